@@ -1,0 +1,226 @@
+#include "platform/key_mapping.h"
+
+#include <array>
+
+namespace spw {
+
+namespace {
+
+// Scan codes by USB usage id, for usages 0..100 (everything up to the extra
+// key left of Z on European keyboards).
+constexpr std::array<uint8_t, 101> kScanByUsage = {
+    0,    0,    0,    0,                                                     // no key, errors
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26,  // A..L
+    0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D,  // M..X
+    0x15, 0x2C,                                                              // Y Z
+    0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,              // 1..9 0
+    0x1C, 0x01, 0x0E, 0x0F, 0x39,                                            // Enter Esc BS Tab Space
+    0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35,  // - = [ ] \ # ; ' ` , . /
+    0x3A,                                                                    // Caps Lock
+    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58,  // F1..F12
+    0,    0x46, 0,                                                           // Print, Scroll Lock, Pause
+    0x52, 0x47, 0x49, 0x53, 0x4F, 0x51, 0x4D, 0x4B, 0x50, 0x48,        // Ins Home PgUp Del End PgDn arrows
+    0x45, 0x35, 0x37, 0x4A, 0x4E, 0x1C,                                // Num Lock, keypad / * - + Enter
+    0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52, 0x53,  // keypad 1..9 0 .
+    0x56,                                                              // < > | on German keyboards
+};
+
+// Unicode of the code page's bytes 0x80..0xFF.
+constexpr std::array<char16_t, 128> kCp437High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,  // C8
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,  // D8
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,  // E8
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
+};
+
+bool isModifierOrLock(int usage) {
+  return (usage >= hid::kLeftCtrl && usage <= hid::kRightGui) || usage == hid::kCapsLock ||
+         usage == hid::kScrollLock || usage == hid::kNumLock;
+}
+
+bool isKeypadNavigation(int usage) {
+  return usage >= hid::kKeypad1 && usage <= hid::kKeypadPeriod;
+}
+bool isGrayNavigation(int usage) {
+  return usage >= hid::kInsert && usage <= hid::kUp;
+}
+
+// The key's character for Alt and Ctrl codes: the layout's where it is
+// ASCII, otherwise the US letter or digit at the key's position (non-Latin
+// layouts, accented digit rows).
+char32_t latinSymbol(const HostKey& key) {
+  char32_t s = key.symbol;
+  if (s >= 'A' && s <= 'Z') s += 'a' - 'A';
+  if (s != 0 && s < 0x80) return s;
+  if (key.usage >= hid::kA && key.usage <= hid::kZ) return 'a' + (key.usage - hid::kA);
+  if (key.usage >= hid::k1 && key.usage < hid::k0) return '1' + (key.usage - hid::k1);
+  if (key.usage == hid::k0) return '0';
+  return s;
+}
+
+uint8_t letterScan(char32_t letter) {
+  return kScanByUsage[hid::kA + (letter - 'a')];
+}
+
+std::optional<KeyStroke> extended(int scan) {
+  return KeyStroke{0, static_cast<uint8_t>(scan)};
+}
+
+std::optional<KeyStroke> navigationKey(uint8_t scan, bool ctrl, bool alt) {
+  if (alt) return std::nullopt;
+  if (!ctrl) return extended(scan);
+  switch (scan) {
+    case 0x47:
+      return extended(0x77);  // Home
+    case 0x4F:
+      return extended(0x75);  // End
+    case 0x49:
+      return extended(0x84);  // Page Up
+    case 0x51:
+      return extended(0x76);  // Page Down
+    case 0x4B:
+      return extended(0x73);  // Left
+    case 0x4D:
+      return extended(0x74);  // Right
+    default:
+      return std::nullopt;  // the old keyboard had no Ctrl code for these
+  }
+}
+
+}  // namespace
+
+uint8_t pcScanCode(int usage) {
+  if (usage < 0 || usage >= static_cast<int>(kScanByUsage.size())) return 0;
+  return kScanByUsage[usage];
+}
+
+uint8_t cp437FromUnicode(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
+  switch (c) {
+    case 0x00B6:
+      return 0x14;  // pilcrow and section sign live among the control codes
+    case 0x00A7:
+      return 0x15;
+    case 0x03B2:
+      return 0xE1;  // beta looks like sharp s, which is where DOS put both
+    case 0x03BC:
+      return 0xE6;  // Greek mu, same glyph as the micro sign
+    default:
+      break;
+  }
+  if (c < 0xA0) return 0;
+  for (size_t i = 0; i < kCp437High.size(); ++i)
+    if (kCp437High[i] == c) return static_cast<uint8_t>(0x80 + i);
+  return 0;
+}
+
+std::optional<KeyStroke> KeyTranslator::keyDown(const HostKey& key) {
+  if (key.usage <= 0 || isModifierOrLock(key.usage)) return std::nullopt;
+  // AltGr (also sent as Ctrl+AltGr on some systems) types characters.
+  const bool alt = key.mods.alt && !key.mods.altGr;
+  const bool ctrl = key.mods.ctrl && !key.mods.altGr;
+  const bool shift = key.mods.shift;
+  dropText_ = alt || ctrl;
+  textScan_ = pcScanCode(key.usage);
+  const int usage = key.usage;
+
+  if (usage >= hid::kF1 && usage <= hid::kF10) {
+    int i = usage - hid::kF1;
+    return extended((alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B) + i);
+  }
+  if (usage == hid::kF11 || usage == hid::kF12) {
+    int i = usage - hid::kF11;
+    return extended((alt ? 0x8B : ctrl ? 0x89 : shift ? 0x87 : 0x85) + i);
+  }
+  if (isGrayNavigation(usage)) return navigationKey(textScan_, ctrl, alt);
+  if (isKeypadNavigation(usage)) {
+    // Shift turns Num Lock around, as on the old keyboard; digits arrive as text.
+    if (key.mods.numLock != shift) return std::nullopt;
+    if (textScan_ == 0x4C) return std::nullopt;  // keypad 5 moves nothing
+    return navigationKey(textScan_, ctrl, alt);
+  }
+  switch (usage) {
+    case hid::kEnter:
+    case hid::kKeypadEnter:
+      if (alt) return std::nullopt;
+      return KeyStroke{static_cast<uint8_t>(ctrl ? 10 : 13), 0x1C};
+    case hid::kEscape:
+      if (alt) return std::nullopt;
+      return KeyStroke{27, 0x01};
+    case hid::kBackspace:
+      if (alt) return std::nullopt;
+      return KeyStroke{static_cast<uint8_t>(ctrl ? 127 : 8), 0x0E};
+    case hid::kTab:
+      if (alt || ctrl) return std::nullopt;
+      return shift ? extended(0x0F) : KeyStroke{9, 0x0F};
+    case hid::kSpace:
+      // Plain Space types its character as text; with Alt or Ctrl that text is dropped.
+      if (alt || ctrl) return KeyStroke{32, 0x39};
+      return std::nullopt;
+    default:
+      break;
+  }
+  if (alt) {
+    char32_t s = latinSymbol(key);
+    if (s >= 'a' && s <= 'z') return extended(letterScan(s));
+    if (s >= '1' && s <= '9') return extended(0x78 + (s - '1'));
+    if (s == '0') return extended(0x81);
+    if (s == '-') return extended(0x82);
+    if (s == '=') return extended(0x83);
+    return std::nullopt;
+  }
+  if (ctrl) {
+    char32_t s = latinSymbol(key);
+    if (s >= 'a' && s <= 'z') return KeyStroke{static_cast<uint8_t>(s - 'a' + 1), letterScan(s)};
+  }
+  return std::nullopt;
+}
+
+std::vector<KeyStroke> KeyTranslator::text(std::string_view utf8) {
+  std::vector<KeyStroke> strokes;
+  if (dropText_) return strokes;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto lead = static_cast<unsigned char>(utf8[i]);
+    int extra = lead < 0x80             ? 0
+                : (lead & 0xE0) == 0xC0 ? 1
+                : (lead & 0xF0) == 0xE0 ? 2
+                : (lead & 0xF8) == 0xF0 ? 3
+                                        : -1;
+    if (extra < 0 || i + static_cast<size_t>(extra) >= utf8.size()) {
+      ++i;  // stray or truncated byte
+      continue;
+    }
+    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto next = static_cast<unsigned char>(utf8[i + k]);
+      if ((next & 0xC0) != 0x80) valid = false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    i += 1 + extra;
+    if (uint8_t b = cp437FromUnicode(c)) {
+      strokes.push_back({b, textScan_});
+      textScan_ = 0;  // only the first character comes from the key itself
+    }
+  }
+  return strokes;
+}
+
+}  // namespace spw

@@ -1,0 +1,69 @@
+// The real machine through SDL: a window showing the screen scaled up by a
+// whole factor, keys from the window as the BIOS would queue them, the
+// speaker on the sound card and the wall clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/key_mapping.h"
+#include "platform/system.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace spw {
+
+class SdlSpeaker;
+
+class SdlSystem : public System {
+ public:
+  SdlSystem();
+  SdlSystem(const SdlSystem&) = delete;
+  SdlSystem& operator=(const SdlSystem&) = delete;
+  ~SdlSystem() override;
+
+  bool installDriver(std::string& errorText) override;
+  bool startGraphics(int width, std::string& errorText) override;
+  void closeGraphics() override;
+  void pump() override;
+  void sound(int frequencyHz) override;
+  void noSound() override;
+  void delayMs(int milliseconds) override;
+  uint64_t millis() override;
+
+  // How many times the window was painted, to check the throttle.
+  uint64_t presentCount() const { return presents_; }
+
+ private:
+  bool openWindow(int width, int height, std::string& errorText);
+  bool fitTexture(int width, int height);
+  bool upload();
+  void pollEvents();
+  void presentIfDue(uint64_t now);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0;
+  int textureHeight_ = 0;
+  bool videoUp_ = false;
+  bool graphicsOn_ = false;
+
+  uint64_t startTicks_ = 0;
+  uint64_t nextPresentAt_ = 0;
+  uint64_t lastPollAt_ = ~uint64_t{0};
+  uint64_t uploadedChanges_ = 0;
+  bool uploadNeeded_ = true;  // the texture does not hold the canvas yet
+  bool repaint_ = false;      // the window lost its contents (exposed, resized)
+  uint64_t presents_ = 0;
+
+  KeyTranslator translator_;
+  std::unique_ptr<SdlSpeaker> speaker_;
+  std::array<uint32_t, 256> colours_{};
+};
+
+}  // namespace spw

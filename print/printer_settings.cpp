@@ -1,0 +1,7 @@
+#include "print/printer_settings.h"
+
+namespace spw {
+
+PrinterSettings printerSettings;
+
+}  // namespace spw

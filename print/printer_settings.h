@@ -1,0 +1,24 @@
+// What printing needs to know about the printer and the print options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace spw {
+
+struct PrinterSettings {
+  uint16_t printStrength = 3;   // passes per colour for the dynamic schemes, 1..5
+  bool printBlackAreas = true;  // print palette index 0 in black
+  char printerType = 'K';       // 'K' none, 'E' Epson compatible, 'I' IBM Proprinter compatible
+  bool printer24Pin = false;
+  bool printRotated = false;    // preset from the start resolution
+  uint8_t printFrame = 0;       // black frame in points of 1/72 inch, 0..8
+  uint8_t printMargin = 7;      // blanks before every print line, 0..20
+  uint8_t printerPort = 1;      // 1 LPT1, 2 LPT2, 3 COM1, 4 COM2, 5 COM3, 6 file
+  uint8_t lpt1Net = 0;          // whether the status of LPT1 is watched, 0..2
+  std::string printDevice;      // what the print output opens; never stored
+};
+
+extern PrinterSettings printerSettings;
+
+}  // namespace spw
