@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/real48.h"
 
@@ -72,25 +75,33 @@ void BM_EscapeLoop(benchmark::State& state) {
 BENCHMARK(BM_EscapeLoop<double>)->Name("EscapeLoop/double")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EscapeLoop<Real48>)->Name("EscapeLoop/Real48")->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and keeps their CPU times for the ratio.
+// Prints the runs as usual, then the ratio of the times per loop iteration
+// (the two reals take slightly different paths through the loop). With
+// repetitions the medians count.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-        times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    for (const Run& run : runs) {
+      const auto rate = run.counters.find("items_per_second");
+      if (rate == run.counters.end()) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.function_name)))
+        rates_[run.run_name.function_name] = rate->second.value;
+      if (median) medians_.insert(run.run_name.function_name);
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto d = times_.find("EscapeLoop/double");
-    auto r = times_.find("EscapeLoop/Real48");
-    if (d != times_.end() && r != times_.end() && d->second > 0)
-      std::printf("Real48 / double time ratio: %.2f\n", r->second / d->second);
+    const auto d = rates_.find("EscapeLoop/double");
+    const auto r = rates_.find("EscapeLoop/Real48");
+    if (d != rates_.end() && r != rates_.end() && r->second > 0)
+      std::printf("Real48 / double time per iteration: %.2f\n", d->second / r->second);
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> rates_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace

@@ -61,14 +61,19 @@ Real48 Real48::largest() {
   return exact(std::bit_cast<double>(kLargestBits));
 }
 
-Real48 Real48::smallestNormal() { return exact(std::bit_cast<double>(uint64_t{kMinDoubleExp} << 52)); }
+Real48 Real48::smallestNormal() {
+  return exact(std::bit_cast<double>(uint64_t{kMinDoubleExp} << 52));
+}
 
 int Real48::exponentByte() const {
   if (value_ == 0.0) return 0;
-  return static_cast<int>((std::bit_cast<uint64_t>(value_) >> 52) & 0x7ff) - static_cast<int>(kExponentOffset);
+  return static_cast<int>((std::bit_cast<uint64_t>(value_) >> 52) & 0x7ff) -
+         static_cast<int>(kExponentOffset);
 }
 
-uint64_t Real48::fraction39() const { return (std::bit_cast<uint64_t>(value_) >> 13) & kFraction39; }
+uint64_t Real48::fraction39() const {
+  return (std::bit_cast<uint64_t>(value_) >> 13) & kFraction39;
+}
 
 Real48::Bytes Real48::bytes() const {
   Bytes out{};
@@ -84,7 +89,8 @@ Real48 Real48::fromBytes(const Bytes& bytes) {
   for (int i = 0; i < 6; ++i) word |= uint64_t{bytes[i]} << (8 * i);
   const uint64_t exp = word & 0xff;
   if (exp == 0) return Real48();
-  const uint64_t u = ((word >> 47) << 63) | ((exp + kExponentOffset) << 52) | (((word >> 8) & kFraction39) << 13);
+  const uint64_t u =
+      ((word >> 47) << 63) | ((exp + kExponentOffset) << 52) | (((word >> 8) & kFraction39) << 13);
   return exact(std::bit_cast<double>(u));
 }
 
@@ -106,7 +112,9 @@ struct Decimal {
   int64_t exp10 = 0;         // value = 0.digits * 10^exp10
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Reads the text's shape; false for anything that is not a decimal number.
 bool parseDecimal(std::string_view text, bool& negative, Decimal& out) {
@@ -118,17 +126,15 @@ bool parseDecimal(std::string_view text, bool& negative, Decimal& out) {
   int64_t exp10 = 0;
   auto take = [&](char c, bool afterPoint) {
     ++digitsSeen;
-    if (out.count == 0 && c == '0') {
+    if (out.count == 0 && c == '0') {  // a leading zero
       if (afterPoint) --exp10;
       return;
     }
-    if (out.count < kKeptDigits) {
+    if (!afterPoint) ++exp10;
+    if (out.count < kKeptDigits)
       out.digits[out.count++] = c;
-      if (!afterPoint) ++exp10;
-    } else {
-      if (c != '0') out.more = true;
-      if (!afterPoint) ++exp10;
-    }
+    else if (c != '0')
+      out.more = true;
   };
   while (i < n && isDigit(text[i])) take(text[i++], false);
   if (i < n && text[i] == '.') {
@@ -143,7 +149,8 @@ bool parseDecimal(std::string_view text, bool& negative, Decimal& out) {
     size_t expDigits = 0;
     int64_t e = 0;
     // Clamped: anything this far out saturates or flushes whatever the digits.
-    for (; i < n && isDigit(text[i]); ++i, ++expDigits) e = std::min<int64_t>(e * 10 + (text[i] - '0'), 1000000000);
+    for (; i < n && isDigit(text[i]); ++i, ++expDigits)
+      e = std::min<int64_t>(e * 10 + (text[i] - '0'), 1000000000);
     if (expDigits == 0) return false;
     exp10 += expNegative ? -e : e;
   }
@@ -157,7 +164,8 @@ bool parseDecimal(std::string_view text, bool& negative, Decimal& out) {
 // digit against d's exact decimal expansion.
 int compareExact(const Decimal& text, double d) {
   char buffer[kKeptDigits + 32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific, kKeptDigits);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific, kKeptDigits);
   // "D.DDDD...e+XX": digits without the point, then the exponent.
   char digits[kKeptDigits + 1];
   int count = 0;

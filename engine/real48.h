@@ -11,11 +11,17 @@
 #include <cstdint>
 #include <string_view>
 
+// The rounding runs in SSE registers where there are some; defining
+// SPW_REAL48_SSE2 as 0 selects the plain version.
+#ifndef SPW_REAL48_SSE2
 #if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__)
-#include <emmintrin.h>
 #define SPW_REAL48_SSE2 1
 #else
 #define SPW_REAL48_SSE2 0
+#endif
+#endif
+#if SPW_REAL48_SSE2
+#include <emmintrin.h>
 #endif
 
 namespace spw {
@@ -117,19 +123,27 @@ class Real48 {
 #if SPW_REAL48_SSE2
   // The rounding works on the bit pattern where the double already is, in
   // its SSE register: a round trip through an integer register would lie on
-  // the dependency chain of every operation of the picture loop. The empty
-  // asm only gives the register its vector type, without the instruction
-  // that _mm_set_sd would spend on clearing the upper half.
+  // the dependency chain of every operation of the picture loop. For GCC the
+  // empty asm only gives the register its vector type, without the
+  // instruction that _mm_set_sd would spend on clearing the upper half;
+  // Clang drops that instruction by itself (and rejects the asm).
   static __m128i inVector(double d) {
+#if defined(__clang__)
+    return _mm_castpd_si128(_mm_set_sd(d));
+#else
     __m128d v;
     asm("" : "=x"(v) : "0"(d));
     return _mm_castpd_si128(v);
+#endif
   }
-  static double fromVector(__m128i v) { return _mm_cvtsd_f64(_mm_castsi128_pd(v)); }
+  static double fromVector(__m128i v) {
+    return _mm_cvtsd_f64(_mm_castsi128_pd(v));
+  }
   // Rounds half away from zero: right wherever the double is not a midpoint.
   static double roundHalfUp(double d) {
     const __m128i x = inVector(d);
-    return fromVector(_mm_and_si128(_mm_add_epi64(x, _mm_cvtsi32_si128(kHalf)), _mm_set1_epi64x(static_cast<int64_t>(~kDropMask))));
+    return fromVector(_mm_and_si128(_mm_add_epi64(x, _mm_cvtsi32_si128(kHalf)),
+                                    _mm_set1_epi64x(static_cast<int64_t>(~kDropMask))));
   }
   // Rounds to nearest, ties to even.
   static double roundEven(double d) {
@@ -138,13 +152,13 @@ class Real48 {
     const __m128i up = _mm_add_epi64(_mm_add_epi64(x, _mm_cvtsi32_si128(kHalf - 1)), last);
     return fromVector(_mm_and_si128(up, _mm_set1_epi64x(static_cast<int64_t>(~kDropMask))));
   }
-  // All ones (in the low 32 bits) when s == x + y exactly, else 0. With
-  // |x| >= |y|, s - x is exact (and the same the other way round), so an
-  // inexact sum fails one of the two tests.
   // d with the given low bits of its pattern cleared.
   static double clearBits(double d, uint64_t mask) {
     return fromVector(_mm_and_si128(inVector(d), _mm_set1_epi64x(static_cast<int64_t>(~mask))));
   }
+  // All ones (in the low 32 bits) when s == x + y exactly, else 0. With
+  // |x| >= |y|, s - x is exact (and the same the other way round), so an
+  // inexact sum fails one of the two tests.
   static uint32_t sumExactMask(double s, double x, double y) {
     const __m128d vs = _mm_castsi128_pd(inVector(s));
     const __m128d vx = _mm_castsi128_pd(inVector(x));
@@ -197,7 +211,9 @@ class Real48 {
     if (exp > kMaxDoubleExp) return std::bit_cast<double>(sign | kLargestBits);
     return std::bit_cast<double>(sign | mag);
   }
-  static int signOf(double v) { return (v > 0.0) - (v < 0.0); }
+  static int signOf(double v) {
+    return (v > 0.0) - (v < 0.0);
+  }
 
   // The slow paths of + and * stay inline and free of calls: a call anywhere
   // in the picture loop, however rarely taken, makes the compiler keep the
@@ -212,9 +228,9 @@ class Real48 {
   // x * y - p exactly, from 20-bit halves of the 40-bit mantissas: every
   // partial product and partial sum fits in a double (Dekker's product).
   static double productSlow(double x, double y) {
-    constexpr uint64_t kLow20 = (uint64_t{1} << 33) - 1;
-    const double xh = clearBits(x, kLow20), xl = x - xh;
-    const double yh = clearBits(y, kLow20), yl = y - yh;
+    constexpr uint64_t kLowHalf = (uint64_t{1} << (13 + 20)) - 1;  // the pattern below the top 20 bits
+    const double xh = clearBits(x, kLowHalf), xl = x - xh;
+    const double yh = clearBits(y, kLowHalf), yl = y - yh;
     const double p = x * y;
     const double e = (((xh * yh - p) + xh * yl) + xl * yh) + xl * yl;
     return roundKnowingError(p, signOf(e));

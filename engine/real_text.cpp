@@ -35,7 +35,9 @@ bool parseRealText(std::string_view text, double& out) {
   return true;
 }
 
-bool parseRealText(std::string_view text, Real48& out) { return Real48::fromText(text, out); }
+bool parseRealText(std::string_view text, Real48& out) {
+  return Real48::fromText(text, out);
+}
 
 template <PictureReal R>
 std::string formatReal(R x) {
@@ -47,7 +49,7 @@ std::string formatReal(R x) {
   // A tiny negative value would print as "-0.0000000000"; zero has no sign.
   if (text.find_first_of("123456789") == std::string::npos) {
     auto minus = text.find('-');
-    if (minus != std::string::npos) text.replace(minus, 1, " ");
+    if (minus != std::string::npos) text[minus] = ' ';
   }
   return text;
 }

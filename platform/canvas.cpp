@@ -8,7 +8,9 @@
 
 namespace spw {
 
-bool isScreenWidth(int width) { return screenHeightFor(width) != 0; }
+bool isScreenWidth(int width) {
+  return screenHeightFor(width) != 0;
+}
 
 int screenHeightFor(int width) {
   switch (width) {
@@ -23,7 +25,9 @@ int screenHeightFor(int width) {
   }
 }
 
-ScreenCanvas::ScreenCanvas() { setMode(640); }
+ScreenCanvas::ScreenCanvas() {
+  setMode(640);
+}
 
 bool ScreenCanvas::setMode(int width) {
   const int height = screenHeightFor(width);
@@ -155,17 +159,16 @@ void ScreenCanvas::setViewport(int x1, int y1, int x2, int y2, bool clip) {
   originX_ = std::min(x1, x2);
   originY_ = std::min(y1, y2);
   viewArea_ = {std::max<int64_t>(originX_, 0), std::max<int64_t>(originY_, 0),
-               std::min<int64_t>(std::max(x1, x2), width_ - 1), std::min<int64_t>(std::max(y1, y2), height_ - 1)};
+               std::min<int64_t>(std::max(x1, x2), width_ - 1),
+               std::min<int64_t>(std::max(y1, y2), height_ - 1)};
   clipping_ = clip;
   updateClip();
 }
 
 void ScreenCanvas::clearViewport() {
   ++changes_;
-  const Rect saved = clip_;
-  clip_ = viewArea_;
+  // The viewport's part of the screen always lies within the clip area.
   fillRectAbsolute(viewArea_.left, viewArea_.top, viewArea_.right, viewArea_.bottom, 0);
-  clip_ = saved;
 }
 
 void ScreenCanvas::loadDac(int first, int count, const DacColour* colours) {

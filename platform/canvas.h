@@ -58,6 +58,7 @@ class ScreenCanvas {
   // Drawing state.
   void setColor(uint8_t colour) { drawColour_ = colour; }
   uint8_t color() const { return drawColour_; }
+  // Empty fills with the background colour 0 whatever the colour.
   void setFillStyle(FillPattern pattern, uint8_t colour);
   // thickness 1 gives normal lines, anything larger thick ones (3 pixels
   // across the major axis). The pattern is used for User: bit 15 first, from
@@ -104,6 +105,8 @@ class ScreenCanvas {
   void clearViewport();  // fills the viewport with 0 and moves nothing else
 
   // The DAC: 256 six-bit triples that say what each index looks like.
+  // loadDac keeps the low six bits of each value, as the hardware did, and
+  // skips entries that would fall outside 0..255.
   void loadDac(int first, int count, const DacColour* colours);
   const DacPalette& dac() const { return dac_; }
 

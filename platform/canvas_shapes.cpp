@@ -22,7 +22,9 @@ int64_t floorDiv(Wide num, Wide den) {  // den > 0
   if (num % den != 0 && num < 0) --q;
   return static_cast<int64_t>(q);
 }
-int64_t ceilDiv(Wide num, Wide den) { return -floorDiv(-num, den); }
+int64_t ceilDiv(Wide num, Wide den) {
+  return -floorDiv(-num, den);
+}
 
 uint64_t isqrt(uint64_t n) {
   auto s = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
@@ -273,7 +275,8 @@ void ScreenCanvas::fillPoly(const std::vector<Point>& points) {
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const int64_t left = std::max(ceilDiv(crossings[i].num, crossings[i].den), clip_.left);
       const int64_t right = std::min(floorDiv(crossings[i + 1].num, crossings[i + 1].den), clip_.right);
-      if (left <= right) std::fill(pixels_.begin() + y * width_ + left, pixels_.begin() + y * width_ + right + 1, fill);
+      if (left <= right)
+        std::fill(pixels_.begin() + y * width_ + left, pixels_.begin() + y * width_ + right + 1, fill);
     }
   }
   for (const Edge& e : edges) lineAbsolute(e.xa, e.ya, e.xb, e.yb, true);
@@ -291,7 +294,9 @@ void ScreenCanvas::drawArc(int x, int y, int startAngle, int endAngle, int radiu
                      });
 }
 
-void ScreenCanvas::drawCircle(int x, int y, int radius) { drawArc(x, y, 0, 360, radius); }
+void ScreenCanvas::drawCircle(int x, int y, int radius) {
+  drawArc(x, y, 0, 360, radius);
+}
 
 // The sector is the part of the disc within the angles, the disc on each row
 // reaching exactly to the circle's outermost pixels there; the outline (arc
@@ -303,7 +308,8 @@ void ScreenCanvas::fillPie(int x, int y, int startAngle, int endAngle, int radiu
   const Circle circle(radius);
   const AngleRange range(startAngle, endAngle);
   const uint8_t fill = fillColour();
-  const int64_t bLo = std::max<int64_t>(-radius, clip_.top - cy), bHi = std::min<int64_t>(radius, clip_.bottom - cy);
+  const int64_t bLo = std::max<int64_t>(-radius, clip_.top - cy),
+                bHi = std::min<int64_t>(radius, clip_.bottom - cy);
   for (int64_t b = bLo; b <= bHi; ++b) {
     const int64_t half = circle.halfWidth(std::abs(b));
     const int64_t aLo = std::max(-half, clip_.left - cx), aHi = std::min(half, clip_.right - cx);

@@ -66,9 +66,6 @@ struct HostKey {
 
 // The BIOS scan code of the key at this physical position, 0 if it has none.
 uint8_t pcScanCode(int usage);
-// The code page 437 byte for a character; 0 for control characters and for
-// characters the code page lacks.
-uint8_t cp437FromUnicode(char32_t c);
 
 class KeyTranslator {
  public:

@@ -22,6 +22,8 @@ class ToneSynth {
   // Fills count mono samples; nowMs is the clock when the device asks.
   void render(int16_t* out, int count, uint64_t nowMs);
 
+  // True while changes wait to be rendered.
+  bool pending() const { return count_ > 0; }
   // The audio time of the next sample, for tests.
   double clockMs() const { return clockMs_; }
 

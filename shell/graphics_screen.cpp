@@ -26,9 +26,17 @@ void startMode(int width, int modeNumber) {
 
 }  // namespace
 
-void attachSystem(System& system) { attached = &system; }
+void attachSystem(System& system) {
+  attached = &system;
+}
 
-System& machine() { return *attached; }
+void detachSystem() {
+  attached = nullptr;
+}
+
+System& machine() {
+  return *attached;
+}
 
 void initGraphics(int width, int modeNumber) {
   std::string error;
@@ -41,6 +49,8 @@ void reinitGraphics(int width, int modeNumber) {
   startMode(width, modeNumber);
 }
 
-void closeGraphics() { machine().closeGraphics(); }
+void closeGraphics() {
+  machine().closeGraphics();
+}
 
 }  // namespace spw

@@ -9,8 +9,11 @@ namespace spw {
 // The backend the program runs on; attached once at start, before anything
 // draws, and kept for the whole run.
 void attachSystem(System& system);
+void detachSystem();
 System& machine();
-inline ScreenCanvas& screen() { return machine().screen(); }
+inline ScreenCanvas& screen() {
+  return machine().screen();
+}
 
 // Configured mode numbers: 0 means the width is not available; any number
 // from 1 to 43 selects our display mode for that width.

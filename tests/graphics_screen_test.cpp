@@ -5,17 +5,14 @@
 
 #include <cstdio>
 
-#include "platform/headless/headless_system.h"
+#include "tests/support/attached_system.h"
 
 namespace spw {
 namespace {
 
 TEST(GraphicsScreen, StartsEachWidthWithItsSize) {
-  HeadlessSystem system;
-  attachSystem(system);
-  const struct {
-    int width, maxX, maxY;
-  } modes[] = {{640, 639, 479}, {800, 799, 599}, {1024, 1023, 767}};
+  testing::AttachedSystem system;
+  const struct { int width, maxX, maxY; } modes[] = {{640, 639, 479}, {800, 799, 599}, {1024, 1023, 767}};
   initGraphics(800, 1);
   EXPECT_EQ(screen().maxX(), 799);
   EXPECT_EQ(screen().maxY(), 599);
@@ -54,9 +51,12 @@ TEST(GraphicsScreenDeathTest, FaultsEndTheProgramWithCode1) {
   NoDisplaySystem noDisplay;
   EXPECT_EXIT(startWith(noDisplay, 640, 1, false), ::testing::ExitedWithCode(1),
               "^Fehler beim Installieren des BGI-Treibers VGA256c\\.\n$");
-  EXPECT_EXIT(startWith(system, 640, 0, false), ::testing::ExitedWithCode(1), "^Fehler im Graphiksystem: .+\n$");
-  EXPECT_EXIT(startWith(system, 800, 44, true), ::testing::ExitedWithCode(1), "^Fehler im Graphiksystem: .+\n$");
-  EXPECT_EXIT(startWith(system, 700, 5, true), ::testing::ExitedWithCode(1), "^Fehler im Graphiksystem: .+\n$");
+  EXPECT_EXIT(startWith(system, 640, 0, false), ::testing::ExitedWithCode(1),
+              "^Fehler im Graphiksystem: .+\n$");
+  EXPECT_EXIT(startWith(system, 800, 44, true), ::testing::ExitedWithCode(1),
+              "^Fehler im Graphiksystem: .+\n$");
+  EXPECT_EXIT(startWith(system, 700, 5, true), ::testing::ExitedWithCode(1),
+              "^Fehler im Graphiksystem: .+\n$");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage437.h"
+
 namespace spw {
 namespace {
 
@@ -207,6 +209,28 @@ TEST(KeyMapping, AltGrTypesCharacters) {
   auto strokes = t.text("@");
   ASSERT_EQ(strokes.size(), 1u);
   EXPECT_EQ(strokes[0].character, '@');
+}
+
+}  // namespace
+}  // namespace spw
+
+namespace spw {
+namespace {
+
+TEST(Codepage437, ConvertsBothWaysAndMarksWhatIsMissing) {
+  const std::string cp437 =
+      "Gr\x94\xe1"
+      "e \x84\x94\x81\x8e\x99\x9a \xb3 \xc4\xdb";
+  const std::string utf8 = "Größe äöüÄÖÜ │ ─█";
+  EXPECT_EQ(cp437ToUtf8(cp437), utf8);
+  EXPECT_EQ(utf8ToCp437(utf8), cp437);
+  EXPECT_EQ(utf8ToCp437("a€b"), "a?b");
+  EXPECT_EQ(utf8ToCp437("x\xc3"), "x?") << "a cut-off sequence";
+  EXPECT_EQ(utf8ToCp437("\xc3(z"), "?(z") << "a lead byte without continuation";
+  for (int b = 0; b < 256; ++b) {
+    std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(utf8ToCp437(cp437ToUtf8(one)), one) << b;
+  }
 }
 
 }  // namespace

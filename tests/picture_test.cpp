@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/current_picture.h"
-#include "platform/headless/headless_system.h"
-#include "shell/graphics_screen.h"
+#include "tests/support/attached_system.h"
 
 namespace spw {
 namespace {
@@ -65,8 +64,7 @@ TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
 }
 
 TEST(Picture, RenderingTheCurrentPictureMarksItPresent) {
-  HeadlessSystem system;
-  attachSystem(system);
+  testing::AttachedSystem system;
   initGraphics(640, 1);
   pictureParams = defaultPictureParams<Real>();
   setPreset(*findPreset('A'));

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -39,7 +39,8 @@ Real48 fromExactDouble(double d) {
   int e = 0;
   const double m = std::frexp(std::fabs(d), &e);  // m in [0.5, 1)
   const double scaled = std::ldexp(m, 40);
-  if (e + 128 < 1 || e + 128 > 255 || scaled != std::floor(scaled)) ADD_FAILURE() << "not a 48-bit value: " << d;
+  if (e + 128 < 1 || e + 128 > 255 || scaled != std::floor(scaled))
+    ADD_FAILURE() << "not a 48-bit value: " << d;
   return make(d < 0, e + 128, static_cast<uint64_t>(scaled) & kFraction39);
 }
 
@@ -176,8 +177,8 @@ class OpChecker {
     const double want = reference_.compute(op_, a, b);
     if (std::bit_cast<uint64_t>(got.toDouble()) == std::bit_cast<uint64_t>(want)) return;
     if (++failures_ <= 10)
-      ADD_FAILURE() << kind << ": " << hex(a) << " " << opName(op_) << " " << hex(b) << "\n  got  " << hex(got)
-                    << "\n  want " << hexDouble(want);
+      ADD_FAILURE() << kind << ": " << hex(a) << " " << opName(op_) << " " << hex(b) << "\n  got  "
+                    << hex(got) << "\n  want " << hexDouble(want);
   }
   long count() const { return count_; }
 
@@ -214,14 +215,12 @@ class Operands {
   }
   Real48 real(int expLo, int expHi) { return make(coin(), between(expLo, expHi), fraction()); }
   Real48 positive(int expLo, int expHi) { return make(false, between(expLo, expHi), fraction()); }
-  // a with its fraction moved by a few units in the last place.
+  // a's magnitude moved by up to a thousand units in the last place.
   Real48 near(Real48 a, bool negative) {
     int64_t f = static_cast<int64_t>(a.fraction39()) + between(-1000, 1000);
-    int e = a.exponentByte();
     if (f < 0 || f > static_cast<int64_t>(kFraction39)) f = static_cast<int64_t>(a.fraction39());
-    return make(negative, e, static_cast<uint64_t>(f));
+    return make(negative, a.exponentByte(), static_cast<uint64_t>(f));
   }
-  std::mt19937_64& engine() { return rng_; }
 
  private:
   std::mt19937_64 rng_;
@@ -241,8 +240,12 @@ std::vector<Real48> edgeValues() {
 
 // Rounds a double towards zero to 40 bits: a nearby 48-bit value for
 // building operands.
-double truncate40(double d) { return std::bit_cast<double>(std::bit_cast<uint64_t>(d) & ~uint64_t{0x1fff}); }
-bool onMidpoint(double d) { return (std::bit_cast<uint64_t>(d) & 0x1fff) == 0x1000; }
+double truncate40(double d) {
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(d) & ~uint64_t{0x1fff});
+}
+bool onMidpoint(double d) {
+  return (std::bit_cast<uint64_t>(d) & 0x1fff) == 0x1000;
+}
 
 TEST(Real48Layout, MatchesHandBuiltBytes) {
   const struct {
@@ -257,7 +260,8 @@ TEST(Real48Layout, MatchesHandBuiltBytes) {
       {"0.5", Real48::fromInt(1) / Real48::fromInt(2), {0x80, 0, 0, 0, 0, 0}},
       {"3", Real48::fromInt(3), {0x82, 0, 0, 0, 0, 0x40}},
       {"10", Real48::fromInt(10), {0x84, 0, 0, 0, 0, 0x20}},
-      {"1 + 2^-39", Real48::fromInt(1) + Real48::fromInt(1) / Real48::fromInt(int64_t{1} << 39),
+      {"1 + 2^-39",
+       Real48::fromInt(1) + Real48::fromInt(1) / Real48::fromInt(int64_t{1} << 39),
        {0x81, 0x01, 0, 0, 0, 0}},
       {"2^40 - 1", Real48::fromInt((int64_t{1} << 40) - 1), {0xa8, 0xff, 0xff, 0xff, 0xff, 0x7f}},
       {"0", Real48(), {0, 0, 0, 0, 0, 0}},
@@ -284,8 +288,8 @@ TEST(Real48Layout, BytesRoundTripAndGiveExactDoubles) {
     if (b[0] == 0) b[0] = 1;
     const Real48 r = Real48::fromBytes(b);
     ASSERT_EQ(r.bytes(), b) << hex(r);
-    const uint64_t fraction = (uint64_t{b[5] & 0x7fu} << 32) | (uint64_t{b[4]} << 24) | (uint64_t{b[3]} << 16) |
-                              (uint64_t{b[2]} << 8) | b[1];
+    const uint64_t fraction = (uint64_t{b[5] & 0x7fu} << 32) | (uint64_t{b[4]} << 24) |
+                              (uint64_t{b[3]} << 16) | (uint64_t{b[2]} << 8) | b[1];
     const double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(fraction), -39), b[0] - 129);
     ASSERT_EQ(r.toDouble(), (b[5] & 0x80) ? -magnitude : magnitude) << hex(r);
     ASSERT_EQ(r.exponentByte(), b[0]);
@@ -366,7 +370,8 @@ TEST(Real48Conversion, FromDoubleRoundsLikeMpfr) {
   for (int i = 0; i < 200000; ++i) {
     // Random bit patterns over the whole range and near it.
     const uint64_t exponent = static_cast<uint64_t>(gen.between(1023 - 131, 1023 + 129));
-    const uint64_t low = gen.coin() ? gen.bits(52) : (gen.bits(39) << 13) | (gen.coin() ? 0x1000 : gen.bits(13));
+    const uint64_t low =
+        gen.coin() ? gen.bits(52) : (gen.bits(39) << 13) | (gen.coin() ? 0x1000 : gen.bits(13));
     inputs.push_back(std::bit_cast<double>((uint64_t{gen.coin()} << 63) | (exponent << 52) | low));
   }
   long failures = 0;
@@ -390,19 +395,13 @@ TEST(Real48Conversion, FromIntRoundsLikeMpfr) {
   MpfrRange range;
   M40 r;
   Operands gen(3);
-  std::vector<int64_t> inputs = {0,
-                                 1,
-                                 -1,
-                                 std::numeric_limits<int64_t>::max(),
-                                 std::numeric_limits<int64_t>::min(),
-                                 (int64_t{1} << 40) - 1,
-                                 int64_t{1} << 40,
-                                 (int64_t{1} << 40) + 1,  // a tie: to even
-                                 (int64_t{1} << 40) + 3,  // a tie: to even, upwards
-                                 // Rounding through a 53-bit double first would give the wrong side here.
-                                 (int64_t{1} << 54) + (int64_t{1} << 14) + 1,
-                                 -((int64_t{1} << 54) + (int64_t{1} << 14) + 1),
-                                 (int64_t{1} << 62) + (int64_t{1} << 22) + 1};
+  std::vector<int64_t> inputs = {
+      0, 1, -1, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+      (int64_t{1} << 40) - 1, int64_t{1} << 40, (int64_t{1} << 40) + 1,  // a tie: to even
+      (int64_t{1} << 40) + 3,                                            // a tie: to even, upwards
+      // Rounding through a 53-bit double first would give the wrong side here.
+      (int64_t{1} << 54) + (int64_t{1} << 14) + 1, -((int64_t{1} << 54) + (int64_t{1} << 14) + 1),
+      (int64_t{1} << 62) + (int64_t{1} << 22) + 1};
   for (int i = 0; i < 100000; ++i) {
     const int width = gen.between(1, 63);
     const auto v = static_cast<int64_t>(gen.bits(width) | (uint64_t{1} << (width - 1)));
@@ -427,7 +426,7 @@ TEST(Real48Arithmetic, AddAndSubtractRoundLikeMpfr) {
     const std::vector<Real48> edges = edgeValues();
     for (Real48 a : edges)
       for (Real48 b : edges) check.check(a, b, "edge");
-    for (int i = 0; i < 150000; ++i) {
+    for (int i = 0; i < 200000; ++i) {
       // Exponents a little apart: the usual case, with many exact midpoints.
       const Real48 a = gen.real(2, 254);
       const int gap = gen.between(0, 56);
@@ -461,9 +460,9 @@ TEST(Real48Arithmetic, AddAndSubtractRoundLikeMpfr) {
       const double offset = std::ldexp(static_cast<double>(gen.between(1, 4000)), -(39 + gen.between(1, 10)));
       const double magnitude = half * (gen.coin() ? 1.0 + offset : 1.0 - offset);
       const double bValue = truncate40(magnitude);
-      const bool towards = gen.coin();
-      const Real48 b = fromExactDouble((a.isNegative() != towards) ? bValue : -bValue);
-      // a + b or a - b, whichever moves a by that much.
+      const bool awayFromZero = gen.coin();
+      const Real48 b = fromExactDouble(a.isNegative() == awayFromZero ? -bValue : bValue);
+      // a + b or a - (-b): a moved by b either way.
       check.check(a, op == Op::Add ? b : -b, "midpoint");
       check.check(a, op == Op::Add ? fromExactDouble(half) : fromExactDouble(-half), "exact midpoint");
     }
@@ -477,7 +476,7 @@ TEST(Real48Arithmetic, MultiplyRoundsLikeMpfr) {
   const std::vector<Real48> edges = edgeValues();
   for (Real48 a : edges)
     for (Real48 b : edges) check.check(a, b, "edge");
-  for (int i = 0; i < 250000; ++i) {
+  for (int i = 0; i < 400000; ++i) {
     const Real48 a = gen.real(1, 255);
     // Mostly results in range, some beyond either end.
     const int target = gen.between(-10, 265);
@@ -498,9 +497,10 @@ TEST(Real48Arithmetic, MultiplyRoundsLikeMpfr) {
   int landed = 0;
   for (long attempt = 0; attempt < 6000000 && landed < 1500; ++attempt) {
     // Products that round, as doubles, onto a 40-bit midpoint.
-    const double a = std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39)), -39), gen.between(-60, 60));
-    const double m = std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39) * 2 + 1), -40),
-                                gen.between(-60, 60));
+    const double a =
+        std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39)), -39), gen.between(-60, 60));
+    const double m =
+        std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39) * 2 + 1), -40), gen.between(-60, 60));
     const double b = truncate40(m / a);
     for (double bb : {b, std::nextafter(b, 0.0), b + std::ldexp(b, -39)}) {
       const double bt = truncate40(bb);
@@ -519,7 +519,7 @@ TEST(Real48Arithmetic, DivideRoundsLikeMpfr) {
   edges.pop_back();  // no zero divisor here
   for (Real48 a : edges)
     for (Real48 b : edges) check.check(a, b, "edge");
-  for (int i = 0; i < 250000; ++i) {
+  for (int i = 0; i < 400000; ++i) {
     const Real48 a = gen.real(1, 255);
     const int target = gen.between(-10, 265);
     const int e = std::clamp(a.exponentByte() - target + 129, 1, 255);
@@ -527,9 +527,10 @@ TEST(Real48Arithmetic, DivideRoundsLikeMpfr) {
   }
   int landed = 0;
   for (long attempt = 0; attempt < 6000000 && landed < 1500; ++attempt) {
-    const double b = std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39)), -39), gen.between(-60, 60));
-    const double m = std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39) * 2 + 1), -40),
-                                gen.between(-60, 60));
+    const double b =
+        std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39)), -39), gen.between(-60, 60));
+    const double m =
+        std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39) * 2 + 1), -40), gen.between(-60, 60));
     const double a = truncate40(m * b);
     for (double aa : {a, std::nextafter(a, 0.0), a + std::ldexp(a, -39)}) {
       const double at = truncate40(aa);
@@ -546,11 +547,11 @@ TEST(Real48Arithmetic, SquareRootRoundsLikeMpfr) {
   OpChecker check(Op::Sqrt);
   for (Real48 a : edgeValues())
     if (!a.isNegative()) check.check(a, Real48(), "edge");
-  for (int i = 0; i < 200000; ++i) check.check(gen.positive(1, 255), Real48(), "random");
+  for (int i = 0; i < 300000; ++i) check.check(gen.positive(1, 255), Real48(), "random");
   int landed = 0;
   for (long attempt = 0; attempt < 6000000 && landed < 1500; ++attempt) {
-    const double m = std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39) * 2 + 1), -40),
-                                gen.between(-60, 60));
+    const double m =
+        std::ldexp(1.0 + std::ldexp(static_cast<double>(gen.bits(39) * 2 + 1), -40), gen.between(-60, 60));
     const double a = truncate40(m * m);
     for (double aa : {a, a + std::ldexp(a, -39)}) {
       const double at = truncate40(aa);
@@ -565,10 +566,10 @@ TEST(Real48Arithmetic, SquareRootRoundsLikeMpfr) {
 TEST(Real48Arithmetic, SaturatesAndFlushes) {
   const Real48 big = Real48::largest(), tiny = Real48::smallestNormal();
   const Real48 one = Real48::fromInt(1), two = Real48::fromInt(2), half = one / two;
-  const Real48 justBelowOne = make(false, 128, kFraction39);            // 1 - 2^-40
-  const Real48 aboveTiny = make(false, 1, 1);                           // 2^-128 (1 + 2^-39)
-  const Real48 belowBig = make(false, 255, kFraction39 - 1);            // one unit under the largest
-  const Real48 unitAtTop = make(false, 216, 0);                         // 2^87: the last unit of big
+  const Real48 justBelowOne = make(false, 128, kFraction39);  // 1 - 2^-40
+  const Real48 aboveTiny = make(false, 1, 1);                 // 2^-128 (1 + 2^-39)
+  const Real48 belowBig = make(false, 255, kFraction39 - 1);  // one unit under the largest
+  const Real48 unitAtTop = make(false, 216, 0);               // 2^87: the last unit of big
   const struct {
     const char* name;
     Real48 got;
@@ -580,7 +581,7 @@ TEST(Real48Arithmetic, SaturatesAndFlushes) {
       {"-big * 2", -big * two, -kLargest},
       {"big / tiny", big / tiny, kLargest},
       {"big / -tiny", big / -tiny, -kLargest},
-      {"big + half a unit", big + unitAtTop * half, kLargest},  // a tie, to even: 2^127
+      {"big + half a unit", big + unitAtTop * half, kLargest},                        // a tie, to even: 2^127
       {"below big + half a unit", belowBig + unitAtTop * half, belowBig.toDouble()},  // a tie, to even
       {"big + a unit", big + unitAtTop, kLargest},
       {"big - a unit", big - unitAtTop, belowBig.toDouble()},
@@ -665,8 +666,8 @@ class TextChecker {
     const bool ok = Real48::fromText(text, got);
     if (ok && std::bit_cast<uint64_t>(got.toDouble()) == std::bit_cast<uint64_t>(want)) return;
     if (++failures_ <= 10)
-      ADD_FAILURE() << "\"" << text << "\"" << (ok ? "" : " rejected") << "\n  got  " << hex(got) << "\n  want "
-                    << hexDouble(want);
+      ADD_FAILURE() << "\"" << text << "\"" << (ok ? "" : " rejected") << "\n  got  " << hex(got)
+                    << "\n  want " << hexDouble(want);
   }
 
  private:
@@ -730,7 +731,8 @@ TEST(Real48Text, MidpointsWrittenInFullRoundToEven) {
     check.check(mantissa + std::string(gen.between(300, 700), '0') + "1" + exponent);
     check.check(mantissa + std::string(gen.between(300, 700), '0') + exponent);
     // Below: cut short, with or without a far nonzero digit after the cut.
-    const std::string cut = mantissa.substr(0, static_cast<size_t>(gen.between(3, static_cast<int>(mantissa.size()) - 1)));
+    const std::string cut =
+        mantissa.substr(0, static_cast<size_t>(gen.between(3, static_cast<int>(mantissa.size()) - 1)));
     check.check(cut + exponent);
     check.check(cut + std::string(gen.between(300, 700), '0') + "1" + exponent);
     // Below: the last digit one less, then nines.
@@ -754,15 +756,40 @@ TEST(Real48Text, MidpointsWrittenInFullRoundToEven) {
 
 TEST(Real48Text, RangeEndsAndHugeExponents) {
   TextChecker check;
-  for (const char* text :
-       {"1.7014118346031449e38", "1.70141183460469231731687303715884105727e38", "1.7014118346e38", "1.8e38",
-        "3e38", "9.9999e38", "1e39", "1e40", "1e400", "-1e400", "1e99999999999999999999",
-        "2.9387358770557188e-39", "2.93873587705571876e-39", "2.938735877055718e-39", "2.9387358770e-39",
-        "1.4693679385278594e-39", "1.46936793852785939e-39", "1e-39", "9e-40", "1e-45", "1e-400",
-        "-1e-99999999999999999999", "0.0000000000000000000000000000000000000029387358770557187699218413430556",
-        "340282366920938463463374607431768211455", "170141183460469231731687303715884105727",
-        "170141183460469231731687303715884105728", "0e99999999999", "000000000000000000000000.0000000000e-5",
-        "1e0000000000000000000000000005", "1099511627777", "1099511627775.5", "1099511627776.5", "-0", "+0.0"})
+  for (const char* text : {"1.7014118346031449e38",
+                           "1.70141183460469231731687303715884105727e38",
+                           "1.7014118346e38",
+                           "1.8e38",
+                           "3e38",
+                           "9.9999e38",
+                           "1e39",
+                           "1e40",
+                           "1e400",
+                           "-1e400",
+                           "1e99999999999999999999",
+                           "2.9387358770557188e-39",
+                           "2.93873587705571876e-39",
+                           "2.938735877055718e-39",
+                           "2.9387358770e-39",
+                           "1.4693679385278594e-39",
+                           "1.46936793852785939e-39",
+                           "1e-39",
+                           "9e-40",
+                           "1e-45",
+                           "1e-400",
+                           "-1e-99999999999999999999",
+                           "0.0000000000000000000000000000000000000029387358770557187699218413430556",
+                           "340282366920938463463374607431768211455",
+                           "170141183460469231731687303715884105727",
+                           "170141183460469231731687303715884105728",
+                           "0e99999999999",
+                           "000000000000000000000000.0000000000e-5",
+                           "1e0000000000000000000000000005",
+                           "1099511627777",
+                           "1099511627775.5",
+                           "1099511627776.5",
+                           "-0",
+                           "+0.0"})
     check.check(text);
   std::string many = "1" + std::string(600, '0');  // 1e600 written out
   check.check(many);
@@ -772,9 +799,9 @@ TEST(Real48Text, RangeEndsAndHugeExponents) {
 }
 
 TEST(Real48Text, RejectsWhatIsNotADecimalNumber) {
-  for (const char* bad : {"", "+", "-", ".", "+.", "-.", "e5", ".e5", "1e", "1e+", "1e-", "1.2.3", " 1", "1 ",
-                          "1,5", "0x10", "inf", "nan", "1e5.0", "--1", "+-1", "1d5", "1ee5", "1e5e5", "12a",
-                          "\t1"}) {
+  for (const char* bad :
+       {"",   "+",   "-",    ".",   "+.",  "-.",    "e5",  ".e5", "1e",  "1e+",  "1e-",   "1.2.3", " 1",
+        "1 ", "1,5", "0x10", "inf", "nan", "1e5.0", "--1", "+-1", "1d5", "1ee5", "1e5e5", "12a",   "\t1"}) {
     Real48 value = Real48::fromInt(7);
     EXPECT_FALSE(Real48::fromText(bad, value)) << "\"" << bad << "\"";
     EXPECT_EQ(value.toDouble(), 7.0) << "\"" << bad << "\"";

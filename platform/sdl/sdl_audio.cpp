@@ -32,6 +32,18 @@ void quietAlsa() {}
 
 SdlSpeaker::~SdlSpeaker() {
   if (device_ == 0) return;
+  // Tones already asked for, such as the warning beep right before the
+  // program ends, are still heard; the wait is bounded.
+  bool waited = false;
+  for (int ms = 0; ms < 250; ms += 5) {
+    SDL_LockAudioDevice(device_);
+    bool pending = synth_->pending();
+    SDL_UnlockAudioDevice(device_);
+    if (!pending) break;
+    waited = true;
+    SDL_Delay(5);
+  }
+  if (waited) SDL_Delay(30);      // the last buffer on its way to the speaker
   SDL_CloseAudioDevice(device_);  // waits for a running callback
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -21,7 +21,8 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args) {
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& directory, const std::vector<std::string>& environment) {
   std::string dir = makeTempDir();
   std::string outPath = dir + "/out", errPath = dir + "/err";
   ProcessResult result;
@@ -32,6 +33,13 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(127);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    for (const std::string& entry : environment) {
+      if (entry.find('=') == std::string::npos)
+        unsetenv(entry.c_str());
+      else
+        putenv(const_cast<char*>(entry.c_str()));
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

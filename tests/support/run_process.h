@@ -12,7 +12,10 @@ struct ProcessResult {
   std::string err;
 };
 
-ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args);
+// Runs the program with the arguments, in `directory` when it is not empty,
+// with the extra environment entries ("NAME=value") added.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& directory = "", const std::vector<std::string>& environment = {});
 
 // A fresh empty directory under the system's temporary directory.
 std::string makeTempDir();

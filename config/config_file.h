@@ -1,0 +1,24 @@
+// Reading SPIRWERK.CFG at start and writing its printer lines back at exit.
+#pragma once
+
+#include <string>
+
+#include "config/config_text.h"
+
+namespace spw {
+
+// Finds the file (the current directory first, then the program's own),
+// reads and checks it, and fills appConfig, printerSettings and the start
+// formula and scheme of the picture. Every fault prints its message on the
+// console and ends the program.
+void readConfig();
+
+// Rewrites the file when a printer setting or the small-picture load mode
+// changed during the run; prints nothing otherwise.
+void updateConfig();
+
+// Where the configuration file is: its path, relative when it lies in the
+// current directory; empty when there is none.
+std::string locateConfigFile(const std::string& programDirectory);
+
+}  // namespace spw

@@ -1,0 +1,31 @@
+// The text console: messages before and after the graphics mode. The
+// program's texts are code page 437; the terminal gets UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spw {
+
+void printConsoleLine(std::string_view cp437Text);
+void printConsoleLines(const std::vector<std::string>& cp437Lines);
+// Text that is already UTF-8, such as a host path, printed as it stands.
+void printConsoleRaw(std::string_view utf8Text);
+
+// The warning tone before an error message: 800 Hz for 20 ms.
+void errorBeepOnConsole();
+
+// A configuration fault ends the program after its message.
+[[noreturn]] void endAfterConfigFault();
+// A file that opened but could not be read to its end.
+[[noreturn]] void endWithInputOutputError(const std::string& path);
+
+}  // namespace spw
+
+namespace spw {
+
+// The last lines of a run, in light cyan where the console shows colours.
+void printConsoleFarewell();
+
+}  // namespace spw

@@ -1,0 +1,181 @@
+// Reading and rewriting the configuration through the real files of a
+// temporary directory.
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <filesystem>
+
+#include "engine/current_picture.h"
+#include "platform/dos_files.h"
+#include "print/printer_settings.h"
+#include "tests/support/attached_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace spw {
+namespace {
+
+using testing::TempDir;
+
+const std::string kFile =
+    "; Kommentar bleibt\r\n"
+    "SPIRWERK.CFG=1.5\r\n"
+    "DriverNr640x480=1\r\nDriverNr800x600=2\r\nDriverNr1024x768=3\r\n"
+    "STARTAUFL=640\r\n"
+    "FarbMode=14\r\nFunktion=2\r\nUserFarbe_B=20\r\n"
+    "*Drucker=epson24\r\n"
+    "*Anschluss=2\r\n"
+    "LPT1NETZ=1\r\n"
+    "*Rand=3\r\n"
+    "; *Rahmen fehlt\r\n"
+    "Fremde Zeile = \x84\x94\x81\n";
+
+// Runs a test inside its own directory, as the program runs in its own.
+class ConfigFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = currentDirectory();
+    ASSERT_TRUE(changeDirectory(dir_.path()));
+    printerSettings = PrinterSettings{};
+    appConfig = AppConfig{};
+    pictureParams = defaultPictureParams<Real>();
+  }
+  void TearDown() override { changeDirectory(before_); }
+
+  // Reads the file as the start-up does; returns what it printed.
+  std::string readQuietly() {
+    ::testing::internal::CaptureStdout();
+    readConfig();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  std::string updateQuietly() {
+    ::testing::internal::CaptureStdout();
+    updateConfig();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  static time_t ageFile(const std::string& path) {
+    utimbuf old{1000000000, 1000000000};
+    utime(path.c_str(), &old);
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mtime;
+  }
+
+  testing::AttachedSystem system_;
+  TempDir dir_;
+  std::string before_;
+};
+
+TEST_F(ConfigFile, ReadingFillsTheRecords) {
+  dir_.write("SPIRWERK.CFG", kFile);
+  EXPECT_EQ(readQuietly(), "\nLade die Konfigurationsdatei :\"SPIRWERK.CFG\"\n\n");
+  EXPECT_EQ(appConfig.configPath, "SPIRWERK.CFG");
+  EXPECT_EQ(appConfig.startResolution, 640);
+  EXPECT_EQ(appConfig.driverNr, 1);
+  EXPECT_EQ(appConfig.userColourB, 20);
+  EXPECT_EQ(pictureParams.scheme, 14);
+  EXPECT_EQ(pictureParams.formula, 2);
+  EXPECT_EQ(printerSettings.printerType, 'E');
+  EXPECT_TRUE(printerSettings.printer24Pin);
+  EXPECT_EQ(printerSettings.printerPort, 2);
+  EXPECT_EQ(printerSettings.lpt1Net, 1);
+  EXPECT_EQ(printerSettings.printMargin, 3);
+  EXPECT_FALSE(printerSettings.printRotated);
+}
+
+TEST_F(ConfigFile, AnUnchangedRunLeavesTheFileAlone) {
+  dir_.write("SPIRWERK.CFG", kFile);
+  time_t stamp = ageFile(dir_.file("SPIRWERK.CFG"));
+  readQuietly();
+  printerSettings.lpt1Net = 2;  // never rewritten
+  printerSettings.printRotated = true;
+  EXPECT_EQ(updateQuietly(), "");
+  struct stat info {};
+  stat(dir_.file("SPIRWERK.CFG").c_str(), &info);
+  EXPECT_EQ(info.st_mtime, stamp);
+  EXPECT_EQ(dir_.read("SPIRWERK.CFG"), kFile);
+  EXPECT_FALSE(dir_.exists("SPIRWERK.old"));
+}
+
+TEST_F(ConfigFile, AChangedMarginRewritesThePrinterLinesAndKeepsTheOldFile) {
+  dir_.write("SPIRWERK.CFG", kFile);
+  dir_.write("SPIRWERK.old", "an older backup");
+  readQuietly();
+  printerSettings.printMargin = 11;
+  EXPECT_EQ(updateQuietly(), "\nAktualisiere die Konfigurationsdatei :\"SPIRWERK.CFG\"\n\n");
+  std::string expected = kFile;
+  expected.replace(expected.find("*Drucker=epson24"), 16, "*Drucker=Epson24");
+  expected.replace(expected.find("*Rand=3"), 7, "*Rand=11");
+  EXPECT_EQ(dir_.read("SPIRWERK.CFG"), expected);
+  EXPECT_EQ(dir_.read("SPIRWERK.old"), kFile);
+  EXPECT_FALSE(dir_.exists("SPIRWERK.$$$"));
+}
+
+TEST_F(ConfigFile, TheRewrittenFileKeepsTheNameThatWasRead) {
+  dir_.write("spirwerk.cfg", kFile);
+  readQuietly();
+  printerSettings.printerType = 'I';
+  printerSettings.printer24Pin = false;
+  updateQuietly();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"spirwerk.cfg", "spirwerk.old"}));
+  EXPECT_NE(dir_.read("spirwerk.cfg").find("*Drucker=IBMpro9\r\n"), std::string::npos);
+  // The next start reads the new file.
+  printerSettings = PrinterSettings{};
+  readQuietly();
+  EXPECT_EQ(printerSettings.printerType, 'I');
+}
+
+TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  dir_.write("SPIRWERK.CFG", kFile);
+  readQuietly();
+  printerSettings.printFrame = 4;
+  std::filesystem::create_directory(dir_.file("SPIRWERK.$$$"));
+  // In the dying child the console goes to standard error, where the test reads it.
+  auto update = [] {
+    std::fflush(stdout);
+    dup2(2, 1);
+    updateConfig();
+  };
+  EXPECT_EXIT(update(), ::testing::ExitedWithCode(1), "Kann SPIRWERK.CFG nicht speichern\\.\n$");
+  EXPECT_EQ(dir_.read("SPIRWERK.CFG"), kFile);
+  EXPECT_FALSE(dir_.exists("SPIRWERK.old"));
+
+  std::filesystem::remove(dir_.file("SPIRWERK.$$$"));
+  std::filesystem::remove(dir_.file("SPIRWERK.CFG"));
+  EXPECT_EXIT(update(), ::testing::ExitedWithCode(1),
+              "Kann SPIRWERK.CFG nicht \xc3\xb6"
+              "ffnen\\.\n$");
+  EXPECT_FALSE(dir_.exists("SPIRWERK.$$$"));
+}
+
+TEST(DosPaths, TakenApartAndMappedOntoTheHost) {
+  DosPath p = parseDosPath("c:\\Bilder\\\\Alt\\");
+  EXPECT_EQ(p.drive, 'C');
+  EXPECT_TRUE(p.absolute);
+  EXPECT_EQ(p.parts, (std::vector<std::string>{"Bilder", "Alt"}));
+  p = parseDosPath("BILDER");
+  EXPECT_EQ(p.drive, 0);
+  EXPECT_FALSE(p.absolute);
+
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("Bilder/Neu"));
+  std::string dos = "C:" + dir.path() + "\\BILDER\\neu";
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(hostPathFromDos(dos), dir.file("Bilder/Neu"));
+  EXPECT_EQ(hostPathFromDos("C:\\"), "/");
+  EXPECT_EQ(hostPathFromDos("/tmp/As/It/Is"), "/tmp/As/It/Is");
+  EXPECT_EQ(hostPathFromDos("E:\\X"), std::nullopt);
+  EXPECT_EQ(hostPathFromDos(dos + "\\Fehlt"), dir.file("Bilder/Neu/Fehlt"));
+}
+
+}  // namespace
+}  // namespace spw
