@@ -40,8 +40,9 @@ uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int 
         zi = (two * zi) * zr - cy;
         zr = (t2 - t1) - cx;
       } else {
-        R newZi = ((three * zr) * zr) * zi - zi * t1 - cy;
-        zr = zr * t2 - (three * zr) * t1 - cx;
+        const R threeZr = three * zr;
+        R newZi = (threeZr * zr) * zi - zi * t1 - cy;
+        zr = zr * t2 - threeZr * t1 - cx;
         zi = newZi;
       }
       m = t2 + t1;
@@ -136,11 +137,8 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
   std::vector<uint8_t> colours(static_cast<size_t>(columns));
   for (int i = params.nextLine; i <= lastRow; ++i) {
     outcome.iterations += computeRow(kernel, cy, columnX.data(), columns, colours.data());
-    for (int j = 0; j < columns; ++j) {
-      if (colours[j] == 0) continue;
-      screen.putPixel(j, i, colours[j]);
-      if (mirror) screen.putPixel(j, maxY - i, colours[j]);
-    }
+    screen.putPixelsExceptZero(0, i, colours.data(), columns);
+    if (mirror) screen.putPixelsExceptZero(0, maxY - i, colours.data(), columns);
     if (hooks.progress) hooks.progress(i + 1, lastRow + 1);
     if (hooks.system && hooks.system->keyPressed()) {
       outcome.keyRead = true;
@@ -172,11 +170,11 @@ void playEndMelody(System& system) {
   system.noSound();
 }
 
-#define SPW_INSTANTIATE_RENDERER(R)                                                                     \
-  template R dynamicNormaliser<R>(uint16_t);                                                           \
-  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);                               \
-  template std::vector<R> columnValues<R>(R, R, int);                                                 \
-  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*);                   \
+#define SPW_INSTANTIATE_RENDERER(R)                                                 \
+  template R dynamicNormaliser<R>(uint16_t);                                        \
+  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);             \
+  template std::vector<R> columnValues<R>(R, R, int);                               \
+  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*); \
   template RenderOutcome renderPicture<R>(BasicPictureParams<R>&, ScreenCanvas&, const RenderHooks&);
 SPW_INSTANTIATE_RENDERER(double)
 SPW_INSTANTIATE_RENDERER(Real48)

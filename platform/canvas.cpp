@@ -183,4 +183,17 @@ void ScreenCanvas::loadDac(int first, int count, const DacColour* colours) {
   }
 }
 
+void ScreenCanvas::putPixelsExceptZero(int x, int y, const uint8_t* colours, int count) {
+  const int64_t row = y + originY_;
+  if (row < clip_.top || row > clip_.bottom) return;
+  const int64_t first = std::max<int64_t>(x + originX_, clip_.left);
+  const int64_t last = std::min<int64_t>(x + originX_ + count - 1, clip_.right);
+  if (first > last) return;
+  uint8_t* target = pixels_.data() + static_cast<size_t>(row) * width_;
+  const int64_t start = x + originX_;
+  for (int64_t ax = first; ax <= last; ++ax)
+    if (uint8_t colour = colours[ax - start]; colour != 0) target[ax] = colour;
+  ++changes_;
+}
+
 }  // namespace spw

@@ -54,6 +54,9 @@ class ScreenCanvas {
   // getPixel returns 0. Inline: the renderer calls putPixel for every pixel.
   void putPixel(int x, int y, uint8_t colour);
   uint8_t getPixel(int x, int y) const;
+  // putPixel for count pixels from (x, y) to the right, skipping every
+  // colour 0 (its pixel keeps what it has): one computed row at a time.
+  void putPixelsExceptZero(int x, int y, const uint8_t* colours, int count);
 
   // Drawing state.
   void setColor(uint8_t colour) { drawColour_ = colour; }

@@ -793,3 +793,35 @@ TEST(CanvasDac, LoadsSixBitsWithinTheTableAndCountsChanges) {
 
 }  // namespace
 }  // namespace spw
+
+namespace spw {
+namespace {
+
+TEST(CanvasRows, PutPixelsExceptZeroSkipsZeroAndClips) {
+  ScreenCanvas canvas;
+  canvas.fillBar(0, 0, 639, 0);  // row 0 all 15
+  const uint8_t colours[6] = {1, 0, 2, 0, 3, 4};
+  canvas.putPixelsExceptZero(636, 0, colours, 6);  // the last two fall off the right edge
+  EXPECT_EQ(canvas.getPixel(635, 0), 15);
+  EXPECT_EQ(canvas.getPixel(636, 0), 1);
+  EXPECT_EQ(canvas.getPixel(637, 0), 15);
+  EXPECT_EQ(canvas.getPixel(638, 0), 2);
+  EXPECT_EQ(canvas.getPixel(639, 0), 15);
+  canvas.putPixelsExceptZero(-2, 1, colours, 6);  // the first two fall off the left edge
+  EXPECT_EQ(canvas.getPixel(0, 1), 2);
+  EXPECT_EQ(canvas.getPixel(2, 1), 3);
+  EXPECT_EQ(canvas.getPixel(3, 1), 4);
+  canvas.putPixelsExceptZero(0, 480, colours, 6);
+  canvas.putPixelsExceptZero(0, -1, colours, 6);
+  // Relative to the viewport and clipped to it.
+  canvas.setViewport(100, 100, 102, 102, true);
+  canvas.putPixelsExceptZero(0, 1, colours, 6);
+  canvas.setViewport(0, 0, 639, 479, true);
+  EXPECT_EQ(canvas.getPixel(100, 101), 1);
+  EXPECT_EQ(canvas.getPixel(101, 101), 0);
+  EXPECT_EQ(canvas.getPixel(102, 101), 2);
+  EXPECT_EQ(canvas.getPixel(103, 101), 0);
+}
+
+}  // namespace
+}  // namespace spw
