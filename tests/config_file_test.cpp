@@ -12,6 +12,7 @@
 #include "engine/current_picture.h"
 #include "platform/dos_files.h"
 #include "print/printer_settings.h"
+#include "shell/console.h"
 #include "tests/support/attached_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -154,6 +155,11 @@ TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
               "Kann SPIRWERK.CFG nicht \xc3\xb6"
               "ffnen\\.\n$");
   EXPECT_FALSE(dir_.exists("SPIRWERK.$$$"));
+}
+
+TEST_F(ConfigFile, TheWarningToneIsTheErrorBeep) {
+  errorBeepOnConsole();
+  EXPECT_EQ(system_.tones(), (std::vector<ToneEvent>{{0, 800}, {20, 0}}));
 }
 
 TEST(DosPaths, TakenApartAndMappedOntoTheHost) {

@@ -120,6 +120,20 @@ TEST_P(ConfigProgram, AValidFileGoesOnToTheGraphicsStart) {
   EXPECT_EQ(result.out, kLoading + "Fehler beim Installieren des BGI-Treibers VGA256c.\n");
 }
 
+TEST_P(ConfigProgram, AWorkingDirectoryThatDoesNotExistIsReported) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("Bilder"));
+  dir.write("SPIRWERK.CFG", kDrivers + crlf({"STARTVERZ=C:\\gibt\\es\\nicht"}));
+  auto result = start(dir);
+  EXPECT_EQ(
+      result.out,
+      kLoading + "Ungültiges Arbeitsverzeichnis!\nFehler beim Installieren des BGI-Treibers VGA256c.\n");
+  // A directory given relative to the current one, in other letters.
+  dir.write("SPIRWERK.CFG", kDrivers + crlf({"STARTVERZ=BILDER"}));
+  result = start(dir);
+  EXPECT_EQ(result.out, kLoading + "Fehler beim Installieren des BGI-Treibers VGA256c.\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, ConfigProgram, ::testing::Values(SPIRWK87_PATH, SPIRWERK_PATH),
                          [](const auto& info) {
                            return info.index == 0 ? std::string("spirwk87") : "spirwerk";
