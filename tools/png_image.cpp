@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace spw {
 
@@ -14,45 +15,100 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-}  // namespace
-
-bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, std::string& error) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = "cannot create " + path;
-    return false;
-  }
+// libpng reports faults by jumping back to its setjmp; the functions holding
+// one keep only plain values, so nothing is skipped on the way out.
+bool encode(FILE* file, const ScreenCanvas& canvas, const png_color* palette, png_text* texts,
+            int textCount) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    error = "out of memory";
     return false;
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = "cannot write " + path;
     return false;
   }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()), static_cast<png_uint_32>(canvas.height()), 8,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()), static_cast<png_uint_32>(canvas.height()),
+               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 256);
+  if (textCount > 0) png_set_text(png, info, texts, textCount);
+  png_write_info(png, info);
+  for (int y = 0; y < canvas.height(); ++y) png_write_row(png, const_cast<png_bytep>(canvas.row(y)));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+enum class DecodeResult { Ok, Unreadable, NotPaletted };
+
+struct DecodedPng {
+  png_uint_32 width = 0, height = 0;
+  png_color palette[256]{};
+  int paletteEntries = 0;
+};
+
+// Reads the header; then, once `pixels` has room for width * height bytes
+// (the callback gives it), the rows and the text chunks.
+DecodeResult decode(FILE* file, DecodedPng& out, uint8_t* (*room)(void*, size_t), void* context,
+                    void (*text)(void*, const char*, const char*)) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return DecodeResult::Unreadable;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return DecodeResult::Unreadable;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return DecodeResult::NotPaletted;
+  }
+  out.width = png_get_image_width(png, info);
+  out.height = png_get_image_height(png, info);
+  png_colorp palette = nullptr;
+  png_get_PLTE(png, info, &palette, &out.paletteEntries);
+  for (int i = 0; i < out.paletteEntries && i < 256; ++i) out.palette[i] = palette[i];
+  uint8_t* pixels = room(context, static_cast<size_t>(out.width) * out.height);
+  for (png_uint_32 y = 0; y < out.height; ++y)
+    png_read_row(png, pixels + static_cast<size_t>(y) * out.width, nullptr);
+  png_read_end(png, info);
+  png_textp chunks = nullptr;
+  int count = png_get_text(png, info, &chunks, nullptr);
+  for (int i = 0; i < count; ++i) text(context, chunks[i].key, chunks[i].text);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return DecodeResult::Ok;
+}
+
+}  // namespace
+
+bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const std::vector<PngText>& texts,
+                     std::string& error) {
+  std::vector<png_text> chunks(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
+    chunks[i].key = const_cast<char*>(texts[i].key.c_str());
+    chunks[i].text = const_cast<char*>(texts[i].value.c_str());
+  }
   png_color palette[256];
   for (int i = 0; i < 256; ++i) {
     const DacColour& c = canvas.dac()[i];
     palette[i] = {dacTo8Bit(c.r), dacTo8Bit(c.g), dacTo8Bit(c.b)};
   }
-  png_set_PLTE(png, info, palette, 256);
-  png_write_info(png, info);
-  for (int y = 0; y < canvas.height(); ++y) png_write_row(png, const_cast<png_bytep>(canvas.row(y)));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-    error = "cannot write " + path;
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    error = "cannot create " + path;
     return false;
   }
-  FILE* raw = file.release();
-  if (std::fclose(raw) != 0) {
+  bool encoded = encode(file.get(), canvas, palette, chunks.data(), static_cast<int>(chunks.size()));
+  bool flushed = encoded && std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  if (std::fclose(file.release()) != 0 || !flushed) {
     error = "cannot write " + path;
     return false;
   }
@@ -65,37 +121,26 @@ bool readIndexedPng(const std::string& path, IndexedImage& image, std::string& e
     error = "cannot open " + path;
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    error = "out of memory";
+  DecodedPng decoded;
+  image = IndexedImage{};
+  auto room = [](void* context, size_t size) {
+    auto* target = static_cast<IndexedImage*>(context);
+    target->pixels.assign(size, 0);
+    return target->pixels.data();
+  };
+  auto text = [](void* context, const char* key, const char* value) {
+    static_cast<IndexedImage*>(context)->texts.push_back({key, value});
+  };
+  DecodeResult result = decode(file.get(), decoded, room, &image, text);
+  if (result != DecodeResult::Ok) {
+    error =
+        (result == DecodeResult::NotPaletted ? "not an 8-bit paletted PNG: " : "not a readable PNG: ") + path;
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = "not a readable PNG: " + path;
-    return false;
-  }
-  png_init_io(png, file.get());
-  png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = "not an 8-bit paletted PNG: " + path;
-    return false;
-  }
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  png_colorp palette = nullptr;
-  int entries = 0;
-  png_get_PLTE(png, info, &palette, &entries);
-  image.palette.clear();
-  for (int i = 0; i < entries; ++i) image.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
-  image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
-  for (int y = 0; y < image.height; ++y)
-    png_read_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width, nullptr);
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  image.width = static_cast<int>(decoded.width);
+  image.height = static_cast<int>(decoded.height);
+  for (int i = 0; i < decoded.paletteEntries; ++i)
+    image.palette.push_back({decoded.palette[i].red, decoded.palette[i].green, decoded.palette[i].blue});
   return true;
 }
 

@@ -12,16 +12,28 @@
 namespace spw {
 
 // A DAC level 0..63 as an 8-bit level, so that 63 becomes 255.
-constexpr uint8_t dacTo8Bit(uint8_t level) { return static_cast<uint8_t>((level << 2) | (level >> 4)); }
+constexpr uint8_t dacTo8Bit(uint8_t level) {
+  return static_cast<uint8_t>((level << 2) | (level >> 4));
+}
+
+struct PngText {
+  std::string key, value;
+};
 
 struct IndexedImage {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;            // row by row
+  std::vector<uint8_t> pixels;                  // row by row
   std::vector<std::array<uint8_t, 3>> palette;  // 8-bit RGB entries
+  std::vector<PngText> texts;
 };
 
-bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, std::string& error);
+// Writes the canvas with its DAC palette; the texts go into tEXt chunks.
+bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const std::vector<PngText>& texts,
+                     std::string& error);
+inline bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, std::string& error) {
+  return writeIndexedPng(path, canvas, {}, error);
+}
 bool readIndexedPng(const std::string& path, IndexedImage& image, std::string& error);
 
 }  // namespace spw

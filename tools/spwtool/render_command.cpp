@@ -10,7 +10,7 @@
 #include "engine/palette.h"
 #include "engine/renderer.h"
 #include "platform/canvas.h"
-#include "tools/png_image.h"
+#include "tools/spwtool/picture_io.h"
 
 namespace spw {
 
@@ -47,7 +47,8 @@ std::optional<UsageError> parseRequest(const std::vector<std::string>& args, Ren
     auto intOption = [&](int low, int high, int& out) -> std::optional<UsageError> {
       const std::string* text = value();
       if (!text || !parseInt(*text, low, high, out))
-        return UsageError{option + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)};
+        return UsageError{option + " needs a number from " + std::to_string(low) + " to " +
+                          std::to_string(high)};
       ++i;
       return std::nullopt;
     };
@@ -102,11 +103,9 @@ std::optional<UsageError> parseRequest(const std::vector<std::string>& args, Ren
     }
     if (error) return error;
   }
-  if (request.output.empty()) return UsageError{"no output file given (-o OUT.png)"};
-  std::string lower = request.output;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (lower.size() < 4 || lower.compare(lower.size() - 4, 4, ".png") != 0)
-    return UsageError{"the output file must end in .png"};
+  if (request.output.empty()) return UsageError{"no output file given (-o OUT.png, OUT.spw or OUT.pcx)"};
+  if (outputKindOf(request.output) == OutputKind::Unknown)
+    return UsageError{"the output file must end in .png, .spw or .pcx"};
   return std::nullopt;
 }
 
@@ -121,8 +120,8 @@ class ProgressBar {
     shown_ = percent;
     constexpr int kWidth = 40;
     int filled = percent * kWidth / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(), std::string(kWidth - filled, ' ').c_str(),
-                 percent);
+    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, ' ').c_str(), percent);
     std::fflush(stderr);
   }
   ~ProgressBar() {
@@ -135,7 +134,8 @@ class ProgressBar {
 };
 
 template <PictureReal R>
-void renderInto(const RenderRequest& request, ScreenCanvas& canvas) {
+bool renderAndWrite(const RenderRequest& request, ScreenCanvas& canvas, const DacPalette& table,
+                    std::string& error) {
   BasicPictureParams<R> params = defaultPictureParams<R>();
   if (request.preset) storePreset(params, *findPreset(*request.preset));
   if (request.rect) {
@@ -154,6 +154,7 @@ void renderInto(const RenderRequest& request, ScreenCanvas& canvas) {
   RenderHooks hooks;
   hooks.progress = [&bar](int done, int total) { bar.update(done, total); };
   renderPicture(params, canvas, hooks);
+  return writePictureFile(request.output, outputKindOf(request.output), params, table, canvas, error);
 }
 
 }  // namespace
@@ -168,12 +169,10 @@ int runRenderCommand(const std::vector<std::string>& args) {
   canvas.setMode(request.width);
   DacPalette table;
   buildPalette(canvas, UserColour{}, table);
-  if (request.realKind == 48)
-    renderInto<Real48>(request, canvas);
-  else
-    renderInto<double>(request, canvas);
   std::string error;
-  if (!writeIndexedPng(request.output, canvas, error)) {
+  bool written = request.realKind == 48 ? renderAndWrite<Real48>(request, canvas, table, error)
+                                        : renderAndWrite<double>(request, canvas, table, error);
+  if (!written) {
     std::fprintf(stderr, "spwtool render: %s\n", error.c_str());
     return 1;
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/spwtool/file_commands.h"
 #include "tools/spwtool/render_command.h"
 
 namespace {
@@ -12,7 +13,9 @@ void printUsage(FILE* out) {
   std::fputs(
       "usage: spwtool render [--real 48|87] [--preset A|S|O|F] [--rect X1 X2 Y1 Y2]\n"
       "                      [--limit T] [--depth D] [--formula 1|2] [--scheme N]\n"
-      "                      [--size 640|800|1024] -o OUT.png\n",
+      "                      [--size 640|800|1024] -o OUT.png|OUT.spw|OUT.pcx\n"
+      "       spwtool info FILE\n"
+      "       spwtool convert IN OUT.png|OUT.spw|OUT.pcx\n",
       out);
 }
 
@@ -27,6 +30,8 @@ int main(int argc, char** argv) {
   std::string command = args[0];
   args.erase(args.begin());
   if (command == "render") return spw::runRenderCommand(args);
+  if (command == "info") return spw::runInfoCommand(args);
+  if (command == "convert") return spw::runConvertCommand(args);
   std::fprintf(stderr, "spwtool: unknown command '%s'\n", command.c_str());
   return 2;
 }

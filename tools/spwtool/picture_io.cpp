@@ -1,0 +1,121 @@
+#include "tools/spwtool/picture_io.h"
+
+#include <algorithm>
+
+#include "engine/palette.h"
+#include "files/pcx_format.h"
+#include "files/spw_format.h"
+#include "platform/codepage437.h"
+#include "tools/png_image.h"
+
+namespace spw {
+
+namespace {
+
+bool endsWith(const std::string& lower, const std::string& suffix) {
+  return lower.size() > suffix.size() &&
+         lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> asUtf8(const std::array<std::string, 2>& lines) {
+  return {cp437ToUtf8(lines[0]), cp437ToUtf8(lines[1])};
+}
+
+template <PictureReal R>
+std::vector<PngText> parameterTexts(const BasicPictureParams<R>& p) {
+  return {{"Spiralwerk-x1", boundText(p.x1)},
+          {"Spiralwerk-x2", boundText(p.x2)},
+          {"Spiralwerk-y1", boundText(p.y1)},
+          {"Spiralwerk-y2", boundText(p.y2)},
+          {"Spiralwerk-iterLimit", std::to_string(p.iterLimit)},
+          {"Spiralwerk-depth", std::to_string(p.depth)},
+          {"Spiralwerk-formula", std::to_string(p.formula)},
+          {"Spiralwerk-nextLine", std::to_string(p.nextLine)},
+          {"Spiralwerk-scheme", std::to_string(p.scheme)}};
+}
+
+}  // namespace
+
+OutputKind outputKindOf(const std::string& path) {
+  std::string lower = path;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (endsWith(lower, ".png")) return OutputKind::Png;
+  if (endsWith(lower, ".spw")) return OutputKind::Spw;
+  if (endsWith(lower, ".pcx")) return OutputKind::Pcx;
+  return OutputKind::Unknown;
+}
+
+template <PictureReal R>
+bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictureParams<R>& params,
+                      const DacPalette& table, const ScreenCanvas& canvas, std::string& error) {
+  if (kind == OutputKind::Png) return writeIndexedPng(path, canvas, parameterTexts(params), error);
+  FileStream file(path, FileStream::Mode::Create);
+  if (!file.isOpen()) {
+    error = "cannot create " + path;
+    return false;
+  }
+  SaveProgress noBoxes;
+  PictureStatus status = kind == OutputKind::Spw ? writeSpwPicture(file, params, table, canvas, noBoxes)
+                                                 : writePcxPicture(file, params, table, canvas, noBoxes);
+  FileStream::CloseResult closed = file.close();
+  if (!status && !closed.ok)
+    status = {closed.error ? PictureFault::WriteError : PictureFault::DiskFull, closed.error};
+  if (status) {
+    std::array<std::string, 2> lines = saveFaultLines(status, path);
+    error = cp437ToUtf8(lines[0] + lines[1]);
+    return false;
+  }
+  return true;
+}
+
+bool readPictureFile(const std::string& path, ScreenCanvas& canvas, DacPalette& table,
+                     BasicLoadedPicture<double>& picture, std::vector<std::string>& message) {
+  FileStream file(path, FileStream::Mode::Read);
+  uint8_t first[4];
+  if (!file.isOpen()) {
+    message = asUtf8(cannotOpenLines(path));
+    return false;
+  }
+  IoResult got = file.read(first, 4);
+  if (got.error) {
+    message = asUtf8(cannotOpenLines(path));
+    return false;
+  }
+  PictureFormat format = got.count == 4 ? detectPictureFormat(first) : PictureFormat::Neither;
+  PictureStatus status;
+  if (format == PictureFormat::Neither) status = {PictureFault::TooShort, 0};
+  if (!status)
+    status = format == PictureFormat::Spw ? readSpwHeader(file, picture) : readPcxHeader(file, picture);
+  if (!status) {
+    canvas.setMode(picture.width);
+    table = makePaletteTable(UserColour{});
+    status = format == PictureFormat::Spw ? readSpwPixels(file, picture, 0, 0, canvas, table)
+                                          : readPcxPixels(file, picture, 0, 0, canvas, table);
+  }
+  if (status) {
+    message = asUtf8(loadFaultLines(status, path));
+    return false;
+  }
+  return true;
+}
+
+BasicPictureParams<double> paramsOf(const BasicLoadedPicture<double>& picture) {
+  BasicPictureParams<double> p;
+  p.x1 = picture.x1;
+  p.x2 = picture.x2;
+  p.y1 = picture.y1;
+  p.y2 = picture.y2;
+  p.iterLimit = picture.iterLimit;
+  p.depth = picture.depth;
+  p.formula = picture.formula;
+  p.nextLine = picture.nextLine;
+  p.scheme = picture.scheme;
+  return p;
+}
+
+template bool writePictureFile<double>(const std::string&, OutputKind, const BasicPictureParams<double>&,
+                                       const DacPalette&, const ScreenCanvas&, std::string&);
+template bool writePictureFile<Real48>(const std::string&, OutputKind, const BasicPictureParams<Real48>&,
+                                       const DacPalette&, const ScreenCanvas&, std::string&);
+
+}  // namespace spw

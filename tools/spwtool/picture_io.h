@@ -1,0 +1,28 @@
+// Picture files for the tool: the format chosen by the file name's extension
+// for writing, by the first four bytes for reading.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files/picture_file.h"
+
+namespace spw {
+
+enum class OutputKind { Unknown, Png, Spw, Pcx };
+OutputKind outputKindOf(const std::string& path);  // the extension, in any case
+
+// Writes the picture on the canvas; on failure fills `error` with one line.
+template <PictureReal R>
+bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictureParams<R>& params,
+                      const DacPalette& table, const ScreenCanvas& canvas, std::string& error);
+
+// Reads one of our SPW or PCX files into a canvas of its width (palette
+// included). On failure `message` holds the loader's two lines (UTF-8).
+bool readPictureFile(const std::string& path, ScreenCanvas& canvas, DacPalette& table,
+                     BasicLoadedPicture<double>& picture, std::vector<std::string>& message);
+
+// The record a loaded picture stands for.
+BasicPictureParams<double> paramsOf(const BasicLoadedPicture<double>& picture);
+
+}  // namespace spw
