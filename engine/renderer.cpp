@@ -140,6 +140,7 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
     screen.putPixelsExceptZero(0, i, colours.data(), columns);
     if (mirror) screen.putPixelsExceptZero(0, maxY - i, colours.data(), columns);
     if (hooks.progress) hooks.progress(i + 1, lastRow + 1);
+    if (hooks.system) hooks.system->rowFinished(i);
     if (hooks.system && hooks.system->keyPressed()) {
       outcome.keyRead = true;
       outcome.lastKey = hooks.system->readKey();

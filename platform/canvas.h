@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace spw {
@@ -61,6 +62,8 @@ class ScreenCanvas {
   // Drawing state.
   void setColor(uint8_t colour) { drawColour_ = colour; }
   uint8_t color() const { return drawColour_; }
+  FillPattern fillPatternSetting() const { return fillPattern_; }
+  uint8_t fillColourSetting() const { return fillColour_; }
   // Empty fills with the background colour 0 whatever the colour.
   void setFillStyle(FillPattern pattern, uint8_t colour);
   // thickness 1 gives normal lines, anything larger thick ones (3 pixels
@@ -87,6 +90,19 @@ class ScreenCanvas {
   void drawArc(int x, int y, int startAngle, int endAngle, int radius);
   void drawCircle(int x, int y, int radius);
   void fillPie(int x, int y, int startAngle, int endAngle, int radius);
+
+  // Text, in code page 437, in the drawing colour. font 0 is the 8x8
+  // bitmap font, 2 the small stroked font, 3 the sans-serif stroked font;
+  // only horizontal text. size 1..10 scales the font; setUserCharSize
+  // scales the stroked fonts freely instead (until the next setTextStyle).
+  // Justification: horizontal 0 left, 1 centre, 2 right; vertical 0 bottom,
+  // 1 centre, 2 top, relative to the text position.
+  void setTextStyle(int font, int direction, int size);
+  void setUserCharSize(int multX, int divX, int multY, int divY);
+  void setTextJustify(int horizontal, int vertical);
+  void outTextXY(int x, int y, std::string_view text);
+  int textWidth(std::string_view text) const;
+  int textHeight(std::string_view text) const;
 
   // Saved image blocks. imageSize is the byte count of a block of the
   // inclusive rectangle (corners in any order): width rounded up to a

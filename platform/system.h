@@ -1,5 +1,5 @@
 // The one interface between the program and the machine it runs on: the
-// screen, the keyboard, the speaker and the clock. A backend (a real window,
+// screen, the keyboard, the mouse, the speaker and the clock. A backend (a real window,
 // or a headless one for tests and tools) implements it; nothing above
 // platform/ talks to SDL or the host directly for these.
 #pragma once
@@ -42,6 +42,27 @@ class System {
   uint8_t readKey();
   KeyQueue& keys() { return keys_; }
 
+  // Called by every loop that waits for a key or a button, once for each
+  // round in which nothing came: a window backend sleeps a little there, a
+  // scripted one delivers its next event.
+  virtual void waitForInput() { delayMs(1); }
+  // Called by the picture computation after each finished row, right before
+  // its key test.
+  virtual void rowFinished(int /*row*/) {}
+
+  // The mouse, in screen pixels. Without one, buttons are always 0.
+  struct MouseReading {
+    int x = 0, y = 0;
+    uint16_t buttons = 0;  // bit 0 left, bit 1 right
+  };
+  bool mousePresent() const { return mousePresent_; }
+  int mouseButtonCount() const { return mousePresent_ ? 2 : 0; }
+  // Pumps, then reports where the mouse is, kept within the set ranges.
+  MouseReading readMouse();
+  void setMousePosition(int x, int y);
+  void setMouseRangeX(int low, int high);
+  void setMouseRangeY(int low, int high);
+
   // The speaker: a square wave of the given frequency until noSound.
   virtual void sound(int frequencyHz) = 0;
   virtual void noSound() = 0;
@@ -55,8 +76,18 @@ class System {
   int hundredths() { return static_cast<int>((millis() / 10) % 100); }
 
  protected:
+  // What the backend saw of the mouse; readMouse clamps it to the ranges.
+  void mouseMovedTo(int x, int y);
+  void mouseButton(int bit, bool down);
+
   ScreenCanvas screen_;
   KeyQueue keys_;
+  bool mousePresent_ = true;
+
+ private:
+  int mouseX_ = 0, mouseY_ = 0;
+  uint16_t mouseButtons_ = 0;
+  int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
 };
 
 }  // namespace spw

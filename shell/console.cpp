@@ -8,8 +8,17 @@
 
 namespace spw {
 
+namespace {
+ConsoleSink consoleSink = nullptr;
+}
+
+void setConsoleSink(ConsoleSink sink) { consoleSink = sink; }
+
 void printConsoleRaw(std::string_view utf8Text) {
-  std::fwrite(utf8Text.data(), 1, utf8Text.size(), stdout);
+  if (consoleSink)
+    consoleSink(utf8Text);
+  else
+    std::fwrite(utf8Text.data(), 1, utf8Text.size(), stdout);
 }
 
 void printConsoleLine(std::string_view cp437Text) {
@@ -46,7 +55,7 @@ void endWithInputOutputError(const std::string& path) {
 namespace spw {
 
 void printConsoleFarewell() {
-  const bool colours = isatty(STDOUT_FILENO) == 1;
+  const bool colours = !consoleSink && isatty(STDOUT_FILENO) == 1;
   if (colours) printConsoleRaw("\x1b[96m");
   printConsoleLine("");
   printConsoleLine("Vielen Dank f\x81r die Benutzung von SPIRALWERK.");

@@ -13,6 +13,11 @@ void printConsoleLines(const std::vector<std::string>& cp437Lines);
 // Text that is already UTF-8, such as a host path, printed as it stands.
 void printConsoleRaw(std::string_view utf8Text);
 
+// Where console text goes instead of standard output (a test driver shows
+// it in its own form); null for standard output.
+using ConsoleSink = void (*)(std::string_view utf8Text);
+void setConsoleSink(ConsoleSink sink);
+
 // The warning tone before an error message: 800 Hz for 20 ms.
 void errorBeepOnConsole();
 

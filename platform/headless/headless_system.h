@@ -29,6 +29,10 @@ class HeadlessSystem : public System {
   uint64_t millis() override { return nowMs_; }
 
   bool graphicsOn() const { return graphicsOn_; }
+  // The mouse as a test or script moves it.
+  void setMousePresent(bool present) { mousePresent_ = present; }
+  void moveMouse(int x, int y) { mouseMovedTo(x, y); }
+  void setMouseButton(int bit, bool down) { mouseButton(bit, down); }
   const std::vector<ToneEvent>& tones() const { return tones_; }
   uint64_t pumpCount() const { return pumps_; }
   // Called at the start of every pump with the number of earlier pumps; a

@@ -236,6 +236,17 @@ void SdlSystem::pollEvents() {
             break;
         }
         break;
+      case SDL_MOUSEMOTION:
+        // With a logical size set, SDL gives the position in screen pixels;
+        // outside the picture (on the borders) it is clamped.
+        mouseMovedTo(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        mouseMovedTo(event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
+          mouseButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
+        break;
       case SDL_KEYDOWN:
         if (auto stroke = translator_.keyDown(hostKey(event.key.keysym))) keys_.push(*stroke);
         break;

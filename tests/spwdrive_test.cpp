@@ -1,0 +1,87 @@
+// The scripted driver runs the real program headless; these tests check the
+// driver itself: its script language, its outputs and its end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+#include "tools/png_image.h"
+
+namespace spw {
+namespace {
+
+using testing::runProcess;
+using testing::TempDir;
+
+class Spwdrive : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
+  testing::ProcessResult drive(const std::string& script, const char* program = SPWDRIVE87_PATH) {
+    dir_.write("script.txt", script);
+    return runProcess(program, {"script.txt"}, dir_.path());
+  }
+  std::string dumpValue(const std::string& file, const std::string& name) {
+    std::string text = dir_.read(file);
+    size_t at = text.find(name + ": ");
+    if (at == std::string::npos) return "<missing>";
+    size_t end = text.find('\n', at);
+    return text.substr(at + name.size() + 2, end - at - name.size() - 2);
+  }
+  TempDir dir_;
+};
+
+TEST_F(Spwdrive, ScriptErrorsNameTheLine) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"# fine\nkey Esc\nbogus\n", "line 3: unknown command"},
+      {"key NoSuchKey\n", "line 1: unknown key"},
+      {"mouse 10\n", "line 1: expected mouse X Y"},
+      {"press middle\n", "line 1: expected press"},
+      {"wait -5\n", "line 1: expected wait MS"},
+      {"\n\ninterrupt x Esc\n", "line 3: expected interrupt ROW KEY"},
+      {"shot\n", "line 1: expected shot FILE"},
+  };
+  for (const auto& c : cases) {
+    auto result = drive(c.script);
+    EXPECT_EQ(result.exitCode, 2) << c.script;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(Spwdrive, ShowsTonesConsoleAndTheStateAtEachWait) {
+  auto result = drive("dump state.txt\nshot screen.png\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("console Lade die Konfigurationsdatei :\"SPIRWERK.CFG\"\n"), std::string::npos);
+  EXPECT_NE(result.out.find("tone 523 120\ntone 659 120\ntone 784 120\ntone 1047 360\n"), std::string::npos);
+  EXPECT_NE(result.out.find("console Vielen Dank für die Benutzung von SPIRALWERK.\n"), std::string::npos);
+  EXPECT_EQ(dumpValue("state.txt", "x2"), " 2.3000000000");
+  EXPECT_EQ(dumpValue("state.txt", "width"), "800");
+  EXPECT_EQ(dumpValue("state.txt", "picturePresent"), "1");
+  EXPECT_EQ(dumpValue("state.txt", "nextLine"), "0");
+  IndexedImage shot;
+  std::string error;
+  ASSERT_TRUE(readIndexedPng(dir_.file("screen.png"), shot, error)) << error;
+  EXPECT_EQ(shot.width, 800);
+  // The same picture as the tool computes with the same real.
+  auto rendered = runProcess(SPWTOOL_PATH, {"render", "--size", "800", "-o", dir_.file("tool.png")});
+  ASSERT_EQ(rendered.exitCode, 0);
+  IndexedImage tool;
+  ASSERT_TRUE(readIndexedPng(dir_.file("tool.png"), tool, error));
+  EXPECT_TRUE(shot.pixels == tool.pixels);
+}
+
+TEST_F(Spwdrive, AnInterruptArrivesAfterItsRow) {
+  auto result = drive("interrupt 100 Alt-X\n", SPWDRIVE_PATH);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out.find("tone 523"), std::string::npos) << "an interrupted picture plays no tune";
+  EXPECT_NE(result.out.find("Vielen Dank"), std::string::npos);
+  // An interrupt after the last row of the half picture never fires.
+  result = drive("interrupt 300 Space\n", SPWDRIVE_PATH);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find("tone 523 120"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace spw

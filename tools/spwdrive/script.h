@@ -1,0 +1,31 @@
+// The scripts of spwdrive: one command a line, '#' starts a comment.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_queue.h"
+
+namespace spw {
+
+struct ScriptCommand {
+  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump };
+  Kind kind = Kind::Key;
+  int line = 0;          // in the script, for messages
+  KeyStroke key;         // Key, Interrupt
+  int x = 0, y = 0;      // Mouse
+  uint16_t buttons = 0;  // Press
+  int value = 0;         // Wait: milliseconds; Interrupt: the row
+  std::string file;      // Shot, Dump
+};
+
+// The key a name stands for: a single character (UTF-8, turned into code
+// page 437) or one of the key names (Esc, Enter, F1, Alt-X, ...).
+std::optional<KeyStroke> keyNamed(std::string_view name);
+
+// The commands of a script; on an error, the message names the line.
+bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, std::string& error);
+
+}  // namespace spw

@@ -1,0 +1,117 @@
+#include "tools/spwdrive/scripted_system.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/current_picture.h"
+#include "files/picture_file.h"
+#include "tools/png_image.h"
+#include "ui/mouse_pointer.h"
+
+namespace spw {
+
+ScriptedSystem::ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse)
+    : commands_(std::move(commands)) {
+  mousePresent_ = withMouse;
+}
+
+void ScriptedSystem::waitForInput() {
+  HeadlessSystem::waitForInput();
+  deliverNext();
+}
+
+void ScriptedSystem::deliverNext() {
+  while (next_ < commands_.size()) {
+    const ScriptCommand& c = commands_[next_++];
+    switch (c.kind) {
+      case ScriptCommand::Kind::Shot:
+        takeShot(c);
+        continue;
+      case ScriptCommand::Kind::Dump:
+        takeDump(c);
+        continue;
+      case ScriptCommand::Kind::Interrupt:
+        interrupt_ = c;
+        continue;
+      case ScriptCommand::Kind::Key:
+        keys().push(c.key);
+        return;
+      case ScriptCommand::Kind::Mouse:
+        mouseMovedTo(c.x, c.y);
+        return;
+      case ScriptCommand::Kind::Press:
+        if (c.buttons & 1) mouseButton(0, true);
+        if (c.buttons & 2) mouseButton(1, true);
+        return;
+      case ScriptCommand::Kind::Release:
+        mouseButton(0, false);
+        mouseButton(1, false);
+        return;
+      case ScriptCommand::Kind::Wait:
+        delayMs(c.value);
+        return;
+    }
+  }
+  if (!exitSent_) {
+    exitSent_ = true;
+    keys().push({0, 45});  // Alt-X
+    return;
+  }
+  std::fflush(stdout);
+  std::fputs("spwdrive: the script is used up and the program did not end after Alt-X\n", stderr);
+  std::_Exit(3);
+}
+
+void ScriptedSystem::rowFinished(int row) {
+  // An interrupt written before anything the program waits for belongs to
+  // a computation that starts without waiting.
+  if (!interrupt_ && next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::Interrupt)
+    interrupt_ = commands_[next_++];
+  if (interrupt_ && interrupt_->value == row) {
+    keys().push(interrupt_->key);
+    interrupt_.reset();
+  }
+}
+
+void ScriptedSystem::sound(int frequencyHz) {
+  if (frequencyHz == toneHz_) return;
+  if (toneHz_ != 0)
+    std::printf("tone %d %llu\n", toneHz_, static_cast<unsigned long long>(millis() - toneStart_));
+  toneHz_ = frequencyHz;
+  toneStart_ = millis();
+  HeadlessSystem::sound(frequencyHz);
+}
+
+void ScriptedSystem::noSound() {
+  sound(0);
+}
+
+void ScriptedSystem::takeShot(const ScriptCommand& command) {
+  std::string error;
+  if (!writeIndexedPng(command.file, screen(), error) && failure_.empty())
+    failure_ = "line " + std::to_string(command.line) + ": " + error;
+}
+
+void ScriptedSystem::takeDump(const ScriptCommand& command) {
+  std::ofstream out(command.file, std::ios::binary);
+  const PictureParams& p = pictureParams;
+  out << "x1: " << boundText(p.x1) << "\n"
+      << "x2: " << boundText(p.x2) << "\n"
+      << "y1: " << boundText(p.y1) << "\n"
+      << "y2: " << boundText(p.y2) << "\n"
+      << "iterLimit: " << p.iterLimit << "\n"
+      << "depth: " << p.depth << "\n"
+      << "formula: " << int{p.formula} << "\n"
+      << "nextLine: " << p.nextLine << "\n"
+      << "scheme: " << int{p.scheme} << "\n"
+      << "picturePresent: " << (picturePresent ? 1 : 0) << "\n"
+      << "pendingCommand: " << int{pendingCommand} << "\n"
+      << "width: " << screen().width() << "\n"
+      << "helpTopic: " << int{helpTopic} << "\n"
+      << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n";
+  if (!out && failure_.empty())
+    failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
+}
+
+}  // namespace spw

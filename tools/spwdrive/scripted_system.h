@@ -1,0 +1,39 @@
+// The headless backend driven by a script: each scripted event arrives when
+// the program next waits for input, so a script never races the program.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/headless/headless_system.h"
+#include "tools/spwdrive/script.h"
+
+namespace spw {
+
+class ScriptedSystem : public HeadlessSystem {
+ public:
+  explicit ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse);
+
+  void waitForInput() override;
+  void rowFinished(int row) override;
+  void sound(int frequencyHz) override;
+  void noSound() override;
+
+  // Set when a shot or dump could not be written; the driver fails then.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  void deliverNext();
+  void takeShot(const ScriptCommand& command);
+  void takeDump(const ScriptCommand& command);
+
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+  bool exitSent_ = false;
+  std::optional<ScriptCommand> interrupt_;
+  int toneHz_ = 0;
+  uint64_t toneStart_ = 0;
+  std::string failure_;
+};
+
+}  // namespace spw

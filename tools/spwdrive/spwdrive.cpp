@@ -1,0 +1,65 @@
+// Runs the whole program on the headless backend in the current directory
+// and feeds it a script (see script.h): for tests and demonstrations.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/codepage437.h"
+#include "shell/console.h"
+#include "shell/program.h"
+#include "tools/spwdrive/scripted_system.h"
+
+namespace {
+
+std::string pendingConsole;
+
+// Console text becomes "console TEXT" lines.
+void consoleLines(std::string_view text) {
+  pendingConsole += text;
+  for (size_t end; (end = pendingConsole.find('\n')) != std::string::npos;) {
+    std::printf("console %s\n", pendingConsole.substr(0, end).c_str());
+    pendingConsole.erase(0, end + 1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool withMouse = true;
+  const char* scriptPath = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--no-mouse")
+      withMouse = false;
+    else if (!scriptPath)
+      scriptPath = argv[i];
+    else
+      scriptPath = nullptr, i = argc;
+  }
+  if (!scriptPath) {
+    std::fputs("usage: spwdrive [--no-mouse] SCRIPT\n", stderr);
+    return 2;
+  }
+  std::ifstream in(scriptPath, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "spwdrive: cannot read %s\n", scriptPath);
+    return 2;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<spw::ScriptCommand> commands;
+  std::string error;
+  if (!spw::parseScript(text.str(), commands, error)) {
+    std::fprintf(stderr, "spwdrive: %s\n", error.c_str());
+    return 2;
+  }
+  static spw::ScriptedSystem system(std::move(commands), withMouse);
+  spw::setConsoleSink(consoleLines);
+  int code = spw::runProgram(system);
+  if (!system.failure().empty()) {
+    std::fprintf(stderr, "spwdrive: %s\n", system.failure().c_str());
+    return 2;
+  }
+  return code;
+}

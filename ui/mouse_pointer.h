@@ -1,0 +1,40 @@
+// The mouse and the arrow the program draws for it: the screen modes have no
+// cursor of their own, so the arrow is painted over a saved copy of the
+// pixels below it. Without a mouse every operation falls back to the
+// keyboard.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace spw {
+
+struct MousePointer {
+  bool present = false;  // a mouse answered at start
+  bool shown = false;    // the arrow is on the screen now
+  uint16_t buttonCount = 0;
+  uint16_t buttons = 0;                   // of the last poll: 1 left, 2 right, 3 both
+  uint16_t x = 0, y = 0;                  // of the last poll: the arrow's tip
+  std::array<uint8_t, 262> background{};  // the 10 x 16 block under the arrow
+};
+
+extern MousePointer mousePointer;
+
+void initPointer();
+void setPointerLimits(int xMin, int xMax, int yMin, int yMax);
+void showPointer();
+// Puts the saved block back; a pointer that is not shown leaves the screen
+// alone, so a second hide cannot paint stale pixels into the picture.
+void hidePointer();
+void pollPointer();
+// Waits until a button is down or a key waits; returns the key upper-cased
+// (a..z only; 0 for an extended key, whose second code the caller reads),
+// or 0 when only a button ended the wait.
+uint8_t waitClickOrKey();
+void waitRelease();
+void setPointerPosition(int x, int y);
+
+// The arrow drawn with its tip at (x, y); exposed for tests.
+void drawPointerArrow(int x, int y);
+
+}  // namespace spw
