@@ -101,7 +101,7 @@ PictureStatus writePcxPicture(ByteSink& file, const BasicPictureParams<R>& param
     encoded.clear();
     encodePcxRow(screen.row(i), width, encoded);
     out.bytes(encoded.data(), encoded.size());
-    if (i == screen.maxY() - 91) progress.closeBusyBox();
+    if (i == screen.maxY() - 91 && !out.status()) progress.closeBusyBox();
   }
   if (out.status()) return out.status();
   progress.closeGaugeBox();

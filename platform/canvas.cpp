@@ -47,6 +47,11 @@ void ScreenCanvas::resetState() {
   lineStyle_ = LineStyle::Solid;
   linePattern_ = 0xFFFF;
   lineThickness_ = 1;
+  textFont_ = 0;
+  textSize_ = 1;
+  userCharSize_ = false;
+  justifyH_ = 0;
+  justifyV_ = 2;
   originX_ = originY_ = 0;
   viewArea_ = {0, 0, width_ - 1, height_ - 1};
   clipping_ = true;

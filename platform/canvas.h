@@ -171,6 +171,13 @@ class ScreenCanvas {
   LineStyle lineStyle_ = LineStyle::Solid;
   uint16_t linePattern_ = 0xFFFF;
   int lineThickness_ = 1;
+  // Text settings; the text operations are in canvas_text.cpp.
+  int textFont_ = 0;
+  int textSize_ = 1;
+  bool userCharSize_ = false;
+  int userMultX_ = 1, userDivX_ = 1, userMultY_ = 1, userDivY_ = 1;
+  int justifyH_ = 0;
+  int justifyV_ = 2;
   uint64_t changes_ = 0;
 };
 

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev
-  libmpfr-dev libgmp-dev imagemagick netpbm xvfb xauth)
+  libmpfr-dev libgmp-dev imagemagick netpbm xvfb xauth clang libclang-rt-14-dev llvm
+  hershey-fonts-data console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
