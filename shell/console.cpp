@@ -12,7 +12,9 @@ namespace {
 ConsoleSink consoleSink = nullptr;
 }
 
-void setConsoleSink(ConsoleSink sink) { consoleSink = sink; }
+void setConsoleSink(ConsoleSink sink) {
+  consoleSink = sink;
+}
 
 void printConsoleRaw(std::string_view utf8Text) {
   if (consoleSink)

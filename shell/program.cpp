@@ -5,11 +5,18 @@
 #include "platform/dos_files.h"
 #include "shell/console.h"
 #include "shell/graphics_screen.h"
+#include "shell/menus.h"
+#include "shell/start_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
 
 namespace spw {
 
 namespace {
+
+constexpr uint8_t kScanAltX = 45, kScanAltF4 = 107, kScanF1 = 59;
+
+bool pointerWasShown = false;
 
 void enterWorkingDirectory() {
   if (appConfig.workDir.empty()) return;
@@ -20,27 +27,121 @@ void enterWorkingDirectory() {
   }
 }
 
-}  // namespace
-
-int runProgram(System& system) {
-  attachSystem(system);
+void startUp() {
   readConfig();
-  const std::string startDirectory = currentDirectory();
   enterWorkingDirectory();
   initGraphics(appConfig.startResolution, appConfig.driverNr);
   buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
                paletteTable);
   initPointer();
+  setScreenPointerRanges();
+  menuAtStart = true;
+  drawStartScreen();
   helpTopic = 1;
   pendingCommand = CmdNone;
   pictureParams.iterLimit = 500;
   pictureParams.depth = 200;
   pictureParams.nextLine = 0;
+}
 
-  // Until the menus arrive: the start picture, then a key ends the run.
-  pendingCommand = CmdCompute;
+enum class EventKind { Key, Left, Right, BothButtons };
+
+struct Event {
+  EventKind kind = EventKind::Key;
+  uint8_t key = 0;
+};
+
+Event nextEvent() {
+  if (menuAtStart || pendingCommand == CmdResolution) {
+    showPointer();
+    menuAtStart = false;
+    pendingCommand = CmdNone;
+    return {EventKind::Right};
+  }
+  if (pendingCommand == CmdReopenMenu) {
+    pendingCommand = CmdNone;
+    return {EventKind::Key, 27};
+  }
+  if (pendingCommand == CmdZoom) {
+    pendingCommand = CmdNone;
+    return {EventKind::Left};
+  }
+  uint8_t key = waitClickOrKey();
+  // Both buttons together end the program; the loop's test sees them.
+  if (mousePointer.buttons == 3) return {EventKind::BothButtons};
+  if (mousePointer.buttons & 2) return {EventKind::Right};
+  if (mousePointer.buttons & 1) return {EventKind::Left};
+  return {EventKind::Key, key};
+}
+
+void openMenuFromKey() {
+  menuDispatcher();
+  if (pendingCommand == CmdResolution) {
+    if (pointerWasShown) showPointer();
+    pendingCommand = CmdReopenMenu;
+  } else if ((mousePointer.buttons & 2) && pointerWasShown) {
+    hidePointer();
+  }
+  waitRelease();
+}
+
+void handle(const Event& event) {
+  switch (event.kind) {
+    case EventKind::Key:
+      if (event.key == 0) {
+        uint8_t scan = machine().readKey();
+        lastKey = scan;
+        if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
+        // F1 opens the help once it has its pages.
+        (void)kScanF1;
+        return;
+      }
+      lastKey = event.key;
+      if (event.key == 27) openMenuFromKey();
+      return;
+    case EventKind::Left:
+      if (!mousePointer.shown) showPointer();
+      // The zoom selection on a present picture comes with its own commands.
+      return;
+    case EventKind::BothButtons:
+      return;
+    case EventKind::Right:
+      if (mousePointer.shown || !mousePointer.present) {
+        menuDispatcher();
+        hidePointer();
+        waitRelease();
+      } else {
+        showPointer();
+        waitRelease();
+      }
+      return;
+  }
+}
+
+void runLongOperation() {
+  if (pendingCommand != CmdCompute) return;
+  pointerWasShown = mousePointer.shown;
+  hidePointer();
   renderPicture();
-  if (pendingCommand != CmdExit && pictureParams.nextLine == 0) machine().readKey();
+  if (pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+  if (pointerWasShown) showPointer();
+}
+
+}  // namespace
+
+void setScreenPointerRanges() {
+  setPointerLimits(0, screen().maxX(), 0, screen().maxY());
+  if (screen().width() == 800 && appConfig.driverNr800 == 35) setPointerLimits(0, 800, 0, screen().maxY());
+}
+
+int runProgram(System& system) {
+  attachSystem(system);
+  const std::string startDirectory = currentDirectory();
+  startUp();
+  do {
+    handle(nextEvent());
+    runLongOperation();
+  } while (pendingCommand != CmdExit && mousePointer.buttons != 3);
 
   closeGraphics();
   if (changeDirectory(startDirectory)) updateConfig();

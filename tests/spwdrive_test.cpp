@@ -51,12 +51,13 @@ TEST_F(Spwdrive, ScriptErrorsNameTheLine) {
 }
 
 TEST_F(Spwdrive, ShowsTonesConsoleAndTheStateAtEachWait) {
-  auto result = drive("dump state.txt\nshot screen.png\n");
+  auto result = drive("key B\nkey A\nmouse 0 0\ndump state.txt\nshot screen.png\n");
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("console Lade die Konfigurationsdatei :\"SPIRWERK.CFG\"\n"), std::string::npos);
   EXPECT_NE(result.out.find("tone 523 120\ntone 659 120\ntone 784 120\ntone 1047 360\n"), std::string::npos);
   EXPECT_NE(result.out.find("console Vielen Dank für die Benutzung von SPIRALWERK.\n"), std::string::npos);
   EXPECT_EQ(dumpValue("state.txt", "x2"), " 2.3000000000");
+  EXPECT_EQ(dumpValue("state.txt", "iterLimit"), "100");
   EXPECT_EQ(dumpValue("state.txt", "width"), "800");
   EXPECT_EQ(dumpValue("state.txt", "picturePresent"), "1");
   EXPECT_EQ(dumpValue("state.txt", "nextLine"), "0");
@@ -64,21 +65,26 @@ TEST_F(Spwdrive, ShowsTonesConsoleAndTheStateAtEachWait) {
   std::string error;
   ASSERT_TRUE(readIndexedPng(dir_.file("screen.png"), shot, error)) << error;
   EXPECT_EQ(shot.width, 800);
-  // The same picture as the tool computes with the same real.
-  auto rendered = runProcess(SPWTOOL_PATH, {"render", "--size", "800", "-o", dir_.file("tool.png")});
+  // The same picture as the tool computes with the same real, but for the
+  // pointer in the top left corner.
+  auto rendered =
+      runProcess(SPWTOOL_PATH, {"render", "--preset", "A", "--size", "800", "-o", dir_.file("tool.png")});
   ASSERT_EQ(rendered.exitCode, 0);
   IndexedImage tool;
   ASSERT_TRUE(readIndexedPng(dir_.file("tool.png"), tool, error));
-  EXPECT_TRUE(shot.pixels == tool.pixels);
+  for (int i = 0; i < 800 * 600; ++i) {
+    if (i % 800 < 10 && i / 800 < 16) continue;
+    ASSERT_EQ(shot.pixels[i], tool.pixels[i]) << i % 800 << "," << i / 800;
+  }
 }
 
 TEST_F(Spwdrive, AnInterruptArrivesAfterItsRow) {
-  auto result = drive("interrupt 100 Alt-X\n", SPWDRIVE_PATH);
+  auto result = drive("interrupt 100 Alt-X\nkey B\nkey A\n", SPWDRIVE_PATH);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out.find("tone 523"), std::string::npos) << "an interrupted picture plays no tune";
   EXPECT_NE(result.out.find("Vielen Dank"), std::string::npos);
   // An interrupt after the last row of the half picture never fires.
-  result = drive("interrupt 300 Space\n", SPWDRIVE_PATH);
+  result = drive("interrupt 300 Space\nkey B\nkey A\n", SPWDRIVE_PATH);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("tone 523 120"), std::string::npos);
 }

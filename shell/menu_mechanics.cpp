@@ -1,0 +1,44 @@
+#include "shell/menu_mechanics.h"
+
+#include <string>
+
+#include "engine/current_picture.h"
+#include "shell/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+
+void drawMenuItems(const MenuItem* items, int count, int arrowX) {
+  ScreenCanvas& canvas = screen();
+  setBodyText();
+  for (int i = 0; i < count; ++i) {
+    const MenuItem& item = items[i];
+    canvas.setColor(item.available ? 10 : 2);
+    drawBoldText(item.hotX, item.y, item.hot);
+    canvas.setColor(item.available ? 0 : 2);
+    drawBoldText(item.textX, item.y, item.text);
+    if (item.dialog) drawBoldText(arrowX, item.y, "\xaf");
+  }
+}
+
+void moveToMenu(char letter) {
+  const char pairs[4] = {27, 0x01, letter, 0};
+  stuffKeys(std::string_view(pairs, 4));
+}
+
+void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked) {
+  restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+  pollPointer();
+  if (mousePointer.y < 27 && mousePointer.x >= box.titleLow && mousePointer.x <= box.titleHigh) waitRelease();
+  if (helpAsked) {
+    // The help viewer comes with its own pages; the menu opens again after it.
+    const char pairs[2] = {box.ownLetter, 0};
+    stuffKeys(std::string_view(pairs, 2));
+  }
+  const bool overHelpTitle =
+      mousePointer.buttons == 1 && mousePointer.y < 27 && mousePointer.x > screen().maxX() - 65;
+  if (!overHelpTitle) helpTopic = 1;
+}
+
+}  // namespace spw

@@ -1,0 +1,37 @@
+// What all pull-down menus share: items with a red hot character, grey when
+// unavailable, and the way keys move on to the neighbouring menus.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace spw {
+
+struct MenuItem {
+  int y = 0;              // text row
+  int hotX = 0;           // where the hot character is drawn
+  std::string_view hot;   // the hot character (as text)
+  int textX = 0;          // where the rest is drawn
+  std::string_view text;  // the item text with a gap for the hot character
+  bool dialog = false;    // carries a "»"
+  int clickTop = 0, clickBottom = 0;
+  bool available = true;
+};
+
+struct MenuBox {
+  int x1, y1, x2, y2;
+  int helpTopic;
+  char ownLetter;           // stuffed after help so the menu opens again
+  int titleLow, titleHigh;  // the menu's title in the bar (x range)
+  int arrowX;               // x of the "»"
+};
+
+void drawMenuItems(const MenuItem* items, int count, int arrowX);
+
+// Stuffs Esc and the bar letter, so the dispatcher opens that menu next.
+void moveToMenu(char letter);
+
+// Closes a menu that ends without a command, as every menu does.
+void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked);
+
+}  // namespace spw

@@ -1,0 +1,487 @@
+#include "shell/menus.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/app_config.h"
+#include "engine/current_picture.h"
+#include "engine/palette.h"
+#include "print/printer_settings.h"
+#include "shell/graphics_screen.h"
+#include "shell/menu_mechanics.h"
+#include "shell/start_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+
+namespace {
+
+constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanF1 = 0x3B, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr uint8_t kScanAltA = 0x1E, kScanAltB = 0x30, kScanAltD = 0x20, kScanAltF = 0x21, kScanAltH = 0x23;
+
+// What a key does in a pull-down menu.
+struct MenuAction {
+  enum Kind { Ignore, Choose, Move, Help, Exit, Close } kind = Ignore;
+  int item = 0;     // Choose
+  char letter = 0;  // Move: the bar letter to go to (' ' for the information box)
+};
+
+using KeyRule = std::function<MenuAction(uint8_t key, bool extended)>;
+
+struct MenuResult {
+  int chosen = -1;  // the item, or -1 when the menu closed without one
+  bool esc = false;
+};
+
+// The shared loop of the pull-down menus.
+MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, const KeyRule& rule,
+                       void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
+  helpTopic = static_cast<uint8_t>(box.helpTopic);
+  hidePointer();
+  openMenuBox(box.x1, box.y1, box.x2, box.y2);
+  drawMenuItems(items, count, box.arrowX);
+  if (drawExtras) drawExtras();
+  showPointer();
+  waitRelease();
+  bool help = false, esc = false;
+  for (;;) {
+    uint8_t key = waitClickOrKey();
+    if (mousePointer.buttons != 0) {
+      const int x = mousePointer.x, y = mousePointer.y;
+      if (mousePointer.buttons == 1 && x > box.x1 && x < box.x2) {
+        int hit = -1;
+        for (int i = 0; i < count; ++i)
+          if (y >= items[i].clickTop && y <= items[i].clickBottom) hit = i;
+        if (hit >= 0 && !items[hit].available) {
+          waitRelease();
+          continue;
+        }
+        if (hit >= 0) {
+          if (!keepBoxOnChoice) restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+          return {hit, false};
+        }
+      }
+      break;  // any other click closes the menu
+    }
+    const bool extended = key == 0;
+    if (extended) key = machine().readKey();
+    MenuAction action = rule(key, extended);
+    if (action.kind == MenuAction::Ignore && extended) {
+      if (key == kScanAltX || key == kScanAltF4) action.kind = MenuAction::Exit;
+      if (key == kScanF1 || key == kScanAltH) action.kind = MenuAction::Help;
+    }
+    if (action.kind == MenuAction::Ignore && !extended) {
+      if (key == 27) {
+        action.kind = MenuAction::Close;
+        esc = true;
+      }
+      if (key == 'H' || key == '?') action.kind = MenuAction::Help;
+    }
+    switch (action.kind) {
+      case MenuAction::Choose:
+        if (!items[action.item].available) continue;
+        if (!keepBoxOnChoice) restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+        return {action.item, false};
+      case MenuAction::Move:
+        moveToMenu(action.letter);
+        continue;
+      case MenuAction::Help:
+        help = true;
+        break;
+      case MenuAction::Exit:
+        pendingCommand = CmdExit;
+        break;
+      case MenuAction::Close:
+        break;
+      case MenuAction::Ignore:
+        continue;
+    }
+    break;
+  }
+  closeMenuWithoutCommand(box, help);
+  return {-1, esc};
+}
+
+MenuAction choose(int item) {
+  return {MenuAction::Choose, item, 0};
+}
+MenuAction moveTo(char letter) {
+  return {MenuAction::Move, 0, letter};
+}
+
+void drawBar() {
+  ScreenCanvas& canvas = screen();
+  openMenuBarPanel();
+  setBodyText();
+  canvas.setTextJustify(2, 1);
+  canvas.setColor(0);
+  drawBoldText(canvas.maxX() - 11, 10, "ilfe");
+  canvas.setColor(10);
+  drawBoldText(canvas.maxX() - 48, 10, "H");
+  drawBoldText(canvas.maxX() - 48, 12, "_");
+  canvas.setTextJustify(0, 1);
+  canvas.setColor(0);
+  drawBoldText(55, 10, "atei   erechnung   arboptionen   ufl\x94sung");
+  canvas.setColor(10);
+  drawBoldText(15, 10, "\xf0  D");
+  drawBoldText(110, 10, "B");
+  drawBoldText(234, 10, "F");
+  drawBoldText(366, 10, "A");
+  drawBoldText(45, 12, "_");
+  drawBoldText(110, 12, "_");
+  canvas.outTextXY(234, 12, "_");
+  canvas.outTextXY(366, 12, "_");
+  showPointer();
+}
+
+bool endsDispatcher() {
+  switch (pendingCommand) {
+    case CmdResolution:
+    case CmdPrint:
+    case CmdCompute:
+    case CmdLoaded:
+    case CmdExit:
+    case CmdZoom:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void menuDispatcher() {
+  drawBar();
+  waitRelease();
+  bool esc = false;
+  do {
+    uint8_t key = waitClickOrKey();
+    if (mousePointer.buttons == 0) {
+      char target = 0;
+      if (key == 0) {
+        uint8_t scan = machine().readKey();
+        if (scan == kScanAltD) target = 'D';
+        if (scan == kScanAltB) target = 'B';
+        if (scan == kScanAltF) target = 'F';
+        if (scan == kScanAltA) target = 'A';
+        if (scan == kScanAltH || scan == kScanF1) target = 'H';
+        if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
+      } else if (key == 'D' || key == 'B' || key == 'F' || key == 'A' || key == 'H') {
+        target = static_cast<char>(key);
+      } else if (key == ' ' || key == '=' || key == '?') {
+        target = ' ';
+      } else if (key == 27) {
+        esc = true;
+      }
+      if (target == 'D') fileMenu();
+      if (target == 'B') computeMenu();
+      if (target == 'A') resolutionMenu();
+      if (target == ' ') showInfoBox();
+    } else if (mousePointer.buttons == 1 && mousePointer.y < 27) {
+      const int x = mousePointer.x;
+      if (x < 35)
+        showInfoBox();
+      else if (x <= 99)
+        fileMenu();
+      else if (x <= 221)
+        computeMenu();
+      else if (x >= 355 && x <= 464)
+        resolutionMenu();
+    }
+  } while ((mousePointer.buttons & 2) == 0 && !endsDispatcher() && !esc);
+  if (pendingCommand != CmdLoaded && pendingCommand != CmdResolution) closeMenuBarPanel();
+  if (pendingCommand == CmdLoaded) pendingCommand = CmdNone;
+}
+
+void fileMenu() {
+  const bool printable = picturePresent && printerSettings.printerType != 'K';
+  const MenuItem items[] = {
+      {34, 45, "L", 56, "aden", true, 27, 46, true},
+      {54, 45, "S", 56, "peichern (SPW)", true, 47, 66, picturePresent},
+      {74, 151, "P", 56, "Speichern ( CX)", true, 67, 86, picturePresent},
+      {94, 45, "D", 56, "rucken", true, 87, 106, printable},
+      {114, 115, "e", 45, "Drucker inrichtung", true, 107, 126, true},
+      {134, 45, "B", 56, "eenden        Alt-X", false, 127, 152, true},
+  };
+  const MenuBox box{35, 24, 248, 155, 15, 'D', 35, 99, 232};
+  auto rule = [](uint8_t key, bool extended) -> MenuAction {
+    if (extended) {
+      if (key == kScanAltA) return moveTo('A');
+      if (key == kScanAltF) return moveTo('F');
+      if (key == kScanAltB || key == kScanRight) return moveTo('B');
+      if (key == kScanLeft) return moveTo(' ');
+      return {};
+    }
+    switch (key) {
+      case 'L':
+        return choose(0);
+      case 'S':
+        return choose(1);
+      case 'P':
+        return choose(2);
+      case 'D':
+        return choose(3);
+      case 'E':
+        return choose(4);
+      case 'B':
+        return choose(5);
+      case 'A':
+        return moveTo('A');
+      case 'F':
+        return moveTo('F');
+      case ' ':
+        return moveTo(' ');
+      default:
+        return {};
+    }
+  };
+  int chosen = runPullDown(box, items, 6, rule).chosen;
+  // Loading, saving, printing and the printer set-up open dialogs that are
+  // not part of this program yet; Beenden ends it.
+  if (chosen == 5) pendingCommand = CmdExit;
+}
+
+void computeMenu() {
+  pendingCommand = CmdNone;
+  const MenuItem items[] = {
+      {34, 110, "A", 121, "pfelm\x84nnchen", false, 27, 46, true},
+      {54, 110, "S", 121, "pirale + Sonne", false, 47, 66, true},
+      {74, 120, "o", 110, "S nne", false, 67, 86, true},
+      {94, 167, "F", 110, "Apfel  ormel 2", false, 87, 116, true},
+      {124, 110, "B", 121, "erechnung fortsetzen", false, 117, 136, pictureParams.nextLine != 0},
+      {144, 110, "P", 121, "arametereingabe", true, 137, 156, true},
+      {164, 110, "Z", 121, "oom in Fenster", true, 157, 182, picturePresent},
+  };
+  const MenuBox box{100, 24, 320, 185, 16, 'B', 100, 221, 302};
+  auto rule = [](uint8_t key, bool extended) -> MenuAction {
+    if (extended) {
+      if (key == kScanAltA) return moveTo('A');
+      if (key == kScanAltD || key == kScanLeft) return moveTo('D');
+      if (key == kScanAltF || key == kScanRight) return moveTo('F');
+      return {};
+    }
+    switch (key) {
+      case 'A':
+        return choose(0);
+      case 'S':
+        return choose(1);
+      case 'O':
+        return choose(2);
+      case 'F':
+        return choose(3);
+      case 'B':
+        return choose(4);
+      case 'P':
+        return choose(5);
+      case 'Z':
+        return choose(6);
+      case 'D':
+        return moveTo('D');
+      case ' ':
+        return moveTo(' ');
+      default:
+        return {};
+    }
+  };
+  // The rule between the presets and the rest.
+  auto drawRule = [] {
+    screen().setColor(0);
+    drawBoldText(110, 109, std::string(20, '\xc4'));
+  };
+  MenuResult result = runPullDown(box, items, 7, rule, drawRule);
+  if (result.chosen >= 0 && result.chosen <= 3) setPreset(presets[static_cast<size_t>(result.chosen)]);
+  if (result.chosen == 4) pendingCommand = CmdCompute;
+  if (result.esc) pendingCommand = CmdCancel;
+}
+
+namespace {
+
+constexpr int kWidths[3] = {640, 800, 1024};
+constexpr int kResolutionBox[4] = {353, 24, 551, 110};
+
+int modeNumberFor(int width) {
+  return width == 640 ? appConfig.driverNr640 : width == 800 ? appConfig.driverNr800 : appConfig.driverNr1024;
+}
+
+void drawResolutionDisc(int index, uint8_t colour) {
+  screen().setFillStyle(FillPattern::Solid, colour);
+  screen().setColor(colour);
+  screen().fillPie(369, 42 + 25 * index, 0, 360, 3);
+}
+
+void drawResolutionRings() {
+  for (int i = 0; i < 3; ++i) drawRadioRing(369, 42 + 25 * i);
+  for (int i = 0; i < 3; ++i)
+    if (screen().width() == kWidths[i]) drawResolutionDisc(i, 0);
+  // The "x" between the numbers sits in its own gap.
+  for (int i = 0; i < 3; ++i) {
+    screen().setColor(modeNumberFor(kWidths[i]) != 0 ? 0 : 2);
+    drawBoldText(i == 2 ? 430 : 420, 39 + 25 * i, "x");
+  }
+}
+
+}  // namespace
+
+void resolutionMenu() {
+  const MenuItem items[] = {
+      {39, 385, "6", 395, "40   480 Punkte", false, 27, 51, modeNumberFor(640) != 0},
+      {64, 385, "8", 395, "00   600 Punkte", false, 52, 76, modeNumberFor(800) != 0},
+      {89, 385, "1", 395, "024   768 Punkte", false, 77, 107, modeNumberFor(1024) != 0},
+  };
+  const MenuBox box{
+      kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3], 3, 'A', 353, 464, 0};
+  bool byKey = false;
+  auto rule = [&byKey](uint8_t key, bool extended) -> MenuAction {
+    if (extended) {
+      if (key == kScanAltB) return moveTo('B');
+      if (key == kScanAltF || key == kScanLeft) return moveTo('F');
+      if (key == kScanAltD) return moveTo('D');
+      if (key == kScanRight) return {MenuAction::Help, 0, 0};
+      return {};
+    }
+    byKey = true;
+    switch (key) {
+      case '6':
+        return choose(0);
+      case '8':
+        return choose(1);
+      case '1':
+        return choose(2);
+      case 'B':
+        return moveTo('B');
+      case 'F':
+        return moveTo('F');
+      case 'D':
+        return moveTo('D');
+      case ' ':
+        return moveTo(' ');
+      default:
+        return {};
+    }
+  };
+  MenuResult result = runPullDown(box, items, 3, rule, drawResolutionRings, true);
+  if (result.chosen < 0) return;
+  const int width = kWidths[result.chosen];
+  hidePointer();
+  for (int i = 0; i < 3; ++i)
+    if (screen().width() == kWidths[i]) drawResolutionDisc(i, 3);
+  drawResolutionDisc(result.chosen, 0);
+  showPointer();
+  if (byKey) machine().delayMs(300);
+  waitRelease();
+  bool change = width != screen().width();
+  if (change && picturePresent) {
+    hidePointer();
+    change = askOkCancel(272, 124, 592, 264, "Hinweis", "Das aktuelle Bild wird beim ",
+                         "Aufl\x94sungswechsel gel\x94scht !") == 13;
+    showPointer();
+  }
+  if (!change) {
+    closeMenuWithoutCommand(box, false);
+    return;
+  }
+  restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+  changeResolution(width);
+}
+
+void changeResolution(int width) {
+  const int mode = modeNumberFor(width);
+  printerSettings.printRotated = width != 640;
+  closeMenuBarPanel();
+  hidePointer();
+  reinitGraphics(width, mode);
+  buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
+               paletteTable);
+  setScreenPointerRanges();
+  drawStartScreen();
+  showPointer();
+  hidePointer();
+  pictureParams.nextLine = 0;
+  pendingCommand = CmdResolution;
+}
+
+void showInfoBox() {
+  ScreenCanvas& canvas = screen();
+  hidePointer();
+  const int x0 = canvas.maxX() / 2 - 180, y0 = canvas.maxY() / 2 - 80;
+  std::vector<uint8_t> saved(ScreenCanvas::imageSize(x0, y0, x0 + 360, y0 + 160));
+  canvas.getImage(x0, y0, x0 + 360, y0 + 160, saved.data());
+  drawPanel(x0, y0, x0 + 360, y0 + 160, 3, 5, 1);
+  canvas.setTextStyle(3, 0, 1);
+  canvas.setUserCharSize(7, 6, 1, 1);
+  canvas.setTextJustify(1, 1);
+  const int cx = x0 + 180;
+  for (int layer = 0; layer < 2; ++layer) {
+    const int d = layer == 0 ? 2 : 0;
+    canvas.setColor(layer == 0 ? appConfig.titleShadow : appConfig.titleColour);
+    canvas.outTextXY(cx + d, y0 + 23 + d, "SPIRALWERK");
+    canvas.drawLine(x0 + 18 + d, y0 + 48 + d, x0 + 340 + d, y0 + 48 + d);
+    canvas.drawLine(x0 + 18 + d, y0 + 49 + d, x0 + 340 + d, y0 + 49 + d);
+  }
+  canvas.setTextStyle(0, 0, 1);
+  canvas.setColor(appConfig.titleShadow);
+  canvas.outTextXY(x0 + 306, y0 + 39, "V1.5");
+  canvas.setColor(appConfig.titleColour);
+  canvas.outTextXY(x0 + 305, y0 + 38, "V1.5");
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(5, 4, 7, 6);
+  canvas.setColor(0);
+  const long long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  const long long freeBytes = pages > 0 && pageSize > 0 ? pages * pageSize - 132000 : 0;
+  canvas.outTextXY(
+      x0 + 187, y0 + 90,
+      std::to_string(freeBytes) + (realKindName<Real>()[0] == '4' ? " Bytes frei, kein Coprozessor"
+                                                                  : " Bytes frei, Coprozessor vorhanden"));
+  drawTextButton(x0 + 100, y0 + 130, false, "Ok");
+  drawTextButton(x0 + 260, y0 + 130, false, "?");
+  showPointer();
+  waitRelease();
+  bool help = false;
+  for (;;) {
+    uint8_t key = waitClickOrKey();
+    if (mousePointer.buttons != 0) {
+      if (mousePointer.buttons == 1 && mousePointer.x >= x0 + 215 && mousePointer.x <= x0 + 305 &&
+          mousePointer.y >= y0 + 112 && mousePointer.y <= y0 + 153)
+        help = true;
+      break;
+    }
+    if (key == 0) {
+      uint8_t scan = machine().readKey();
+      if (scan == kScanAltX || scan == kScanAltF4) {
+        pendingCommand = CmdExit;
+        break;
+      }
+      if (scan == kScanF1) {
+        help = true;
+        break;
+      }
+      continue;
+    }
+    if (key == 'A' || key == 'O' || key == 13 || key == 27) break;
+    if (key == 'H' || key == '?') {
+      help = true;
+      break;
+    }
+  }
+  hidePointer();
+  drawTextButton(help ? x0 + 260 : x0 + 100, y0 + 130, true, help ? "?" : "Ok");
+  showPointer();
+  if (mousePointer.buttons & 1) waitRelease();
+  hidePointer();
+  canvas.putImage(x0, y0, saved.data());
+  setBodyText();
+  showPointer();
+  if (help) {
+    helpTopic = 1;
+    // The help viewer opens here once it has its pages; then the menu bar
+    // reopens the information box.
+    stuffKeys(std::string_view(" \x39", 2));
+  }
+}
+
+}  // namespace spw

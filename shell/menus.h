@@ -1,0 +1,23 @@
+// The menu bar and its pull-down menus.
+#pragma once
+
+namespace spw {
+
+// Draws the bar, lets the user choose until a command, Esc or the right
+// button ends it, and closes the bar again.
+void menuDispatcher();
+
+void fileMenu();
+void computeMenu();
+void resolutionMenu();
+// The system menu's box with the program's name, version and free memory.
+void showInfoBox();
+
+// The pointer's range: the whole screen (one pixel more to the right on the
+// 800-pixel mode 35, as that mode wants).
+void setScreenPointerRanges();
+
+// Switches the screen to another width and shows the start screen on it.
+void changeResolution(int width);
+
+}  // namespace spw

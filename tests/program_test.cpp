@@ -1,0 +1,171 @@
+// The interactive program as a user meets it, driven by scripts on the
+// headless backend: start screen, menus, presets, interruption, the
+// information box, resolution changes and the ways the program ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/support/temp_dir.h"
+#include "tools/png_image.h"
+
+namespace spw {
+namespace {
+
+using testing::runProcess;
+using testing::TempDir;
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
+
+  testing::ProcessResult drive(const std::string& script, const char* program = SPWDRIVE87_PATH) {
+    dir_.write("script.txt", script);
+    auto result = runProcess(program, {"script.txt"}, dir_.path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return result;
+  }
+  std::map<std::string, std::string> dump(const std::string& file) {
+    std::map<std::string, std::string> values;
+    std::string text = dir_.read(file);
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find('\n', start);
+      std::string line = text.substr(start, end - start);
+      size_t colon = line.find(": ");
+      if (colon != std::string::npos) values[line.substr(0, colon)] = line.substr(colon + 2);
+      start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return values;
+  }
+  IndexedImage shot(const std::string& file) {
+    IndexedImage image;
+    std::string error;
+    EXPECT_TRUE(readIndexedPng(dir_.file(file), image, error)) << error;
+    return image;
+  }
+  IndexedImage toolPicture(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"render"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"-o", dir_.file("tool.png")});
+    EXPECT_EQ(runProcess(SPWTOOL_PATH, all).exitCode, 0);
+    return shot("tool.png");
+  }
+  // Colour counts in a rectangle of a shot.
+  static int count(const IndexedImage& image, int x1, int y1, int x2, int y2, uint8_t colour) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += image.pixels[static_cast<size_t>(y) * image.width + x] == colour;
+    return n;
+  }
+  TempDir dir_;
+};
+
+TEST_F(Program, StartsWithTheStartScreenAndTheMenuBarOpen) {
+  drive("mouse 700 300\nshot start.png\ndump state.txt\n");
+  IndexedImage start = shot("start.png");
+  ASSERT_EQ(start.width, 800);
+  // The bar: a light grey panel over the top 27 rows, black outline.
+  EXPECT_EQ(start.pixels[10 * 800 + 500], 3);
+  EXPECT_EQ(start.pixels[0], 0);
+  EXPECT_GT(count(start, 40, 3, 60, 20, 10), 0) << "the red hot D";
+  // Below it the colour bar of the picture palette, 238 colours across.
+  const double w = 799 / 238.0;
+  for (int i : {16, 100, 200, 253})
+    EXPECT_EQ(start.pixels[35 * 800 + static_cast<int>((i - 16) * w + 1)], i) << i;
+  auto state = dump("state.txt");
+  EXPECT_EQ(state["picturePresent"], "0");
+  EXPECT_EQ(state["pointerShown"], "1");
+  EXPECT_EQ(state["width"], "800");
+}
+
+TEST_F(Program, EveryPresetEqualsTheToolsPicture) {
+  const struct {
+    char key;
+    const char* preset;
+  } presets[] = {{'A', "A"}, {'S', "S"}, {'O', "O"}, {'F', "F"}};
+  for (const auto& p : presets) {
+    for (const char* program : {SPWDRIVE87_PATH, SPWDRIVE_PATH}) {
+      bool real48 = program == std::string(SPWDRIVE_PATH);
+      drive(std::string("mouse 799 599\nkey B\nkey ") + p.key + "\nshot p.png\ndump d.txt\n", program);
+      IndexedImage picture = shot("p.png");
+      IndexedImage tool =
+          toolPicture({"--preset", p.preset, "--size", "800", "--real", real48 ? "48" : "87"});
+      ASSERT_EQ(picture.pixels.size(), tool.pixels.size());
+      int differing = 0;
+      for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        bool underPointer = i % 800 >= 790 && i / 800 >= 584;
+        differing += !underPointer && picture.pixels[i] != tool.pixels[i];
+      }
+      EXPECT_EQ(differing, 0) << p.preset << (real48 ? " 48" : " 87");
+      EXPECT_EQ(dump("d.txt")["picturePresent"], "1");
+    }
+  }
+}
+
+TEST_F(Program, AnInterruptedPictureReopensTheMenuAndContinues) {
+  drive(
+      "interrupt 100 Space\nkey B\nkey S\ndump stopped.txt\nshot stopped.png\nkey B\nkey B\ndump done.txt\n");
+  auto stopped = dump("stopped.txt");
+  EXPECT_EQ(stopped["nextLine"], "101");
+  EXPECT_EQ(stopped["iterLimit"], "500");
+  IndexedImage half = shot("stopped.png");
+  EXPECT_EQ(half.pixels[10 * 800 + 500], 3) << "the menu bar is open again";
+  EXPECT_EQ(count(half, 0, 101, 799, 599, 0), 800 * 499) << "rows after 100 are not computed";
+  auto done = dump("done.txt");
+  EXPECT_EQ(done["nextLine"], "0");
+  EXPECT_EQ(done["picturePresent"], "1");
+}
+
+TEST_F(Program, AltXDuringAComputationEndsTheProgram) {
+  auto result = drive("interrupt 20 Alt-X\nkey B\nkey F\nshot never.png\n");
+  EXPECT_FALSE(dir_.exists("never.png"));
+  EXPECT_EQ(result.out.find("tone 523"), std::string::npos);
+  EXPECT_NE(result.out.find("console Vielen Dank"), std::string::npos);
+}
+
+TEST_F(Program, BothButtonsEndTheProgram) {
+  auto result = drive("key Esc\nmouse 400 300\npress both\nshot never.png\n");
+  EXPECT_FALSE(dir_.exists("never.png"));
+  EXPECT_NE(result.out.find("console Vielen Dank"), std::string::npos);
+}
+
+TEST_F(Program, TheInformationBoxOpensAndRestoresTheScreen) {
+  drive("mouse 799 599\nshot before.png\nkey Space\nshot info.png\nkey Enter\nshot after.png\n");
+  IndexedImage before = shot("before.png"), info = shot("info.png"), after = shot("after.png");
+  // The box: 360 x 160 in the middle, a light grey face.
+  EXPECT_GT(count(info, 400 - 170, 300 - 70, 400 + 170, 300 + 70, 3), 20000);
+  EXPECT_TRUE(before.pixels == after.pixels);
+}
+
+TEST_F(Program, MenusShowTheirItemsAndMoveWithTheArrows) {
+  drive(
+      "mouse 799 599\nkey D\nshot datei.png\ndump datei.txt\nkey Right\ndump berechnung.txt\nkey Left\nkey "
+      "Left\n"
+      "shot info.png\nkey Esc\n");
+  IndexedImage datei = shot("datei.png");
+  // Without a picture "Speichern" is grey (no red hot letter), "Laden" is not.
+  EXPECT_GT(count(datei, 40, 28, 240, 40, 10), 0);
+  EXPECT_EQ(count(datei, 40, 48, 240, 60, 10), 0);
+  EXPECT_GT(count(datei, 40, 48, 240, 60, 2), 0);
+  EXPECT_EQ(dump("datei.txt")["helpTopic"], "15");
+  EXPECT_EQ(dump("berechnung.txt")["helpTopic"], "16");
+  // Left from "Datei" opens the information box.
+  EXPECT_GT(count(shot("info.png"), 230, 230, 570, 370, 3), 20000);
+}
+
+TEST_F(Program, AResolutionChangeAsksWhenAPictureWouldBeLost) {
+  drive(
+      "key A\nkey 6\ndump small.txt\nkey B\nkey A\nkey Esc\nkey A\nkey 1\nkey Esc\ndump kept.txt\n"
+      "key A\nkey 1\nkey Enter\ndump large.txt\nshot large.png\n");
+  auto small = dump("small.txt"), kept = dump("kept.txt"), large = dump("large.txt");
+  EXPECT_EQ(small["width"], "640");
+  EXPECT_EQ(kept["width"], "640");
+  EXPECT_EQ(kept["picturePresent"], "1");
+  EXPECT_EQ(large["width"], "1024");
+  EXPECT_EQ(large["picturePresent"], "0");
+  EXPECT_EQ(large["nextLine"], "0");
+  EXPECT_EQ(shot("large.png").width, 1024);
+}
+
+}  // namespace
+}  // namespace spw

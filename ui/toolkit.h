@@ -1,0 +1,76 @@
+// The widget toolkit: every menu, dialog and notice of the program is drawn
+// from these pieces, straight into the screen, and reads keys and clicks
+// through them. None of the drawing primitives hides or shows the pointer;
+// the caller does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace spw {
+
+// Keys a field or dialog hands back besides the plain characters.
+constexpr uint8_t KeyPrevField = 250;
+constexpr uint8_t KeyClickOutside = 255;
+
+// Busy box kinds.
+constexpr int BusySaving = 1;
+constexpr int BusyPrintRight = 2;
+constexpr int BusyPrintLeft = 3;
+
+extern bool insertMode;    // insert or overwrite in every number field; starts true
+extern bool busyBoxOpen;   // a busy box is on the screen
+extern int busyBoxKind;    // the kind of the busy box opened last
+extern bool thumbDragged;  // the file dialog drags a scroll thumb
+
+// Text sizes every box leaves behind or uses.
+void setBodyText();   // small font at size 6, left / vertically centred
+void setLabelText();  // small font at size 1, user scaling 2/1 by 3/2
+
+// Drawing primitives.
+void drawBoldText(int x, int y, std::string_view text);
+void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light);
+void drawSmallButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light);
+void drawButtonAt(int cx, int cy, int w, int h, bool pressed);
+void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction);
+void drawTextButton(int cx, int cy, bool pressed, std::string_view label);
+void drawNavButton(int cx, int cy, bool pressed, int kind, std::string_view label);
+void drawSunkenWell(int x1, int y1, int x2, int y2, uint8_t fill);
+void drawRadioRing(int cx, int cy);
+void drawCheckBox(int cx, int cy, bool tickStyle, bool marked);
+void drawScrollBar(int x, int yTop, int yBottom);
+void drawScrollThumb(int x, int yTop, int yBottom, int yThumb);
+void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark);
+
+// Boxes with saved background.
+void openMenuBarPanel();
+void closeMenuBarPanel();
+void saveAreaInThirds(int x1, int y1, int x2, int y2);
+void restoreAreaInThirds(int x1, int y1, int x2, int y2);
+void openMenuBox(int x1, int y1, int x2, int y2);
+void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title);
+// Puts back what openTitledPanel saved: for a box that runs its own loop.
+void closeTitledPanel(int x1, int y1, int x2, int y2);
+uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+                    std::string_view line2);  // 13 or 27
+uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+                       std::string_view line2);  // 'J', 'N' or 27
+uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+                            std::string_view line2, std::string_view line3);
+void showErrorBox(int x1, int y1, int x2, int y2, std::string_view line1, std::string_view line2);
+void openBusyBox(int kind, std::string_view text);
+void closeBusyBox(int kind);
+void openGaugeBox(int x1, int y1, int x2, int y2, int startWidth);
+void closeGaugeBox(int x1, int y1, int x2, int y2);
+
+// Input helpers.
+void errorBeep();
+bool isDoubleClick();
+uint8_t waitKeyWithCursor(int x, int y);
+void trimNumberText(std::string& text);
+bool isBadWordText(std::string_view text);
+void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind);
+void stuffKeys(std::string_view pairs);
+
+}  // namespace spw

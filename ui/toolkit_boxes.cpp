@@ -1,0 +1,339 @@
+// Menu boxes, titled notice panels with their questions, and the busy box.
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "config/app_config.h"
+#include "engine/current_picture.h"
+#include "shell/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+using toolkit::fillArea;
+using toolkit::lineIn;
+using toolkit::SavedBlock;
+
+bool busyBoxOpen = false;
+int busyBoxKind = 0;
+
+namespace {
+
+constexpr uint8_t kWhite = 15;
+constexpr uint8_t kScanAltX = 0x2D;
+constexpr uint8_t kScanAltF4 = 0x6B;
+
+// The titled panels and the busy box: never open together.
+SavedBlock messageSave;
+
+void drawTitle(int cx, int y1, int shadowShift, std::string_view title) {
+  ScreenCanvas& canvas = screen();
+  canvas.setTextJustify(1, 1);
+  canvas.setColor(appConfig.noticeTitleShadow);
+  drawBoldText(cx + shadowShift, y1 + 13, title);
+  canvas.setColor(appConfig.noticeTitleColour);
+  drawBoldText(cx, y1 + 12, title);
+}
+
+void drawRule(int x1, int x2, int y) {
+  lineIn(x1 + 3, y, x2 - 4, y, appConfig.noticeColourDark);
+  lineIn(x1 + 3, y + 1, x2 - 4, y + 1, appConfig.noticeColourDark);
+  lineIn(x1 + 3, y + 2, x2 - 4, y + 2, appConfig.noticeColourLight);
+  lineIn(x1 + 3, y + 3, x2 - 4, y + 3, appConfig.noticeColourLight);
+}
+
+void drawNoticePanel(int x1, int y1, int x2, int y2) {
+  drawPanel(x1, y1, x2, y2, appConfig.noticeColour, appConfig.noticeColourLight, appConfig.noticeColourDark);
+}
+
+void drawWhiteLine(int x, int y, std::string_view text) {
+  screen().setColor(kWhite);
+  drawBoldText(x, y, text);
+}
+
+// One button of a notice; result 0 marks a place without a button.
+struct NoticeButton {
+  std::string_view label;
+  int cx = 0;
+  uint8_t result = 0;
+};
+
+// What a notice gives for Enter, Esc, J, O, A and N; 0 ignores the key.
+struct NoticeKeys {
+  uint8_t enter = 0, esc = 0, j = 0, o = 0, a = 0, n = 0;
+};
+
+struct Notice {
+  int x1 = 0, x2 = 0, y2 = 0;
+  std::array<NoticeButton, 3> buttons;  // left, middle, right
+  NoticeKeys keys;
+  bool large = false;  // askYesNoCancelLarge: other button places, bounds excluded
+};
+
+// Whether a click at (x, y) lies on the button at index i.
+bool hitsButton(const Notice& n, int i, int x, int y) {
+  const int cx = (n.x1 + n.x2) / 2;
+  if (n.large) {
+    const int lo[3] = {n.x1 + 13, cx - 52, n.x2 - 117};
+    const int hi[3] = {n.x1 + 117, cx + 52, n.x2 - 13};
+    return y > n.y2 - 44 && y < n.y2 - 16 && x > lo[i] && x < hi[i];
+  }
+  const int lo[3] = {n.x1 + 25, cx - 55, n.x2 - 135};
+  const int hi[3] = {n.x1 + 135, cx + 55, n.x2 - 25};
+  return y >= n.y2 - 48 && y <= n.y2 - 12 && x >= lo[i] && x <= hi[i];
+}
+
+uint8_t keyResult(const NoticeKeys& keys, uint8_t key) {
+  switch (key) {
+    case 13:
+      return keys.enter;
+    case 27:
+      return keys.esc;
+    case 'J':
+      return keys.j;
+    case 'O':
+      return keys.o;
+    case 'A':
+      return keys.a;
+    case 'N':
+      return keys.n;
+    default:
+      return 0;
+  }
+}
+
+// One round's result from a click or a key; 0 while nothing is decided.
+uint8_t noticeRound(const Notice& notice, const toolkit::InputEvent& got) {
+  const bool extended = got.keyRead && got.key == 0;
+  const uint8_t scan = extended ? machine().keys().read() : 0;
+  const uint16_t buttons = mousePointer.buttons;
+  if (buttons & 1) {
+    for (int i = 0; i < 3; ++i)
+      if (notice.buttons[i].result != 0 && hitsButton(notice, i, mousePointer.x, mousePointer.y))
+        return notice.buttons[i].result;
+  }
+  if (buttons & 2) return 27;
+  if (!got.keyRead) return 0;
+  if (!extended) return keyResult(notice.keys, got.key);
+  if (scan != kScanAltX && scan != kScanAltF4) return 0;
+  pendingCommand = CmdExit;
+  return 27;
+}
+
+uint8_t waitForNoticeResult(const Notice& notice) {
+  for (;;) {
+    const toolkit::InputEvent got = toolkit::waitKeyOrButton();
+    if (const uint8_t result = noticeRound(notice, got); result != 0) return result;
+    // A click beside the buttons stays down for a while; don't spin on it.
+    if (!got.keyRead) machine().waitForInput();
+  }
+}
+
+const NoticeButton& chosenButton(const Notice& notice, uint8_t result) {
+  for (const NoticeButton& b : notice.buttons)
+    if (b.result == result) return b;
+  // The error box closes on everything with its only button.
+  return notice.buttons[1];
+}
+
+void pressChosenButton(const Notice& notice, int yb, uint8_t result) {
+  hidePointer();
+  const NoticeButton& chosen = chosenButton(notice, result);
+  drawTextButton(chosen.cx, yb, true, chosen.label);
+  showPointer();
+  if (mousePointer.buttons & 1) waitRelease();
+}
+
+void drawNoticeButtons(const Notice& notice, int yb) {
+  for (const NoticeButton& b : notice.buttons)
+    if (b.result != 0) drawTextButton(b.cx, yb, false, b.label);
+}
+
+// Opens the titled panel with its two lines and buttons, waits for the
+// answer and closes; the pointer is left hidden.
+uint8_t runNotice(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+                  std::string_view line2, const Notice& notice, int n, int k, bool waitForRelease) {
+  openTitledPanel(x1, y1, x2, y2, title);
+  int tx = (x1 + x2 - 9 * n) / 2 - k;
+  if (tx < 4) tx = 5;
+  drawWhiteLine(tx, y1 + 50, line1);
+  drawWhiteLine(tx, y1 + 71, line2);
+  const int yb = y2 - 30;
+  drawNoticeButtons(notice, yb);
+  showPointer();
+  errorBeep();
+  if (waitForRelease) waitRelease();
+  const uint8_t result = waitForNoticeResult(notice);
+  pressChosenButton(notice, yb, result);
+  hidePointer();
+  messageSave.restore(x1, y1);
+  setBodyText();
+  return result;
+}
+
+constexpr NoticeKeys kOkCancelKeys{13, 27, 13, 13, 27, 27};
+constexpr NoticeKeys kYesNoKeys{'J', 27, 'J', 0, 27, 'N'};
+constexpr NoticeKeys kCloseKeys{13, 13, 13, 13, 13, 13};
+
+int firstLineShift(std::string_view line1) {
+  return line1.size() > 30 ? 7 : 3;
+}
+
+struct BusyRect {
+  int x1, y1, x2, y2;
+};
+
+bool busyRect(int kind, BusyRect& r) {
+  const int hx = screen().maxX() / 2, maxY = screen().maxY(), hy = maxY / 2;
+  switch (kind) {
+    case BusySaving:
+      r = {hx - 170, maxY - 90, hx + 150, maxY - 20};
+      return true;
+    case BusyPrintRight:
+      r = {hx + 10, hy + 20, hx + 317, hy + 90};
+      return true;
+    case BusyPrintLeft:
+      r = {hx - 315, hy - 90, hx - 8, hy - 20};
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The hourglass in coordinates of its own clip window.
+void drawHourglass() {
+  ScreenCanvas& canvas = screen();
+  canvas.setFillStyle(FillPattern::Solid, kWhite);
+  canvas.setColor(0);
+  canvas.setLineStyle(LineStyle::Solid, 0xFFFF, 3);
+  canvas.fillPoly({{1, 1},   {1, 4},   {2, 8},   {2, 12},  {7, 17},  {7, 20},  {2, 24},
+                   {2, 30},  {1, 33},  {1, 36},  {20, 36}, {20, 33}, {19, 30}, {19, 24},
+                   {14, 20}, {14, 17}, {19, 12}, {19, 8},  {20, 4},  {20, 1},  {1, 1}});
+  canvas.setLineStyle(LineStyle::Solid, 0xFFFF, 1);
+  for (Point p : {Point{4, 24}, Point{17, 24}, Point{5, 20}, Point{16, 20}}) canvas.putPixel(p.x, p.y, 0);
+  canvas.drawLine(3, 5, 18, 5);
+  canvas.drawLine(3, 32, 18, 32);
+  constexpr uint8_t kSand = 3;
+  canvas.setFillStyle(FillPattern::Solid, kSand);
+  canvas.setColor(kSand);
+  canvas.fillPoly({{10, 25}, {3, 32}, {18, 32}, {11, 25}});
+  canvas.fillPoly({{10, 17}, {6, 12}, {10, 14}, {16, 12}, {10, 17}});
+  for (Point p : {Point{10, 19}, Point{11, 21}, Point{10, 23}}) canvas.putPixel(p.x, p.y, kSand);
+}
+
+}  // namespace
+
+void openMenuBox(int x1, int y1, int x2, int y2) {
+  saveAreaInThirds(x1, y1, x2, y2);
+  fillArea(x1, y1 + 2, x2, y2, 0);
+  fillArea(x1 + 2, y1, x2 - 1, y2 - 1, 3);
+  // No top edge: the box hangs from the menu bar.
+  lineIn(x1 + 2, y1, x1 + 2, y2 - 1, 5);
+  lineIn(x1 + 3, y1, x1 + 3, y2 - 2, 5);
+  lineIn(x1 + 2, y2 - 1, x2 - 1, y2 - 1, 1);
+  lineIn(x1 + 3, y2 - 2, x2 - 1, y2 - 2, 1);
+  lineIn(x2 - 1, y1, x2 - 1, y2 - 3, 1);
+  lineIn(x2 - 2, y1, x2 - 2, y2 - 3, 1);
+  screen().setColor(0);
+  setBodyText();
+}
+
+void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title) {
+  messageSave.save(x1, y1, x2, y2);
+  drawNoticePanel(x1, y1, x2, y2);
+  ScreenCanvas& canvas = screen();
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(4, 2, 3, 2);
+  drawTitle((x1 + x2) / 2, y1, 1, title);
+  drawRule(x1, x2, y1 + 25);
+  canvas.setColor(kWhite);
+  setBodyText();
+}
+
+void closeTitledPanel(int x1, int y1, int /*x2*/, int /*y2*/) {
+  messageSave.restore(x1, y1);
+}
+
+uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+                    std::string_view line2) {
+  const int cx = (x1 + x2) / 2;
+  const Notice notice{
+      x1, x2, y2, {{{"Ok", x1 + 80, 13}, {"", cx, 0}, {"Abbruch", x2 - 80, 27}}}, kOkCancelKeys};
+  return runNotice(x1, y1, x2, y2, title, line1, line2, notice, static_cast<int>(line1.size()),
+                   firstLineShift(line1), false);
+}
+
+uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+                       std::string_view line2) {
+  const int cx = (x1 + x2) / 2;
+  const Notice notice{
+      x1, x2, y2, {{{"Ja", x1 + 80, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 80, 27}}}, kYesNoKeys};
+  return runNotice(x1, y1, x2, y2, title, line1, line2, notice, static_cast<int>(line1.size()),
+                   firstLineShift(line1), false);
+}
+
+void showErrorBox(int x1, int y1, int x2, int y2, std::string_view line1, std::string_view line2) {
+  const int cx = (x1 + x2) / 2;
+  const Notice notice{x1, x2, y2, {{{"", x1, 0}, {"Ok", cx, 13}, {"", x2, 0}}}, kCloseKeys};
+  const int n = static_cast<int>(std::max(line1.size(), line2.size()));
+  runNotice(x1, y1, x2, y2, "Fehler", line1, line2, notice, n, 6, true);
+}
+
+uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+                            std::string_view line2, std::string_view line3) {
+  const int cx = (x1 + x2) / 2;
+  const Notice notice{
+      x1, x2, y2, {{{"Ja", x1 + 65, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 65, 27}}}, kYesNoKeys, true};
+  saveAreaInThirds(x1, y1, x2, y2);
+  drawNoticePanel(x1, y1, x2, y2);
+  ScreenCanvas& canvas = screen();
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(5, 2, 4, 2);
+  drawTitle(cx, y1, 2, title);
+  drawRule(x1, x2, y1 + 30);
+  setBodyText();
+  drawWhiteLine(x1 + 16, y1 + 50, line1);
+  drawWhiteLine(x1 + 16, y1 + 70, line2);
+  drawWhiteLine(x1 + 16, y1 + 100, line3);
+  const int yb = y2 - 30;
+  drawNoticeButtons(notice, yb);
+  showPointer();
+  waitRelease();
+  const uint8_t result = waitForNoticeResult(notice);
+  pressChosenButton(notice, yb, result);
+  // Puts the pointer back as it is now: shown.
+  restoreAreaInThirds(x1, y1, x2, y2);
+  setBodyText();
+  return result;
+}
+
+void openBusyBox(int kind, std::string_view text) {
+  BusyRect r;
+  if (!busyRect(kind, r)) return;
+  busyBoxKind = kind;
+  messageSave.save(r.x1, r.y1, r.x2, r.y2);
+  drawNoticePanel(r.x1, r.y1, r.x2, r.y2);
+  ScreenCanvas& canvas = screen();
+  canvas.setViewport(r.x1 + 15, r.y1 + 16, r.x2 - 4, r.y2 - 4, true);
+  drawHourglass();
+  canvas.setViewport(0, 0, canvas.maxX(), canvas.maxY(), true);
+  setBodyText();
+  canvas.setColor(kWhite);
+  drawBoldText(r.x1 + 52, r.y1 + 21, "Bitte einen Moment Geduld");
+  drawBoldText(r.x1 + 295, r.y1 + 21, "!");
+  const std::string second =
+      kind == BusySaving ? "Speichere '" + std::string(text) + "'." : "Drucke Bild aus.";
+  drawBoldText(r.x1 + 52, r.y1 + 43, second);
+  busyBoxOpen = true;
+}
+
+void closeBusyBox(int kind) {
+  BusyRect r;
+  if (!busyRect(kind, r)) return;
+  messageSave.restore(r.x1, r.y1);
+  busyBoxOpen = false;
+}
+
+}  // namespace spw

@@ -1,0 +1,160 @@
+// The bevelled faces, wells and scroll parts every box is built from. No text
+// here, so the shapes stand on their own.
+#include "shell/graphics_screen.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+using toolkit::fillArea;
+using toolkit::lineIn;
+
+bool thumbDragged = false;
+
+namespace {
+
+constexpr uint8_t kBlack = 0;
+constexpr uint8_t kDarkGrey = 1;
+constexpr uint8_t kButtonFace = 2;
+constexpr uint8_t kLightGrey = 3;
+constexpr uint8_t kButtonLight = 4;
+constexpr uint8_t kPanelLight = 5;
+
+void hLine(int x1, int x2, int y, uint8_t colour) {
+  lineIn(x1, y, x2, y, colour);
+}
+void vLine(int x, int y1, int y2, uint8_t colour) {
+  lineIn(x, y1, x, y2, colour);
+}
+
+// The sunken look shared by both button sizes.
+void drawPressedEdges(int x1, int y1, int x2, int y2, uint8_t light) {
+  hLine(x1 + 1, x2 - 1, y1 + 1, kDarkGrey);
+  hLine(x1 + 1, x2 - 2, y1 + 2, kDarkGrey);
+  vLine(x1 + 1, y1 + 3, y2 - 1, kDarkGrey);
+  vLine(x1 + 2, y1 + 3, y2 - 2, kDarkGrey);
+  hLine(x1 + 2, x2 - 1, y2 - 1, light);
+  hLine(x1 + 3, x2 - 1, y2 - 2, light);
+  vLine(x2 - 1, y1 + 2, y2 - 3, light);
+  vLine(x2 - 2, y1 + 3, y2 - 3, light);
+}
+
+void fillFace(int x1, int y1, int x2, int y2, uint8_t fill) {
+  fillArea(x1, y1, x2, y2, kBlack);
+  fillArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fill);
+}
+
+void drawScrollWell(int x, int yTop, int yBottom) {
+  drawSunkenWell(x + 2, yTop + 21, x + 18, yBottom - 21, kLightGrey);
+}
+
+}  // namespace
+
+void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light) {
+  fillFace(x1, y1, x2, y2, fill);
+  if (pressed) {
+    drawPressedEdges(x1, y1, x2, y2, light);
+  } else {
+    for (int i = 1; i <= 3; ++i) {
+      hLine(x1 + 1, x2 - 1 - i, y1 + i, light);
+      vLine(x1 + i, y1 + 4, y2 - 1 - i, light);
+    }
+    for (int i = 1; i <= 3; ++i) {
+      hLine(x1 + i, x2 - 1, y2 - i, kDarkGrey);
+      vLine(x2 - i, y1 + i, y2 - 4, kDarkGrey);
+    }
+  }
+  screen().setColor(pressed ? kDarkGrey : kBlack);
+}
+
+void drawSmallButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light) {
+  fillFace(x1, y1, x2, y2, fill);
+  if (pressed) {
+    drawPressedEdges(x1, y1, x2, y2, light);
+  } else {
+    hLine(x1 + 1, x2 - 2, y1 + 1, light);
+    hLine(x1 + 1, x2 - 3, y1 + 2, light);
+    vLine(x1 + 1, y1 + 3, y2 - 1, light);
+    vLine(x1 + 2, y1 + 3, y2 - 2, light);
+    hLine(x1 + 1, x2 - 1, y2 - 1, kDarkGrey);
+    hLine(x1 + 2, x2 - 1, y2 - 2, kDarkGrey);
+    vLine(x2 - 1, y1 + 1, y2 - 3, kDarkGrey);
+    vLine(x2 - 2, y1 + 2, y2 - 3, kDarkGrey);
+  }
+  screen().setColor(pressed ? kDarkGrey : kBlack);
+}
+
+void drawButtonAt(int cx, int cy, int w, int h, bool pressed) {
+  const int x1 = cx - w / 2, y1 = cy - h / 2;
+  drawButtonFace(x1, y1, x1 + w, y1 + h, kButtonFace, pressed, kButtonLight);
+}
+
+void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction) {
+  const int x1 = cx - w / 2, y1 = cy - h / 2;
+  drawSmallButtonFace(x1, y1, x1 + w, y1 + h, kButtonFace, pressed, kButtonLight);
+  const uint8_t label = screen().color();
+  // Six rows from the apex to the 7-pixel base, widening by one pixel on
+  // each side every second row after the first.
+  const bool up = direction != 'D';
+  for (int i = 0; i < 6; ++i) {
+    const int half = (i + 1) / 2;
+    const int y = up ? cy - 2 + i : cy + 2 - i;
+    hLine(cx - half, cx + half, y, label);
+  }
+  screen().putPixel(cx, cy, label);
+}
+
+void drawSunkenWell(int x1, int y1, int x2, int y2, uint8_t fill) {
+  fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
+  hLine(x1, x2, y1, kDarkGrey);
+  vLine(x1, y1 + 1, y2, kDarkGrey);
+  hLine(x1 + 1, x2 - 1, y1 + 1, kDarkGrey);
+  vLine(x1 + 1, y1 + 2, y2 - 1, kDarkGrey);
+  hLine(x1 + 1, x2, y2, kPanelLight);
+  vLine(x2, y1 + 1, y2 - 1, kPanelLight);
+  hLine(x1 + 2, x2, y2 - 1, kPanelLight);
+  vLine(x2 - 1, y1 + 2, y2 - 2, kPanelLight);
+  screen().setColor(kBlack);
+}
+
+void drawRadioRing(int cx, int cy) {
+  ScreenCanvas& canvas = screen();
+  for (int radius : {5, 6}) {
+    canvas.setColor(kPanelLight);
+    canvas.drawArc(cx, cy, 241, 50, radius);
+    canvas.setColor(kDarkGrey);
+    canvas.drawArc(cx, cy, 51, 240, radius);
+  }
+  canvas.setColor(kBlack);
+}
+
+void drawScrollBar(int x, int yTop, int yBottom) {
+  drawScrollWell(x, yTop, yBottom);
+  drawArrowButton(x + 10, yTop + 12, 16, 16, false, 'U');
+  drawArrowButton(x + 10, yBottom - 12, 16, 16, false, 'D');
+}
+
+void drawScrollThumb(int x, int yTop, int yBottom, int yThumb) {
+  drawScrollWell(x, yTop, yBottom);
+  drawSmallButtonFace(x + 2, yThumb - 7, x + 18, yThumb + 6, kButtonFace, false, kButtonLight);
+  if (thumbDragged) {
+    hLine(x + 6, x + 14, yThumb, kPanelLight);
+    hLine(x + 6, x + 14, yThumb - 1, kBlack);
+  }
+}
+
+void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark) {
+  fillArea(x1, y1, x2, y2, kBlack);
+  fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
+  hLine(x1 + 2, x2 - 2, y1 + 2, light);
+  hLine(x1 + 3, x2 - 3, y1 + 3, light);
+  vLine(x1 + 2, y1 + 3, y2 - 2, light);
+  vLine(x1 + 3, y1 + 4, y2 - 3, light);
+  hLine(x1 + 2, x2 - 2, y2 - 2, dark);
+  hLine(x1 + 3, x2 - 2, y2 - 3, dark);
+  vLine(x2 - 2, y1 + 2, y2 - 4, dark);
+  vLine(x2 - 3, y1 + 3, y2 - 4, dark);
+  screen().setColor(kBlack);
+}
+
+}  // namespace spw

@@ -1,0 +1,294 @@
+// The editor of the small unsigned number fields (print strength, frame,
+// margin, escape bound and depth). The field hands the dialog's hot keys
+// back as leaving keys.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "engine/current_picture.h"
+#include "shell/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+using toolkit::fillArea;
+using toolkit::lineIn;
+using toolkit::PointerHidden;
+
+namespace {
+
+constexpr uint8_t kFieldGrey = 3;
+
+constexpr std::string_view kLeavingLetters = "BCDEFIKLMOPSTUXYdfr";
+
+bool isLeavingKey(uint8_t key) {
+  switch (key) {
+    case 9:
+    case 13:
+    case 27:
+    case KeyPrevField:
+    case KeyClickOutside:
+    case 'h':
+      return true;
+    default:
+      return key != 0 && kLeavingLetters.find(static_cast<char>(key)) != std::string_view::npos;
+  }
+}
+
+bool takesText(uint8_t key) {
+  return key == 9 || key == 13 || key == KeyClickOutside;
+}
+
+bool acceptsCharacter(char kind, uint8_t c) {
+  switch (kind) {
+    case 'D':
+      return c >= '1' && c <= '5';
+    case 'R':
+      return c >= '0' && c <= '8';
+    default:
+      return c == ' ' || (c >= '0' && c <= '9');
+  }
+}
+
+// Alt combinations and the field kinds they reach their dialog from.
+struct AltKey {
+  uint8_t scan;
+  std::string_view kinds;
+  uint8_t key;
+};
+constexpr AltKey kAltKeys[] = {
+    {0x2D, "BI", 'X'}, {0x78, "BI", 'F'}, {0x79, "BI", 'f'}, {0x15, "BI", 'Y'}, {0x2C, "BI", 'Y'},
+    {0x17, "BL", 'I'}, {0x30, "IL", 'B'}, {0x1F, "DR", 'S'}, {0x16, "DR", 'U'}, {0x13, "D", 'r'},
+    {0x20, "L", 'D'},  {0x12, "L", 'E'},  {0x14, "L", 'T'},  {0x18, "L", 'O'},  {0x19, "L", 'P'},
+    {0x25, "L", 'K'},  {0x26, "L", 'L'},  {0x2E, "L", 'C'},  {0x32, "L", 'M'},
+};
+
+constexpr uint8_t kScanShiftTab = 0x0F, kScanUp = 0x48, kScanDown = 0x50, kScanF1 = 0x3B;
+constexpr uint8_t kScanHome = 0x47, kScanCtrlLeft = 0x73, kScanEnd = 0x4F, kScanCtrlRight = 0x74;
+constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanIns = 0x52, kScanDel = 0x53;
+constexpr uint8_t kScanAltF4 = 0x6B, kScanAltX = 0x2D, kScanAltD = 0x20;
+
+// The text of a field value: decimal, blanks on the right up to maxLen.
+std::string fieldText(uint16_t value, int maxLen) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < maxLen) text.append(static_cast<size_t>(maxLen) - text.size(), ' ');
+  return text;
+}
+
+// A typed text that may become the value: trailing blanks stripped, within
+// the kind's bound, no gap after a digit.
+bool parseFieldText(std::string text, char kind, uint16_t& value) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.size() == 5 && text > "65535") return false;
+  if (kind == 'L' && text.size() == 2 && text > "20") return false;
+  if (isBadWordText(text)) return false;
+  unsigned number = 0;
+  for (char c : text.substr(text.find_first_not_of(' ')))
+    if (c >= '0' && c <= '9') number = number * 10 + static_cast<unsigned>(c - '0');
+  value = static_cast<uint16_t>(number);
+  return true;
+}
+
+class WordField {
+ public:
+  WordField(int x, int y, int maxLen, char kind) : x_(x), y_(y), maxLen_(maxLen), kind_(kind) {}
+
+  // Starts from the value and reads keys and clicks up to a leaving key.
+  uint8_t edit(uint16_t value) {
+    text_ = fieldText(value, maxLen_);
+    column_ = 1;
+    if (mousePointer.buttons & 1) followPointer();
+    for (;;) {
+      const toolkit::CursorPlace cursor{cellX(column_), y_ + 11};
+      const toolkit::InputEvent got = toolkit::waitKeyOrButton(&cursor);
+      uint8_t key = 0;
+      if (got.keyRead)
+        key = got.key == 0 ? extendedKey(machine().keys().read()) : ordinaryKey(got.key);
+      else if ((mousePointer.buttons & 1) && !insideField(mousePointer.x, mousePointer.y))
+        key = KeyClickOutside;
+      else if (mousePointer.buttons & 1)
+        followPointer();
+      if (isLeavingKey(key)) return key;
+      if ((mousePointer.buttons & 2) || pendingCommand == CmdExit) return 0;
+      // A held button ends the wait at once; let the backend breathe.
+      if (!got.keyRead) machine().waitForInput();
+    }
+  }
+
+  const std::string& text() const { return text_; }
+
+  void eraseCursor() {
+    PointerHidden hidden;
+    drawCursor(kFieldGrey);
+  }
+
+  void showValue(uint16_t value) {
+    PointerHidden hidden;
+    fillArea(x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20, kFieldGrey);
+    text_ = fieldText(value, maxLen_);
+    drawText();
+  }
+
+ private:
+  int cellX(int column) const { return x_ + 10 * column - 1; }
+
+  void drawCursor(uint8_t colour) {
+    const int left = x_ + 10 * column_ - 2;
+    lineIn(left, y_ + 18, left + 9, y_ + 18, colour);
+    lineIn(left, y_ + 19, left + 9, y_ + 19, colour);
+  }
+
+  void drawCharacter(int column, uint8_t colour) {
+    screen().setColor(colour);
+    drawBoldText(cellX(column), y_ + 9, text_.substr(static_cast<size_t>(column) - 1, 1));
+  }
+
+  void drawText() {
+    setBodyText();
+    for (int i = 1; i <= maxLen_; ++i) drawCharacter(i, 0);
+  }
+
+  // Clears the cells from column on, before the text is drawn anew.
+  void clearFrom(int column) { fillArea(cellX(column), y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20, kFieldGrey); }
+
+  void moveCursor(int column) {
+    if (column == column_) return;
+    PointerHidden hidden;
+    drawCursor(kFieldGrey);
+    column_ = column;
+  }
+
+  bool insideField(int px, int py) const {
+    return px >= x_ - 173 && px <= x_ + 68 && py >= y_ - 3 && py <= y_ + 25;
+  }
+
+  void followPointer() {
+    const int px = mousePointer.x;
+    const int column = px < x_ + 9 ? 1 : std::min((px - x_ + 1) / 10, maxLen_);
+    moveCursor(column);
+  }
+
+  void typeCharacter(char c) {
+    PointerHidden hidden;
+    const auto at = static_cast<size_t>(column_) - 1;
+    if (insertMode && column_ < maxLen_) {
+      text_.insert(at, 1, c);
+      text_.pop_back();
+      clearFrom(column_);
+    } else {
+      drawCharacter(column_, kFieldGrey);
+      text_[at] = c;
+    }
+    drawText();
+    if (column_ < maxLen_) {
+      drawCursor(kFieldGrey);
+      ++column_;
+    }
+  }
+
+  // Removes the character in column, closing the gap with a blank at the end.
+  void removeAt(int column) {
+    PointerHidden hidden;
+    text_.erase(static_cast<size_t>(column) - 1, 1);
+    text_.push_back(' ');
+    clearFrom(column);
+    drawText();
+  }
+
+  uint8_t ordinaryKey(uint8_t key) {
+    if (key == 13 || key == 9 || key == 27) return key;
+    if (key == 'H' || key == '?') return 'h';
+    if (acceptsCharacter(kind_, key)) {
+      typeCharacter(static_cast<char>(key));
+      return 0;
+    }
+    if (key == 8) {
+      if (column_ > 1) {
+        removeAt(column_ - 1);
+        --column_;
+      }
+      return 0;
+    }
+    if (key == 'A') return 27;
+    if (key == 'O') return kind_ == 'L' ? 'O' : 13;
+    return key >= 'A' && key <= 'Z' ? key : 0;
+  }
+
+  uint8_t extendedKey(uint8_t scan) {
+    switch (scan) {
+      case kScanShiftTab:
+      case kScanUp:
+        return KeyPrevField;
+      case kScanDown:
+        return 9;
+      case kScanF1:
+        return 'h';
+      case kScanHome:
+      case kScanCtrlLeft:
+        moveCursor(1);
+        return 0;
+      case kScanEnd:
+      case kScanCtrlRight: {
+        const size_t blank = text_.find(' ');
+        moveCursor(blank == std::string::npos ? maxLen_ : std::min(static_cast<int>(blank) + 1, maxLen_));
+        return 0;
+      }
+      case kScanLeft:
+        if (column_ > 1) moveCursor(column_ - 1);
+        return 0;
+      case kScanRight:
+        if (column_ < maxLen_) moveCursor(column_ + 1);
+        return 0;
+      case kScanIns:
+        insertMode = !insertMode;
+        machine().sound(1500);
+        machine().delayMs(10);
+        machine().noSound();
+        return 0;
+      case kScanDel:
+        removeAt(column_);
+        return 0;
+      case kScanAltF4:
+        pendingCommand = CmdExit;
+        return 0;
+      default:
+        break;
+    }
+    if (scan == kScanAltD && kind_ == 'R') return pictureParams.scheme >= 5 ? 'd' : 0;
+    for (const AltKey& alt : kAltKeys)
+      if (alt.scan == scan && alt.kinds.find(kind_) != std::string_view::npos) return alt.key;
+    if (scan == kScanAltX) pendingCommand = CmdExit;
+    return 0;
+  }
+
+  int x_, y_, maxLen_;
+  char kind_;
+  std::string text_;
+  int column_ = 1;
+};
+
+}  // namespace
+
+void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind) {
+  WordField field(x, y, std::clamp(maxLen, 1, 5), fieldKind);
+  for (;;) {
+    key = field.edit(value);
+    field.eraseCursor();
+    if (!takesText(key)) return;  // the typed text stays on the screen
+    uint16_t typed = 0;
+    const bool accepted = parseFieldText(field.text(), fieldKind, typed);
+    if (!accepted) {
+      errorBeep();
+      waitRelease();
+      key = 0;
+    } else {
+      value = typed;
+    }
+    field.showValue(value);
+    if (accepted) return;
+  }
+}
+
+}  // namespace spw

@@ -1,0 +1,114 @@
+// Speaker signals, the double click, the blinking cursor wait, number-text
+// rules and filling the keyboard buffer.
+#include <cctype>
+#include <cstdlib>
+
+#include "shell/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+bool insertMode = true;
+
+namespace {
+
+constexpr int kDoubleClickHundredths = 18;
+constexpr int kDoubleClickSlack = 7;  // pixels up or down
+
+// Letters and the three code page 437 umlauts.
+uint8_t upperKey(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
+  switch (c) {
+    case 0x84:
+      return 0x8E;
+    case 0x94:
+      return 0x99;
+    case 0x81:
+      return 0x9A;
+    default:
+      return c;
+  }
+}
+
+// Hundredths since start; the clock field only counts within a second.
+int hundredthsSince(int start) {
+  const int now = machine().hundredths();
+  return now < start ? now - start + 100 : now - start;
+}
+
+// Polls until the wanted button state; false when the pointer leaves the
+// band around y0 or the time runs out first.
+bool waitWithinDoubleClick(int y0, bool wantLeftDown) {
+  const int start = machine().hundredths();
+  for (;;) {
+    pollPointer();
+    if (std::abs(static_cast<int>(mousePointer.y) - y0) > kDoubleClickSlack) return false;
+    if (hundredthsSince(start) > kDoubleClickHundredths) return false;
+    const bool done = wantLeftDown ? (mousePointer.buttons & 1) != 0 : mousePointer.buttons == 0;
+    if (done) return true;
+    machine().waitForInput();
+  }
+}
+
+}  // namespace
+
+namespace toolkit {
+
+InputEvent waitKeyOrButton(const CursorPlace* cursor) {
+  System& system = machine();
+  for (;;) {
+    if (cursor) {
+      // Blinks once a second: black in insert mode, red when overwriting.
+      const uint8_t colour = system.hundredths() <= 50 ? 3 : insertMode ? 0 : 11;
+      lineIn(cursor->x - 1, cursor->y + 7, cursor->x + 8, cursor->y + 7, colour);
+      lineIn(cursor->x - 1, cursor->y + 8, cursor->x + 8, cursor->y + 8, colour);
+    }
+    pollPointer();
+    if (system.keyPressed() || mousePointer.buttons != 0) break;
+    system.waitForInput();
+  }
+  if (!system.keyPressed()) return {};
+  return {true, upperKey(system.keys().read())};
+}
+
+}  // namespace toolkit
+
+void errorBeep() {
+  System& system = machine();
+  system.sound(800);
+  system.delayMs(20);
+  system.noSound();
+}
+
+bool isDoubleClick() {
+  const int y0 = mousePointer.y;
+  return waitWithinDoubleClick(y0, false) && waitWithinDoubleClick(y0, true);
+}
+
+uint8_t waitKeyWithCursor(int x, int y) {
+  const toolkit::CursorPlace place{x, y};
+  return toolkit::waitKeyOrButton(&place).key;
+}
+
+void trimNumberText(std::string& text) {
+  if (text.find('.') == std::string::npos) return;
+  while (!text.empty() && (text.back() == '0' || text.back() == ' ') &&
+         !(text.size() >= 2 && text[text.size() - 2] == '.'))
+    text.pop_back();
+  if (!text.empty() && text.back() == ' ') text.back() = '0';
+}
+
+bool isBadWordText(std::string_view text) {
+  if (text.empty()) return true;
+  for (size_t i = 1; i < text.size(); ++i)
+    if (text[i] == ' ' && std::isdigit(static_cast<unsigned char>(text[i - 1]))) return true;
+  return false;
+}
+
+void stuffKeys(std::string_view pairs) {
+  machine().keys().stuff(pairs);
+}
+
+}  // namespace spw

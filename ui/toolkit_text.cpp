@@ -1,0 +1,88 @@
+// Text settings, bold text and the parts that carry a label.
+#include "shell/graphics_screen.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+
+namespace {
+
+constexpr int kSmallFont = 2;
+constexpr int kHorizontal = 0;
+constexpr int kLeft = 0, kCentre = 1;
+
+void setLabelFont(int multX, int divX, int multY, int divY) {
+  ScreenCanvas& canvas = screen();
+  canvas.setTextStyle(kSmallFont, kHorizontal, 1);
+  canvas.setUserCharSize(multX, divX, multY, divY);
+}
+
+// A double chevron across cx-7..cx+8 and cy-3..cy+3: two 7-pixel chevrons
+// side by side, each stroked twice one pixel apart.
+void drawDoubleChevron(int cx, int cy, bool right) {
+  ScreenCanvas& canvas = screen();
+  for (int left : {cx - 7, cx + 1}) {
+    for (int shift = 0; shift <= 1; ++shift) {
+      const int back = left + shift + (right ? 0 : 6);
+      const int tip = left + shift + (right ? 6 : 0);
+      canvas.drawLine(back, cy - 3, tip, cy);
+      canvas.drawLine(tip, cy, back, cy + 3);
+    }
+  }
+}
+
+}  // namespace
+
+void setBodyText() {
+  ScreenCanvas& canvas = screen();
+  canvas.setTextStyle(kSmallFont, kHorizontal, 6);
+  canvas.setTextJustify(kLeft, kCentre);
+}
+
+void setLabelText() {
+  setLabelFont(2, 1, 3, 2);
+}
+
+void drawBoldText(int x, int y, std::string_view text) {
+  ScreenCanvas& canvas = screen();
+  canvas.outTextXY(x, y, text);
+  canvas.outTextXY(x + 1, y, text);
+}
+
+void drawTextButton(int cx, int cy, bool pressed, std::string_view label) {
+  drawButtonAt(cx, cy, 100, 25, pressed);
+  setLabelText();
+  screen().setTextJustify(kCentre, kCentre);
+  drawBoldText(cx, cy - 1, label);
+}
+
+void drawNavButton(int cx, int cy, bool pressed, int kind, std::string_view label) {
+  const bool relabel = kind == 2 || kind == 3;
+  const bool disabled = kind == 1 || kind == 3;
+  if (!relabel) drawButtonAt(cx, cy, 66, 20, pressed);
+  ScreenCanvas& canvas = screen();
+  canvas.setColor(pressed || disabled ? 1 : 0);
+  setLabelFont(3, 2, 2, 2);
+  if (label == ">" || label == "<") {
+    drawDoubleChevron(cx, cy, label == ">");
+    return;
+  }
+  canvas.setTextJustify(kCentre, kCentre);
+  drawBoldText(cx, cy - 1, label);
+  canvas.setTextJustify(kLeft, kCentre);
+}
+
+void drawCheckBox(int cx, int cy, bool tickStyle, bool marked) {
+  drawSunkenWell(cx - 7, cy - 5, cx + 8, cy + 10, 3);
+  if (!marked) return;
+  if (tickStyle) {
+    ScreenCanvas& canvas = screen();
+    canvas.drawLine(cx - 3, cy + 3, cx, cy + 6);
+    canvas.drawLine(cx, cy + 6, cx + 4, cy - 2);
+    canvas.drawLine(cx - 3, cy + 4, cx, cy + 7);
+    canvas.drawLine(cx + 1, cy + 6, cx + 5, cy - 2);
+  } else {
+    drawBoldText(cx - 3, cy - 1, "x");
+  }
+}
+
+}  // namespace spw
