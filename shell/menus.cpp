@@ -114,28 +114,46 @@ MenuAction moveTo(char letter) {
   return {MenuAction::Move, 0, letter};
 }
 
+// The bar's titles: each hot letter sits where the menus expect it (their
+// click ranges follow these places) and the rest of its word follows it
+// directly, so every title reads as one word with our font's widths.
 void drawBar() {
   ScreenCanvas& canvas = screen();
   openMenuBarPanel();
   setBodyText();
+  struct Title {
+    int hotX;
+    const char* hot;
+    const char* rest;
+    bool boldUnderscore;
+  };
+  const int dX = 15 + canvas.textWidth("\xf0  ");
+  const Title titles[] = {{dX, "D", "atei", true},
+                          {110, "B", "erechnung", true},
+                          {234, "F", "arboptionen", false},
+                          {366, "A", "ufl\x94sung", false}};
+  canvas.setTextJustify(0, 1);
+  canvas.setColor(10);
+  drawBoldText(15, 10, "\xf0");
+  for (const Title& t : titles) {
+    canvas.setColor(10);
+    drawBoldText(t.hotX, 10, t.hot);
+    if (t.boldUnderscore)
+      drawBoldText(t.hotX, 12, "_");
+    else
+      canvas.outTextXY(t.hotX, 12, "_");
+    canvas.setColor(0);
+    drawBoldText(t.hotX + canvas.textWidth(t.hot), 10, t.rest);
+  }
+  const int restRight = canvas.maxX() - 11;
+  const int hotRight = restRight - canvas.textWidth("ilfe");
   canvas.setTextJustify(2, 1);
   canvas.setColor(0);
-  drawBoldText(canvas.maxX() - 11, 10, "ilfe");
+  drawBoldText(restRight, 10, "ilfe");
   canvas.setColor(10);
-  drawBoldText(canvas.maxX() - 48, 10, "H");
-  drawBoldText(canvas.maxX() - 48, 12, "_");
+  drawBoldText(hotRight, 10, "H");
+  drawBoldText(hotRight, 12, "_");
   canvas.setTextJustify(0, 1);
-  canvas.setColor(0);
-  drawBoldText(55, 10, "atei   erechnung   arboptionen   ufl\x94sung");
-  canvas.setColor(10);
-  drawBoldText(15, 10, "\xf0  D");
-  drawBoldText(110, 10, "B");
-  drawBoldText(234, 10, "F");
-  drawBoldText(366, 10, "A");
-  drawBoldText(45, 12, "_");
-  drawBoldText(110, 12, "_");
-  canvas.outTextXY(234, 12, "_");
-  canvas.outTextXY(366, 12, "_");
   showPointer();
 }
 
@@ -318,20 +336,21 @@ void drawResolutionRings() {
   for (int i = 0; i < 3; ++i) drawRadioRing(369, 42 + 25 * i);
   for (int i = 0; i < 3; ++i)
     if (screen().width() == kWidths[i]) drawResolutionDisc(i, 0);
-  // The "x" between the numbers sits in its own gap.
-  for (int i = 0; i < 3; ++i) {
-    screen().setColor(modeNumberFor(kWidths[i]) != 0 ? 0 : 2);
-    drawBoldText(i == 2 ? 430 : 420, 39 + 25 * i, "x");
-  }
 }
 
 }  // namespace
 
 void resolutionMenu() {
+  setBodyText();
   const MenuItem items[] = {
-      {39, 385, "6", 395, "40   480 Punkte", false, 27, 51, modeNumberFor(640) != 0},
-      {64, 385, "8", 395, "00   600 Punkte", false, 52, 76, modeNumberFor(800) != 0},
-      {89, 385, "1", 395, "024   768 Punkte", false, 77, 107, modeNumberFor(1024) != 0},
+      // The rest of each text follows its hot digit directly, so that it
+      // reads as one text with our font's widths.
+      {39, 385, "6", 385 + screen().textWidth("6"), "40 x 480 Punkte", false, 27, 51,
+       modeNumberFor(640) != 0},
+      {64, 385, "8", 385 + screen().textWidth("8"), "00 x 600 Punkte", false, 52, 76,
+       modeNumberFor(800) != 0},
+      {89, 385, "1", 385 + screen().textWidth("1"), "024 x 768 Punkte", false, 77, 107,
+       modeNumberFor(1024) != 0},
   };
   const MenuBox box{
       kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3], 3, 'A', 353, 464, 0};
