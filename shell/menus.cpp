@@ -1,7 +1,5 @@
 #include "shell/menus.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <functional>
 #include <string>
@@ -10,6 +8,7 @@
 #include "config/app_config.h"
 #include "engine/current_picture.h"
 #include "engine/palette.h"
+#include "platform/memory_info.h"
 #include "print/printer_settings.h"
 #include "shell/graphics_screen.h"
 #include "shell/menu_mechanics.h"
@@ -450,8 +449,8 @@ void showInfoBox() {
   canvas.setTextStyle(2, 0, 1);
   canvas.setUserCharSize(5, 4, 7, 6);
   canvas.setColor(0);
-  const long long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  const long long freeBytes = pages > 0 && pageSize > 0 ? pages * pageSize - 132000 : 0;
+  const uint64_t available = freeMemoryBytes();
+  const uint64_t freeBytes = available > 132000 ? available - 132000 : 0;
   canvas.outTextXY(
       x0 + 187, y0 + 90,
       std::to_string(freeBytes) + (realKindName<Real>()[0] == '4' ? " Bytes frei, kein Coprozessor"

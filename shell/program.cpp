@@ -1,8 +1,12 @@
 #include "shell/program.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "config/config_file.h"
 #include "engine/current_picture.h"
 #include "platform/dos_files.h"
+#include "platform/memory_info.h"
 #include "shell/console.h"
 #include "shell/graphics_screen.h"
 #include "shell/menus.h"
@@ -27,7 +31,14 @@ void enterWorkingDirectory() {
   }
 }
 
+constexpr uint64_t kLeastFreeMemory = 230000;
+
 void startUp() {
+  if (freeMemoryBytes() < kLeastFreeMemory) {
+    printConsoleLine("Nicht genug Speicher vorhanden !");
+    std::fflush(stdout);
+    std::exit(1);
+  }
   readConfig();
   enterWorkingDirectory();
   initGraphics(appConfig.startResolution, appConfig.driverNr);

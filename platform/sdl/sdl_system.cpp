@@ -248,6 +248,13 @@ void SdlSystem::pollEvents() {
           mouseButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
         break;
       case SDL_KEYDOWN:
+        // F11 belongs to the window: full screen and back, as desktop
+        // programs do; the program never sees it.
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11 &&
+            (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT)) == 0) {
+          if (!event.key.repeat) toggleFullScreen();
+          break;
+        }
         if (auto stroke = translator_.keyDown(hostKey(event.key.keysym))) keys_.push(*stroke);
         break;
       case SDL_TEXTINPUT:
@@ -267,6 +274,13 @@ void SdlSystem::pollEvents() {
         break;
     }
   }
+}
+
+void SdlSystem::toggleFullScreen() {
+  if (!window_) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  repaint_ = true;
 }
 
 void SdlSystem::sound(int frequencyHz) {

@@ -43,6 +43,7 @@ class SdlSystem : public System {
   bool fitTexture(int width, int height);
   bool upload();
   void pollEvents();
+  void toggleFullScreen();
   void presentIfDue(uint64_t now);
 
   SDL_Window* window_ = nullptr;
