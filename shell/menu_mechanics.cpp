@@ -14,11 +14,13 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX) {
   setBodyText();
   for (int i = 0; i < count; ++i) {
     const MenuItem& item = items[i];
-    canvas.setColor(item.available ? 10 : 2);
-    drawBoldText(item.hotX, item.y, item.hot);
+    const int hotX = item.x + canvas.textWidth(item.before);
     canvas.setColor(item.available ? 0 : 2);
-    drawBoldText(item.textX, item.y, item.text);
+    drawBoldText(item.x, item.y, item.before);
+    drawBoldText(hotX + canvas.textWidth(item.hot), item.y, item.after);
     if (item.dialog) drawBoldText(arrowX, item.y, "\xaf");
+    canvas.setColor(item.available ? 10 : 2);
+    drawBoldText(hotX, item.y, item.hot);
   }
 }
 

@@ -7,13 +7,15 @@
 
 namespace spw {
 
+// An item's text is drawn as three pieces that follow each other directly:
+// what comes before the hot character, the hot character in red, the rest.
 struct MenuItem {
-  int y = 0;              // text row
-  int hotX = 0;           // where the hot character is drawn
-  std::string_view hot;   // the hot character (as text)
-  int textX = 0;          // where the rest is drawn
-  std::string_view text;  // the item text with a gap for the hot character
-  bool dialog = false;    // carries a "»"
+  int y = 0;                // text row
+  int x = 0;                // where the text starts
+  std::string_view before;  // the text before the hot character
+  std::string_view hot;     // the hot character
+  std::string_view after;   // the rest
+  bool dialog = false;      // carries a "»"
   int clickTop = 0, clickBottom = 0;
   bool available = true;
 };

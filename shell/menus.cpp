@@ -218,12 +218,12 @@ void menuDispatcher() {
 void fileMenu() {
   const bool printable = picturePresent && printerSettings.printerType != 'K';
   const MenuItem items[] = {
-      {34, 45, "L", 56, "aden", true, 27, 46, true},
-      {54, 45, "S", 56, "peichern (SPW)", true, 47, 66, picturePresent},
-      {74, 151, "P", 56, "Speichern ( CX)", true, 67, 86, picturePresent},
-      {94, 45, "D", 56, "rucken", true, 87, 106, printable},
-      {114, 115, "e", 45, "Drucker inrichtung", true, 107, 126, true},
-      {134, 45, "B", 56, "eenden        Alt-X", false, 127, 152, true},
+      {34, 45, "", "L", "aden", true, 27, 46, true},
+      {54, 45, "", "S", "peichern (SPW)", true, 47, 66, picturePresent},
+      {74, 45, "Speichern (", "P", "CX)", true, 67, 86, picturePresent},
+      {94, 45, "", "D", "rucken", true, 87, 106, printable},
+      {114, 45, "Drucker", "e", "inrichtung", true, 107, 126, true},
+      {134, 45, "", "B", "eenden        Alt-X", false, 127, 152, true},
   };
   const MenuBox box{35, 24, 248, 155, 15, 'D', 35, 99, 232};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
@@ -266,13 +266,13 @@ void fileMenu() {
 void computeMenu() {
   pendingCommand = CmdNone;
   const MenuItem items[] = {
-      {34, 110, "A", 121, "pfelm\x84nnchen", false, 27, 46, true},
-      {54, 110, "S", 121, "pirale + Sonne", false, 47, 66, true},
-      {74, 120, "o", 110, "S nne", false, 67, 86, true},
-      {94, 167, "F", 110, "Apfel  ormel 2", false, 87, 116, true},
-      {124, 110, "B", 121, "erechnung fortsetzen", false, 117, 136, pictureParams.nextLine != 0},
-      {144, 110, "P", 121, "arametereingabe", true, 137, 156, true},
-      {164, 110, "Z", 121, "oom in Fenster", true, 157, 182, picturePresent},
+      {34, 110, "", "A", "pfelm\x84nnchen", false, 27, 46, true},
+      {54, 110, "", "S", "pirale + Sonne", false, 47, 66, true},
+      {74, 110, "S", "o", "nne", false, 67, 86, true},
+      {94, 110, "Apfel ", "F", "ormel 2", false, 87, 116, true},
+      {124, 110, "", "B", "erechnung fortsetzen", false, 117, 136, pictureParams.nextLine != 0},
+      {144, 110, "", "P", "arametereingabe", true, 137, 156, true},
+      {164, 110, "", "Z", "oom in Fenster", true, 157, 182, picturePresent},
   };
   const MenuBox box{100, 24, 320, 185, 16, 'B', 100, 221, 302};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
@@ -342,14 +342,9 @@ void drawResolutionRings() {
 void resolutionMenu() {
   setBodyText();
   const MenuItem items[] = {
-      // The rest of each text follows its hot digit directly, so that it
-      // reads as one text with our font's widths.
-      {39, 385, "6", 385 + screen().textWidth("6"), "40 x 480 Punkte", false, 27, 51,
-       modeNumberFor(640) != 0},
-      {64, 385, "8", 385 + screen().textWidth("8"), "00 x 600 Punkte", false, 52, 76,
-       modeNumberFor(800) != 0},
-      {89, 385, "1", 385 + screen().textWidth("1"), "024 x 768 Punkte", false, 77, 107,
-       modeNumberFor(1024) != 0},
+      {39, 385, "", "6", "40 x 480 Punkte", false, 27, 51, modeNumberFor(640) != 0},
+      {64, 385, "", "8", "00 x 600 Punkte", false, 52, 76, modeNumberFor(800) != 0},
+      {89, 385, "", "1", "024 x 768 Punkte", false, 77, 107, modeNumberFor(1024) != 0},
   };
   const MenuBox box{
       kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3], 3, 'A', 353, 464, 0};
@@ -446,15 +441,19 @@ void showInfoBox() {
   canvas.outTextXY(x0 + 306, y0 + 39, "V1.5");
   canvas.setColor(appConfig.titleColour);
   canvas.outTextXY(x0 + 305, y0 + 38, "V1.5");
-  canvas.setTextStyle(2, 0, 1);
-  canvas.setUserCharSize(5, 4, 7, 6);
-  canvas.setColor(0);
   const uint64_t available = freeMemoryBytes();
   const uint64_t freeBytes = available > 132000 ? available - 132000 : 0;
-  canvas.outTextXY(
-      x0 + 187, y0 + 90,
+  const std::string memoryLine =
       std::to_string(freeBytes) + (realKindName<Real>()[0] == '4' ? " Bytes frei, kein Coprozessor"
-                                                                  : " Bytes frei, Coprozessor vorhanden"));
+                                                                  : " Bytes frei, Coprozessor vorhanden");
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(5, 4, 7, 6);
+  // Today's memory needs more digits than the box was made for: narrower
+  // letters keep the line inside it.
+  for (int eighths = 9; eighths >= 5 && canvas.textWidth(memoryLine) > 340; --eighths)
+    canvas.setUserCharSize(eighths, 8, 7, 6);
+  canvas.setColor(0);
+  canvas.outTextXY(x0 + 187, y0 + 90, memoryLine);
   drawTextButton(x0 + 100, y0 + 130, false, "Ok");
   drawTextButton(x0 + 260, y0 + 130, false, "?");
   showPointer();
