@@ -9,11 +9,18 @@
 
 namespace spw {
 
-void drawMenuItems(const MenuItem* items, int count, int arrowX) {
+void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit) {
   ScreenCanvas& canvas = screen();
-  setBodyText();
   for (int i = 0; i < count; ++i) {
     const MenuItem& item = items[i];
+    setBodyText();
+    // A text wider than the box gets narrower letters (body size is 6/4 of
+    // the font's own size) instead of running over the edge.
+    auto width = [&] {
+      return canvas.textWidth(item.before) + canvas.textWidth(item.hot) + canvas.textWidth(item.after) + 1;
+    };
+    for (int eighths = 7; eighths >= 5 && item.x + width() > rightLimit; --eighths)
+      canvas.setUserCharSize(6 * eighths, 32, 6, 4);
     const int hotX = item.x + canvas.textWidth(item.before);
     canvas.setColor(item.available ? 0 : 2);
     drawBoldText(item.x, item.y, item.before);
@@ -22,6 +29,7 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX) {
     canvas.setColor(item.available ? 10 : 2);
     drawBoldText(hotX, item.y, item.hot);
   }
+  setBodyText();
 }
 
 void moveToMenu(char letter) {

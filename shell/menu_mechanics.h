@@ -28,7 +28,8 @@ struct MenuBox {
   int arrowX;               // x of the "»"
 };
 
-void drawMenuItems(const MenuItem* items, int count, int arrowX);
+// rightLimit: the last column the texts may use.
+void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit);
 
 // Stuffs Esc and the bar letter, so the dispatcher opens that menu next.
 void moveToMenu(char letter);

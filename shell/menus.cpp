@@ -43,7 +43,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
   helpTopic = static_cast<uint8_t>(box.helpTopic);
   hidePointer();
   openMenuBox(box.x1, box.y1, box.x2, box.y2);
-  drawMenuItems(items, count, box.arrowX);
+  drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.x2 - 4);
   if (drawExtras) drawExtras();
   showPointer();
   waitRelease();
