@@ -96,12 +96,19 @@ void drawHintBox(ScreenCanvas& canvas, int c) {
   const int cx = canvas.maxX() / 2, cy = (canvas.maxY() / 8) * 7;
   const int x1 = cx - 215, y1 = cy - 35;
   drawPanel(x1, y1, x1 + 430, y1 + 70, 3, 5, 1);
+  const char* const lines[3] = {"Mit [ESC] k\x94nnen Sie das Men\x81 ein- und ausblenden.",
+                                "Mit der rechten Maustaste k\x94nnen Sie nacheinander den",
+                                "Mauspfeil und das Men\x81 ein- und ausblenden."};
   canvas.setTextStyle(2, 0, 5);
+  // Size 5 is 5/4 of the font's own size; narrower letters keep the
+  // longest line inside the panel.
+  for (int eighths = 7; eighths >= 5 && canvas.textWidth(lines[1]) + 1 > 410; --eighths)
+    canvas.setUserCharSize(5 * eighths, 32, 5, 4);
   canvas.setTextJustify(0, 1);
   canvas.setColor(static_cast<uint8_t>(c > 5 ? c + 1 : 0));
-  drawBoldText(x1 + 10, cy - 20, "Mit [ESC] k\x94nnen Sie das Men\x81 ein- und ausblenden.");
-  drawBoldText(x1 + 10, cy, "Mit der rechten Maustaste k\x94nnen Sie nacheinander den");
-  drawBoldText(x1 + 10, cy + 15, "Mauspfeil und das Men\x81 ein- und ausblenden.");
+  drawBoldText(x1 + 10, cy - 20, lines[0]);
+  drawBoldText(x1 + 10, cy, lines[1]);
+  drawBoldText(x1 + 10, cy + 15, lines[2]);
 }
 
 void drawSun(ScreenCanvas& canvas, int x, int y, int base) {
