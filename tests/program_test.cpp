@@ -19,9 +19,11 @@ class Program : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
 
-  testing::ProcessResult drive(const std::string& script, const char* program = SPWDRIVE87_PATH) {
+  testing::ProcessResult drive(const std::string& script, const char* program = SPWDRIVE87_PATH,
+                               std::vector<std::string> options = {}) {
     dir_.write("script.txt", script);
-    auto result = runProcess(program, {"script.txt"}, dir_.path());
+    options.push_back("script.txt");
+    auto result = runProcess(program, options, dir_.path());
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result;
   }
@@ -165,6 +167,44 @@ TEST_F(Program, AResolutionChangeAsksWhenAPictureWouldBeLost) {
   EXPECT_EQ(large["picturePresent"], "0");
   EXPECT_EQ(large["nextLine"], "0");
   EXPECT_EQ(shot("large.png").width, 1024);
+}
+
+TEST_F(Program, WorksWithTheKeyboardAlone) {
+  drive("key B\nkey O\ndump d.txt\nkey D\nkey Esc\nkey D\nkey B\nshot never.png\n", SPWDRIVE87_PATH,
+        {"--no-mouse"});
+  auto state = dump("d.txt");
+  EXPECT_EQ(state["picturePresent"], "1");
+  EXPECT_EQ(state["x1"], " 0.7450000000");
+  EXPECT_EQ(state["pointerShown"], "0");
+  EXPECT_FALSE(dir_.exists("never.png")) << "Datei, Beenden ended the program";
+}
+
+TEST_F(Program, ContinuingIsOfferedOnlyForAnUnfinishedPicture) {
+  drive(
+      "mouse 799 599\nkey B\nshot fresh.png\nkey Esc\ninterrupt 10 Space\nkey B\nkey A\nkey B\nshot "
+      "stopped.png\n");
+  // The row of "Berechnung fortsetzen" (y 124): grey first, red hot letter later.
+  EXPECT_EQ(count(shot("fresh.png"), 105, 118, 318, 130, 10), 0);
+  EXPECT_GT(count(shot("fresh.png"), 105, 118, 318, 130, 2), 0);
+  EXPECT_GT(count(shot("stopped.png"), 105, 118, 318, 130, 10), 0);
+}
+
+TEST_F(Program, AResolutionWithoutModeNumberCannotBeChosen) {
+  std::string config = dir_.read("SPIRWERK.CFG");
+  config.replace(config.find("DriverNr1024x768=3"), 18, "DriverNr1024x768=0");
+  dir_.write("SPIRWERK.CFG", config);
+  drive("mouse 799 599\nkey A\nshot menu.png\nkey 1\nclick 450 92\nkey Esc\ndump d.txt\n");
+  EXPECT_EQ(dump("d.txt")["width"], "800");
+  IndexedImage menu = shot("menu.png");
+  EXPECT_EQ(count(menu, 380, 82, 548, 98, 10), 0) << "no red hot digit on the 1024 item";
+  EXPECT_GT(count(menu, 380, 82, 548, 98, 2), 0);
+  EXPECT_GT(count(menu, 380, 32, 548, 48, 10), 0);
+}
+
+TEST_F(Program, AltF4InAMenuEndsTheProgram) {
+  auto result = drive("key B\nkey Alt-F4\nshot never.png\n");
+  EXPECT_FALSE(dir_.exists("never.png"));
+  EXPECT_NE(result.out.find("console Vielen Dank"), std::string::npos);
 }
 
 }  // namespace
