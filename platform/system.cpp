@@ -19,6 +19,7 @@ System::MouseReading System::readMouse() {
 void System::setMousePosition(int x, int y) {
   mouseX_ = std::clamp(x, rangeX_[0], rangeX_[1]);
   mouseY_ = std::clamp(y, rangeY_[0], rangeY_[1]);
+  warpHostPointer(mouseX_, mouseY_);
 }
 
 void System::setMouseRangeX(int low, int high) {

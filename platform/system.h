@@ -76,6 +76,9 @@ class System {
   int hundredths() { return static_cast<int>((millis() / 10) % 100); }
 
  protected:
+  // Moves the host's own pointer along when the program sets the position,
+  // so the next movement starts there; nothing to do without one.
+  virtual void warpHostPointer(int /*x*/, int /*y*/) {}
   // What the backend saw of the mouse; readMouse clamps it to the ranges.
   void mouseMovedTo(int x, int y);
   void mouseButton(int bit, bool down);

@@ -276,6 +276,14 @@ void SdlSystem::pollEvents() {
   }
 }
 
+void SdlSystem::warpHostPointer(int x, int y) {
+  if (!window_ || !renderer_ || !graphicsOn_) return;
+  // Screen pixels to window coordinates through the scaling in use.
+  int windowX = 0, windowY = 0;
+  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &windowX, &windowY);
+  SDL_WarpMouseInWindow(window_, windowX, windowY);
+}
+
 void SdlSystem::toggleFullScreen() {
   if (!window_) return;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

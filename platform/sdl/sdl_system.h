@@ -43,6 +43,7 @@ class SdlSystem : public System {
   bool fitTexture(int width, int height);
   bool upload();
   void pollEvents();
+  void warpHostPointer(int x, int y) override;
   void toggleFullScreen();
   void presentIfDue(uint64_t now);
 
