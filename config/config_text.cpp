@@ -121,13 +121,13 @@ ConfigProblem applyPrinter(std::string_view value, PrinterSettings& printer) {
 ConfigProblem applyLine(std::string_view rawLine, ConfigSettings& settings) {
   if (!isSetting(rawLine)) return {};
   std::string_view line = withoutLineEnd(rawLine.substr(0, kLongestLine));
-  const KeySpec* spec = nullptr;
+  const KeySpec* entry = nullptr;
   for (const KeySpec& candidate : keyTable)
     if (beginsWithIgnoringCase(line, candidate.name)) {
-      spec = &candidate;
+      entry = &candidate;
       break;
     }
-  if (!spec) return {};
+  if (!entry) return {};
   size_t equals = line.find('=');
   if (equals == std::string_view::npos)
     return {};  // the '=' was in the line end or beyond the looked-at part
@@ -135,7 +135,7 @@ ConfigProblem applyLine(std::string_view rawLine, ConfigSettings& settings) {
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
 
   long long number = 0;
-  switch (spec->kind) {
+  switch (entry->kind) {
     case KeyKind::Version:
       if (value.substr(0, 3) != "1.5") return problemOf(ConfigFault::WrongVersion);
       return {};
@@ -143,14 +143,14 @@ ConfigProblem applyLine(std::string_view rawLine, ConfigSettings& settings) {
       settings.app.workDir = std::string(value.substr(0, 67));
       return {};
     case KeyKind::Number:
-      if (!parseWholeNumber(value, number) || number < spec->minimum || number > spec->maximum) {
+      if (!parseWholeNumber(value, number) || number < entry->minimum || number > entry->maximum) {
         ConfigProblem problem = problemOf(ConfigFault::BadNumber);
-        problem.key = spec->name;
-        problem.minimum = spec->minimum;
-        problem.maximum = spec->maximum;
+        problem.key = entry->name;
+        problem.minimum = entry->minimum;
+        problem.maximum = entry->maximum;
         return problem;
       }
-      spec->store(settings, static_cast<int>(number));
+      entry->store(settings, static_cast<int>(number));
       return {};
     case KeyKind::Resolution:
       if (!parseWholeNumber(value, number) || (number != 640 && number != 800 && number != 1024))
