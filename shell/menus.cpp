@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "engine/current_picture.h"
+#include "engine/current_zoom.h"
 #include "engine/palette.h"
 #include "platform/memory_info.h"
 #include "print/printer_settings.h"
@@ -313,6 +314,7 @@ void computeMenu() {
   MenuResult result = runPullDown(box, items, 7, rule, drawRule);
   if (result.chosen >= 0 && result.chosen <= 3) setPreset(presets[static_cast<size_t>(result.chosen)]);
   if (result.chosen == 4) pendingCommand = CmdCompute;
+  if (result.chosen == 6) zoomInstructions();
   if (result.esc) pendingCommand = CmdCancel;
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/config_file.h"
 #include "engine/current_picture.h"
+#include "engine/current_zoom.h"
 #include "platform/dos_files.h"
 #include "platform/memory_info.h"
 #include "shell/console.h"
@@ -112,7 +113,7 @@ void handle(const Event& event) {
       return;
     case EventKind::Left:
       if (!mousePointer.shown) showPointer();
-      // The zoom selection on a present picture comes with its own commands.
+      if (picturePresent) zoomSelection();
       return;
     case EventKind::BothButtons:
       return;

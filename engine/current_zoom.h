@@ -1,0 +1,15 @@
+// Enlarging a part of the current picture: a white 4:3 frame dragged with
+// the mouse over the picture, which it never damages.
+#pragma once
+
+namespace spw {
+
+// A selection from the pointer's position while the left button is held;
+// a short click inside the frame afterwards computes the framed part.
+void zoomSelection();
+// Offers to make a nearly symmetric rectangle exactly symmetric.
+void askMakeSymmetric();
+// The instructions, from "Zoom in Fenster".
+void zoomInstructions();
+
+}  // namespace spw
