@@ -1,6 +1,7 @@
 #include "engine/current_zoom.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "config/app_config.h"
@@ -178,27 +179,40 @@ void zoomInstructions() {
   };
   canvas.setTextJustify(0, 1);
   canvas.setColor(0);
+  int capX = left + 190;
   for (const Line& line : lines) {
     canvas.setTextStyle(2, 0, 5);
     const int x = left + (line.first ? 10 : 26);
     // Our letters are a little wider than the box was made for.
     for (int eighths = 7; eighths >= 5 && x + canvas.textWidth(line.text) > right - 6; --eighths)
       canvas.setUserCharSize(5 * eighths, 32, 5, 4);
-    if (line.first)
+    if (line.first) {
       drawBoldText(x, top + line.y, line.text);
-    else
-      canvas.outTextXY(x, top + line.y, line.text);
+      continue;
+    }
+    std::string_view text = line.text;
+    const size_t gap = text.find("   -");
+    if (gap == std::string_view::npos) {
+      canvas.outTextXY(x, top + line.y, text);
+      continue;
+    }
+    // The key cap goes into the gap, which lies where our widths put it.
+    const std::string_view before = text.substr(0, gap + 1), after = text.substr(gap + 3);
+    canvas.outTextXY(x, top + line.y, before);
+    capX = x + canvas.textWidth(before);
+    canvas.outTextXY(capX + 14, top + line.y, after);
   }
-  // The Enter key cap in the gap of the first instruction.
+  // The Enter key cap.
+  const int k = capX - (left + 190);
   canvas.setFillStyle(FillPattern::Solid, 0);
-  canvas.fillBar(left + 190, top + 62, left + 201, top + 72);
+  canvas.fillBar(left + 190 + k, top + 62, left + 201 + k, top + 72);
   canvas.setFillStyle(FillPattern::Solid, 3);
-  canvas.fillBar(left + 191, top + 63, left + 200, top + 71);
+  canvas.fillBar(left + 191 + k, top + 63, left + 200 + k, top + 71);
   canvas.setColor(0);
-  canvas.drawLine(left + 193, top + 69, left + 198, top + 69);
-  canvas.drawLine(left + 198, top + 64, left + 198, top + 68);
-  canvas.drawLine(left + 194, top + 68, left + 194, top + 70);
-  canvas.drawLine(left + 195, top + 68, left + 195, top + 70);
+  canvas.drawLine(left + 193 + k, top + 69, left + 198 + k, top + 69);
+  canvas.drawLine(left + 198 + k, top + 64, left + 198 + k, top + 68);
+  canvas.drawLine(left + 194 + k, top + 68, left + 194 + k, top + 70);
+  canvas.drawLine(left + 195 + k, top + 68, left + 195 + k, top + 70);
   drawTextButton(left + 80, bottom - 30, false, "OK");
   drawTextButton(right - 80, bottom - 30, false, "Abbruch");
   setBodyText();
