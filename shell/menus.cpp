@@ -15,6 +15,7 @@
 #include "shell/menu_mechanics.h"
 #include "shell/start_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/parameter_dialog.h"
 #include "ui/toolkit.h"
 
 namespace spw {
@@ -198,8 +199,13 @@ void menuDispatcher() {
       }
       if (target == 'D') fileMenu();
       if (target == 'B') computeMenu();
+      if (target == 'F') colourOptionsMenu();
       if (target == 'A') resolutionMenu();
       if (target == ' ') showInfoBox();
+    } else if (mousePointer.buttons == 1 && mousePointer.y >= 27) {
+      // A click below the bar does nothing; it is only waited out, so the
+      // held button is not seen again and again.
+      waitRelease();
     } else if (mousePointer.buttons == 1 && mousePointer.y < 27) {
       const int x = mousePointer.x;
       if (x < 35)
@@ -208,6 +214,8 @@ void menuDispatcher() {
         fileMenu();
       else if (x <= 221)
         computeMenu();
+      else if (x <= 354)
+        colourOptionsMenu();
       else if (x >= 355 && x <= 464)
         resolutionMenu();
     }
@@ -314,6 +322,7 @@ void computeMenu() {
   MenuResult result = runPullDown(box, items, 7, rule, drawRule);
   if (result.chosen >= 0 && result.chosen <= 3) setPreset(presets[static_cast<size_t>(result.chosen)]);
   if (result.chosen == 4) pendingCommand = CmdCompute;
+  if (result.chosen == 5) runParameterDialog();
   if (result.chosen == 6) zoomInstructions();
   if (result.esc) pendingCommand = CmdCancel;
 }

@@ -9,6 +9,8 @@ void menuDispatcher();
 
 void fileMenu();
 void computeMenu();
+// The colour scheme: steps per colour, white and the order of brightness.
+void colourOptionsMenu();
 void resolutionMenu();
 // The system menu's box with the program's name, version and free memory.
 void showInfoBox();

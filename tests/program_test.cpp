@@ -201,6 +201,15 @@ TEST_F(Program, AResolutionWithoutModeNumberCannotBeChosen) {
   EXPECT_GT(count(menu, 380, 32, 548, 48, 10), 0);
 }
 
+TEST_F(Program, ClicksBelowTheOpenBarCloseAMenuAndOtherwiseDoNothing) {
+  drive(
+      "mouse 799 599\nshot bar.png\nkey B\nclick 400 400\nclick 400 400\nmouse 799 599\nshot still.png\n"
+      "click 400 400 right\nmouse 799 599\nshot closed.png\n");
+  IndexedImage bar = shot("bar.png"), still = shot("still.png"), closed = shot("closed.png");
+  EXPECT_TRUE(bar.pixels == still.pixels) << "the menu is gone, the bar still open";
+  EXPECT_NE(closed.pixels[10 * 800 + 500], 3) << "the right button closed the bar";
+}
+
 TEST_F(Program, AltF4InAMenuEndsTheProgram) {
   auto result = drive("key B\nkey Alt-F4\nshot never.png\n");
   EXPECT_FALSE(dir_.exists("never.png"));

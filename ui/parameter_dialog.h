@@ -1,0 +1,11 @@
+// The "Parametereingabe" dialog: the picture's bounds, escape bound, depth
+// and formula, edited on a copy that only OK stores.
+#pragma once
+
+namespace spw {
+
+// OK stores the values and asks for a computation (CmdCompute); Abbruch,
+// Esc and a click outside leave the picture alone (CmdCancel).
+void runParameterDialog();
+
+}  // namespace spw
