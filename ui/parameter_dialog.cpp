@@ -184,8 +184,8 @@ class ParameterDialog {
       return;
     }
     const int y = field == 5 ? y_ + 135 : y_ + 170;
-    drawFittedText(field == 5 ? x_ + 27 : x_ + 26, y, field == 5 ? "Iterationsgrenze:" : "Berechnungstiefe:",
-                   x_ + 190);
+    drawFittedText(field == 5 ? x_ + 27 : x_ + 26, y,
+                   field == 5 ? "Iterationsgrenze:" : "Berechnungstiefe:", x_ + 190);
     canvas.setColor(hotErased ? kGrey : colour);
     drawBoldText(x_ + 26, y + 2, "_");
   }
@@ -253,6 +253,8 @@ class ParameterDialog {
       if (key == 'A') key = 27;
       if (key == 'O') key = 13;
       key = dispatch(key);
+      // A held button ends the next wait at once; let the backend breathe.
+      if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
     }
     return key;
   }
@@ -308,7 +310,8 @@ class ParameterDialog {
     const int x = mousePointer.x, y = mousePointer.y;
     uint8_t key = 0;
     if (x < x_ || x > x2_ || y < y_ || y > y2_) key = 27;
-    const bool left = x > x_ + 19 && x < x_ + 191, right = x > x_ + 201 && x < x_ + 373;
+    const bool left = x > x_ + 19 && x < x_ + 191;
+    const bool right = x > x_ + 201 && x < x_ + 373;
     if (y > y_ + 47 && y < y_ + 77) {
       if (left) key = 'X';
       if (right) key = 'x';

@@ -121,7 +121,9 @@ class RealField {
     column_ = column;
   }
 
-  bool inside(int px, int py) const { return px >= x_ - 28 && px <= x_ + 142 && py >= y_ - 3 && py <= y_ + 25; }
+  bool inside(int px, int py) const {
+    return px >= x_ - 28 && px <= x_ + 142 && py >= y_ - 3 && py <= y_ + 25;
+  }
 
   void followPointer() {
     const int px = mousePointer.x;
@@ -168,7 +170,7 @@ class RealField {
     if (key == 8) {
       if (column_ > 1) {
         // The cursor goes with the character it stood behind.
-        drawCursorErased();
+        eraseCursor();
         removeAt(column_ - 1);
         --column_;
       }
@@ -177,11 +179,6 @@ class RealField {
     if (key == 'A') return 27;
     if (key == 'O') return 13;
     return key;
-  }
-
-  void drawCursorErased() {
-    PointerHidden hidden;
-    drawCursor(kFieldGrey);
   }
 
   uint8_t extendedKey(uint8_t scan) {
@@ -247,7 +244,8 @@ class RealField {
 Real valueOfText(std::string text) {
   const size_t start = text.find_first_not_of(' ');
   Real value{};
-  if (start == std::string::npos || !realFromText(std::string_view(text).substr(start), value)) value = Real{};
+  if (start == std::string::npos || !realFromText(std::string_view(text).substr(start), value))
+    value = Real{};
   return value;
 }
 
