@@ -7,14 +7,13 @@
 #include <set>
 
 #include "engine/schemes.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 #include "tools/png_image.h"
 
 namespace spw {
 namespace {
 
 using testing::runProcess;
-using testing::TempDir;
 
 uint8_t at(const IndexedImage& image, int x, int y) {
   return image.pixels[static_cast<size_t>(y) * image.width + x];
@@ -26,36 +25,9 @@ int count(const IndexedImage& image, int x1, int y1, int x2, int y2, uint8_t col
   return n;
 }
 
-class ColourMenu : public ::testing::Test {
+class ColourMenu : public testing::ProgramRun {
  protected:
-  void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
-
-  testing::ProcessResult drive(const std::string& script) {
-    dir_.write("script.txt", script);
-    auto result = runProcess(SPWDRIVE87_PATH, {"script.txt"}, dir_.path());
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return result;
-  }
-  std::map<std::string, std::string> dump(const std::string& file) {
-    std::map<std::string, std::string> values;
-    std::string text = dir_.read(file);
-    for (size_t start = 0; start < text.size();) {
-      size_t end = text.find('\n', start);
-      std::string line = text.substr(start, end - start);
-      size_t colon = line.find(": ");
-      if (colon != std::string::npos) values[line.substr(0, colon)] = line.substr(colon + 2);
-      start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return values;
-  }
   int scheme(const std::string& file) { return std::stoi(dump(file)["scheme"]); }
-  IndexedImage shot(const std::string& file) {
-    IndexedImage image;
-    std::string error;
-    EXPECT_TRUE(readIndexedPng(dir_.file(file), image, error)) << error;
-    return image;
-  }
-  TempDir dir_;
 };
 
 // Script lines that open the menu on a scheme that starts as 1 (4 steps,

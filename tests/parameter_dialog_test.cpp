@@ -5,53 +5,19 @@
 #include <filesystem>
 #include <map>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 #include "tools/png_image.h"
 
 namespace spw {
 namespace {
 
 using testing::runProcess;
-using testing::TempDir;
 
 // At 800 x 600 the dialog covers (202, 79)-(596, 404).
 constexpr int kDialogX = 202, kDialogY = 79;
 
-class ParameterDialogRun : public ::testing::Test {
+class ParameterDialogRun : public testing::ProgramRun {
  protected:
-  void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
-
-  testing::ProcessResult drive(const std::string& script, const char* program = SPWDRIVE87_PATH) {
-    dir_.write("script.txt", script);
-    auto result = runProcess(program, {"script.txt"}, dir_.path());
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return result;
-  }
-  std::map<std::string, std::string> dump(const std::string& file) {
-    std::map<std::string, std::string> values;
-    std::string text = dir_.read(file);
-    for (size_t start = 0; start < text.size();) {
-      size_t end = text.find('\n', start);
-      std::string line = text.substr(start, end - start);
-      size_t colon = line.find(": ");
-      if (colon != std::string::npos) values[line.substr(0, colon)] = line.substr(colon + 2);
-      start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return values;
-  }
-  IndexedImage shot(const std::string& file) {
-    IndexedImage image;
-    std::string error;
-    EXPECT_TRUE(readIndexedPng(dir_.file(file), image, error)) << error;
-    return image;
-  }
-  IndexedImage toolPicture(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"render"};
-    all.insert(all.end(), args.begin(), args.end());
-    all.insert(all.end(), {"-o", dir_.file("tool.png")});
-    EXPECT_EQ(runProcess(SPWTOOL_PATH, all).exitCode, 0);
-    return shot("tool.png");
-  }
   // Pixels that differ, leaving out the pointer parked at (799, 599).
   static int differing(const IndexedImage& a, const IndexedImage& b) {
     EXPECT_EQ(a.pixels.size(), b.pixels.size());
@@ -75,7 +41,6 @@ class ParameterDialogRun : public ::testing::Test {
     for (int i = 0; i < times; ++i) keys += "key " + key + "\n";
     return keys;
   }
-  TempDir dir_;
 };
 
 TEST_F(ParameterDialogRun, TypedValuesGiveTheToolsPicture) {

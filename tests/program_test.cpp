@@ -6,61 +6,15 @@
 #include <filesystem>
 #include <map>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_run.h"
 #include "tools/png_image.h"
 
 namespace spw {
 namespace {
 
 using testing::runProcess;
-using testing::TempDir;
 
-class Program : public ::testing::Test {
- protected:
-  void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
-
-  testing::ProcessResult drive(const std::string& script, const char* program = SPWDRIVE87_PATH,
-                               std::vector<std::string> options = {}) {
-    dir_.write("script.txt", script);
-    options.push_back("script.txt");
-    auto result = runProcess(program, options, dir_.path());
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    return result;
-  }
-  std::map<std::string, std::string> dump(const std::string& file) {
-    std::map<std::string, std::string> values;
-    std::string text = dir_.read(file);
-    for (size_t start = 0; start < text.size();) {
-      size_t end = text.find('\n', start);
-      std::string line = text.substr(start, end - start);
-      size_t colon = line.find(": ");
-      if (colon != std::string::npos) values[line.substr(0, colon)] = line.substr(colon + 2);
-      start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return values;
-  }
-  IndexedImage shot(const std::string& file) {
-    IndexedImage image;
-    std::string error;
-    EXPECT_TRUE(readIndexedPng(dir_.file(file), image, error)) << error;
-    return image;
-  }
-  IndexedImage toolPicture(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"render"};
-    all.insert(all.end(), args.begin(), args.end());
-    all.insert(all.end(), {"-o", dir_.file("tool.png")});
-    EXPECT_EQ(runProcess(SPWTOOL_PATH, all).exitCode, 0);
-    return shot("tool.png");
-  }
-  // Colour counts in a rectangle of a shot.
-  static int count(const IndexedImage& image, int x1, int y1, int x2, int y2, uint8_t colour) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) n += image.pixels[static_cast<size_t>(y) * image.width + x] == colour;
-    return n;
-  }
-  TempDir dir_;
-};
+class Program : public testing::ProgramRun {};
 
 TEST_F(Program, StartsWithTheStartScreenAndTheMenuBarOpen) {
   drive("mouse 700 300\nshot start.png\ndump state.txt\n");

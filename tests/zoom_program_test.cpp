@@ -4,42 +4,15 @@
 #include <filesystem>
 #include <map>
 
-#include "tests/support/temp_dir.h"
-#include "tools/png_image.h"
+#include "tests/support/program_run.h"
 
 namespace spw {
 namespace {
 
-using testing::runProcess;
-using testing::TempDir;
-
-class Zoom : public ::testing::Test {
+class Zoom : public testing::ProgramRun {
  protected:
-  void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
-  void drive(const std::string& script) {
-    dir_.write("script.txt", script);
-    auto result = runProcess(SPWDRIVE87_PATH, {"script.txt"}, dir_.path());
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    output_ = result.out;
-  }
-  std::map<std::string, std::string> dump(const std::string& file) {
-    std::map<std::string, std::string> values;
-    std::string text = dir_.read(file);
-    for (size_t start = 0; start < text.size();) {
-      size_t end = text.find('\n', start);
-      std::string line = text.substr(start, end - start);
-      size_t colon = line.find(": ");
-      if (colon != std::string::npos) values[line.substr(0, colon)] = line.substr(colon + 2);
-      start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return values;
-  }
-  std::vector<uint8_t> pixels(const std::string& file) {
-    IndexedImage image;
-    std::string error;
-    EXPECT_TRUE(readIndexedPng(dir_.file(file), image, error)) << error;
-    return image.pixels;
-  }
+  void run(const std::string& script) { output_ = drive(script).out; }
+  std::vector<uint8_t> pixels(const std::string& file) { return shot(file).pixels; }
   // Two screens equal but for the pointer's block at (x, y), which one of
   // them may show.
   static bool sameButPointer(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x, int y) {
@@ -51,7 +24,6 @@ class Zoom : public ::testing::Test {
     }
     return true;
   }
-  TempDir dir_;
   std::string output_;
 };
 
@@ -59,7 +31,7 @@ class Zoom : public ::testing::Test {
 const std::string kDrag = "key B\nkey A\nmouse 100 400\npress left\nmouse 300 300\nrelease\n";
 
 TEST_F(Zoom, AClickInsideTheFrameComputesTheFramedRectangle) {
-  drive(kDrag + "click 200 350\ndump zoomed.txt\n");
+  run(kDrag + "click 200 350\ndump zoomed.txt\n");
   auto z = dump("zoomed.txt");
   // Worked out from the frame: columns 100..400, rows 175..400 of the
   // 800 x 600 picture of -0.9 2.3 -1.2 1.2, each rounded to ten decimals.
@@ -72,8 +44,7 @@ TEST_F(Zoom, AClickInsideTheFrameComputesTheFramedRectangle) {
 }
 
 TEST_F(Zoom, TheFrameNeverDamagesThePicture) {
-  drive(
-      "key B\nkey A\nmouse 100 400\nshot before.png\npress left\nmouse 300 300\nmouse 250 320\nshot "
+  run("key B\nkey A\nmouse 100 400\nshot before.png\npress left\nmouse 300 300\nmouse 250 320\nshot "
       "frame.png\n"
       "release\nclick 600 100 right\nmouse 100 400\nshot after.png\ndump state.txt\n");
   std::vector<uint8_t> before = pixels("before.png"), frame = pixels("frame.png"),
@@ -86,18 +57,17 @@ TEST_F(Zoom, TheFrameNeverDamagesThePicture) {
 
 TEST_F(Zoom, ANearlySymmetricFrameCanBeMadeSymmetric) {
   const std::string drag = "key B\nkey A\nmouse 100 330\npress left\nmouse 180 330\nrelease\nclick 140 300\n";
-  drive(drag + "shot question.png\nkey J\ndump yes.txt\n");
+  run(drag + "shot question.png\nkey J\ndump yes.txt\n");
   auto yes = dump("yes.txt");
   EXPECT_EQ(yes["y1"].substr(1), yes["y2"].substr(1));
   EXPECT_EQ(yes["y1"][0], '-');
   EXPECT_NE(output_.find("tone 523"), std::string::npos) << "the new picture is computed";
 
-  drive(drag + "key N\ndump no.txt\n");
+  run(drag + "key N\ndump no.txt\n");
   auto no = dump("no.txt");
   EXPECT_NE(no["y1"].substr(1), no["y2"].substr(1));
 
-  drive(
-      "key B\nkey A\nmouse 100 330\nshot before.png\npress left\nmouse 180 330\nrelease\nclick 140 300\n"
+  run("key B\nkey A\nmouse 100 330\nshot before.png\npress left\nmouse 180 330\nrelease\nclick 140 300\n"
       "key Esc\nmouse 100 330\nshot after.png\ndump cancel.txt\n");
   auto cancel = dump("cancel.txt");
   EXPECT_EQ(cancel["x1"], no["x1"]) << "the new bounds stay";
@@ -106,15 +76,14 @@ TEST_F(Zoom, ANearlySymmetricFrameCanBeMadeSymmetric) {
 }
 
 TEST_F(Zoom, AClickOutsideTheFrameOrAnEmptyFrameChangesNothing) {
-  drive(kDrag + "click 700 500\ndump outside.txt\n");
+  run(kDrag + "click 700 500\ndump outside.txt\n");
   EXPECT_EQ(dump("outside.txt")["x1"], "-0.9000000000");
-  drive("key B\nkey A\nclick 100 400\nclick 100 400\ndump empty.txt\n");
+  run("key B\nkey A\nclick 100 400\nclick 100 400\ndump empty.txt\n");
   EXPECT_EQ(dump("empty.txt")["x1"], "-0.9000000000");
 }
 
 TEST_F(Zoom, TheInstructionsLeadToASelection) {
-  drive(
-      "key B\nkey A\nkey Esc\nkey B\nkey Z\nshot instructions.png\nkey Enter\nmouse 100 400\npress left\n"
+  run("key B\nkey A\nkey Esc\nkey B\nkey Z\nshot instructions.png\nkey Enter\nmouse 100 400\npress left\n"
       "mouse 300 300\nrelease\nclick 200 350\ndump zoomed.txt\n");
   EXPECT_EQ(dump("zoomed.txt")["x1"], "-0.4994993742");
 }
