@@ -4,6 +4,7 @@
 
 #include "engine/current_picture.h"
 #include "shell/graphics_screen.h"
+#include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
 
@@ -42,9 +43,14 @@ void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked) {
   pollPointer();
   if (mousePointer.y < 27 && mousePointer.x >= box.titleLow && mousePointer.x <= box.titleHigh) waitRelease();
   if (helpAsked) {
-    // The help viewer comes with its own pages; the menu opens again after it.
-    const char pairs[2] = {box.ownLetter, 0};
-    stuffKeys(std::string_view(pairs, 2));
+    runHelpViewer();
+    // The menu opens again after the help, unless the help was left with the
+    // right button (which closes the bar) or the program is ending: a letter
+    // left in the buffer would stop the next computation at once.
+    if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) {
+      const char pairs[2] = {box.ownLetter, 0};
+      stuffKeys(std::string_view(pairs, 2));
+    }
   }
   const bool overHelpTitle =
       mousePointer.buttons == 1 && mousePointer.y < 27 && mousePointer.x > screen().maxX() - 65;

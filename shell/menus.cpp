@@ -14,6 +14,7 @@
 #include "shell/graphics_screen.h"
 #include "shell/menu_mechanics.h"
 #include "shell/start_screen.h"
+#include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 #include "ui/parameter_dialog.h"
 #include "ui/toolkit.h"
@@ -202,6 +203,7 @@ void menuDispatcher() {
       if (target == 'F') colourOptionsMenu();
       if (target == 'A') resolutionMenu();
       if (target == ' ') showInfoBox();
+      if (target == 'H') runHelpViewer();
     } else if (mousePointer.buttons == 1 && mousePointer.y >= 27) {
       // A click below the bar does nothing; it is only waited out, so the
       // held button is not seen again and again.
@@ -218,6 +220,8 @@ void menuDispatcher() {
         colourOptionsMenu();
       else if (x >= 355 && x <= 464)
         resolutionMenu();
+      else if (x > screen().maxX() - 65)
+        runHelpViewer();
     }
   } while ((mousePointer.buttons & 2) == 0 && !endsDispatcher() && !esc);
   if (pendingCommand != CmdLoaded && pendingCommand != CmdResolution) closeMenuBarPanel();
@@ -365,7 +369,11 @@ void resolutionMenu() {
       if (key == kScanAltB) return moveTo('B');
       if (key == kScanAltF || key == kScanLeft) return moveTo('F');
       if (key == kScanAltD) return moveTo('D');
-      if (key == kScanRight) return {MenuAction::Help, 0, 0};
+      if (key == kScanRight) {
+        // Right of the last menu lies the help title: the contents.
+        helpTopic = 1;
+        return {MenuAction::Help, 0, 0};
+      }
       return {};
     }
     byKey = true;
@@ -506,9 +514,9 @@ void showInfoBox() {
   showPointer();
   if (help) {
     helpTopic = 1;
-    // The help viewer opens here once it has its pages; then the menu bar
-    // reopens the information box.
-    stuffKeys(std::string_view(" \x39", 2));
+    runHelpViewer();
+    // The menu bar then opens the information box again.
+    if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) stuffKeys(std::string_view(" \x39", 2));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "shell/graphics_screen.h"
 #include "shell/menus.h"
 #include "shell/start_screen.h"
+#include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
 
@@ -104,8 +105,11 @@ void handle(const Event& event) {
         uint8_t scan = machine().readKey();
         lastKey = scan;
         if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
-        // F1 opens the help once it has its pages.
-        (void)kScanF1;
+        if (scan == kScanF1) {
+          runHelpViewer();
+          // The click that closed the help does not open the menu bar.
+          waitRelease();
+        }
         return;
       }
       lastKey = event.key;

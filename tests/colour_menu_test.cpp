@@ -236,8 +236,10 @@ TEST_F(ColourMenu, MovesToTheNeighbouringMenus) {
 TEST_F(ColourMenu, HelpReopensTheMenu) {
   for (const char* key : {"F1", "H", "?", "Alt-H"}) {
     drive(std::string("mouse 799 599\nkey F\nkey W\nshot menu.png\nkey ") + key +
-          "\ndump d.txt\nshot again.png\nkey Esc\ndump closed.txt\n");
+          "\ndump help.txt\nkey Esc\ndump d.txt\nshot again.png\nkey Esc\ndump closed.txt\n");
+    EXPECT_EQ(dump("help.txt")["helpPage"], "18") << key;
     EXPECT_EQ(dump("d.txt")["helpTopic"], "18") << key;
+    EXPECT_EQ(dump("d.txt")["helpPage"], "0") << key;
     EXPECT_EQ(scheme("d.txt"), 3) << key;
     EXPECT_TRUE(shot("menu.png").pixels == shot("again.png").pixels) << key;
     EXPECT_EQ(dump("closed.txt")["helpTopic"], "1") << key;

@@ -41,8 +41,7 @@ TEST_F(HelpPages, LinesFitAndEndWithTheMark) {
     for (const std::string& line : page.lines) {
       EXPECT_LE(line.size(), static_cast<size_t>(kHelpLineLength)) << n << ": " << line;
       if (isEndMark(line)) ended = true;
-      // The page mark's place is fixed by its 43 blanks.
-      if (ended || line.empty() || line[0] == kHelpTitleMark || line[0] == ' ') continue;
+      if (ended || line.empty() || line[0] == kHelpTitleMark) continue;
       EXPECT_LE(kHelpTextX + canvas_.textWidth(shownText(line)), kWellRight - 2) << n << ": " << line;
     }
     EXPECT_TRUE(ended) << n;
@@ -60,7 +59,10 @@ TEST_F(HelpPages, TitlesAndPageMarks) {
     EXPECT_EQ(page.lines[0][0], continuation ? kParagraphMark : kHelpTitleMark) << n;
     if (page.previous != 0 || page.next != 0) {
       ASSERT_GE(page.lines.size(), 24u);
-      EXPECT_EQ(page.lines[22], std::string(43, ' ') + (page.next != 0 ? "1/2" : "2/2")) << n;
+      // Blanks and then the mark, which ends near the well's right edge.
+      const std::string& mark = page.lines[22];
+      EXPECT_EQ(mark.substr(mark.find_first_not_of(' ')), page.next != 0 ? "1/2" : "2/2") << n;
+      EXPECT_GE(kHelpTextX + canvas_.textWidth(mark), kWellRight - 40) << n;
       EXPECT_TRUE(isEndMark(page.lines[23])) << n;
     }
     if (page.next != 0) {

@@ -29,11 +29,6 @@ class ParameterDialogRun : public testing::ProgramRun {
     }
     return n;
   }
-  static int beeps(const std::string& out) {
-    int n = 0;
-    for (size_t at = out.find("tone 800 "); at != std::string::npos; at = out.find("tone 800 ", at + 1)) ++n;
-    return n;
-  }
   // The dialog opened from the computation menu, the pointer parked.
   static std::string opened(const std::string& steps) { return "mouse 799 599\nkey B\nkey P\n" + steps; }
   static std::string repeat(const std::string& key, int times) {
@@ -197,7 +192,9 @@ TEST_F(ParameterDialogRun, TheOkButtonStoresAndComputes) {
 TEST_F(ParameterDialogRun, AfterHelpTheDialogKeepsTheTypedValues) {
   for (const char* help : {"key F1\n", "key Tab\nkey H\n", "click 521 374\n"}) {
     drive(opened("key Del\ntype 5\nkey Tab\nkey Alt-2\n" + std::string(help) +
-                 "mouse 799 599\nshot again.png\nkey Enter\ndump d.txt\n"));
+                 "dump help.txt\nkey Esc\nmouse 799 599\nshot again.png\nkey Enter\ndump d.txt\n"));
+    EXPECT_EQ(dump("help.txt")["helpPage"], "17") << help;
+    EXPECT_EQ(dump("help.txt")["helpTopic"], "17") << help;
     auto d = dump("d.txt");
     EXPECT_EQ(d["x1"], "50.9000000000") << help;
     EXPECT_EQ(d["formula"], "2") << help;
@@ -206,6 +203,24 @@ TEST_F(ParameterDialogRun, AfterHelpTheDialogKeepsTheTypedValues) {
     IndexedImage again = shot("again.png");
     EXPECT_EQ(again.pixels[static_cast<size_t>(kDialogY + 190) * 800 + kDialogX + 300], 3) << help;
   }
+}
+
+TEST_F(ParameterDialogRun, TheRightButtonInTheHelpCancelsTheDialog) {
+  drive(opened("key Del\ntype 5\nkey F1\npress right\nrelease\nmouse 799 599\nshot gone.png\ndump d.txt\n"));
+  auto d = dump("d.txt");
+  EXPECT_EQ(d["x1"], "-0.9000000000");
+  EXPECT_EQ(d["helpPage"], "0");
+  EXPECT_EQ(d["helpTopic"], "1");
+  // Neither the dialog nor the help window is left on the screen.
+  IndexedImage gone = shot("gone.png");
+  EXPECT_NE(gone.pixels[static_cast<size_t>(kDialogY + 190) * 800 + kDialogX + 300], 3);
+  EXPECT_NE(gone.pixels[static_cast<size_t>(300) * 800 + 500], 3);
+}
+
+TEST_F(ParameterDialogRun, AltXInTheHelpEndsTheProgram) {
+  auto result = drive(opened("key F1\nkey Alt-X\nshot never.png\n"));
+  EXPECT_FALSE(dir_.exists("never.png"));
+  EXPECT_NE(result.out.find("console Vielen Dank"), std::string::npos);
 }
 
 TEST_F(ParameterDialogRun, AltF4EndsTheProgram) {

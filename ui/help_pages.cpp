@@ -281,7 +281,12 @@ HelpPage buildPage(const PageSource& source) {
     if (!line.empty() && line[0] == '\0') line.erase(0, 1);
   if (source.previous != 0 || source.next != 0) {
     while (page.lines.size() < kHelpMaxLines - 2) page.lines.emplace_back();
-    page.lines.push_back(std::string(43, ' ') + (source.next != 0 ? "1/2" : "2/2"));
+    // The mark goes near the right edge: 43 blanks where the font allows,
+    // fewer where its blank is wider.
+    const std::string mark = source.next != 0 ? "1/2" : "2/2";
+    size_t blanks = 43;
+    while (blanks > 0 && measure().textWidth(std::string(blanks, ' ') + mark) > kWidestLine) --blanks;
+    page.lines.push_back(std::string(blanks, ' ') + mark);
   }
   page.lines.push_back(std::string(1, kEndOfPage));
   const std::vector<int> centres = helpLineCentres(page);

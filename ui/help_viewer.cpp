@@ -23,6 +23,8 @@ constexpr std::string_view kPrevious = "<", kNext = ">";
 
 enum class Action { None, Close, Contents, Back, Previous, Next };
 
+int pageOnScreen = 0;
+
 class HelpViewer {
  public:
   HelpViewer() {
@@ -128,6 +130,7 @@ class HelpViewer {
     for (size_t i = history_.size() - 1; i > 0; --i) history_[i] = history_[i - 1];
     history_[0] = current_;
     current_ = show_;
+    pageOnScreen = current_;
     selected_ = 0;
     drawNavButton(L_ + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
     drawNavButton(L_ + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
@@ -287,6 +290,11 @@ class HelpViewer {
 void runHelpViewer() {
   HelpViewer viewer;
   viewer.run();
+  pageOnScreen = 0;
+}
+
+int shownHelpPage() {
+  return pageOnScreen;
 }
 
 }  // namespace spw

@@ -10,4 +10,7 @@ namespace spw {
 // CmdExit.
 void runHelpViewer();
 
+// The page the open help window shows, 0 while it is closed.
+int shownHelpPage();
+
 }  // namespace spw

@@ -9,6 +9,7 @@
 #include "config/app_config.h"
 #include "engine/current_picture.h"
 #include "shell/graphics_screen.h"
+#include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 #include "ui/real_field.h"
 #include "ui/toolkit.h"
@@ -440,10 +441,9 @@ void runParameterDialog() {
   for (;;) {
     const uint8_t key = ParameterDialog(w).run();
     if (key != 'h') break;
-    // No help pages yet: the dialog comes straight back with the values
-    // being edited.
+    // The dialog comes back with the values being edited.
     helpTopic = kHelpTopicDialog;
-    pollPointer();
+    runHelpViewer();
     if (mousePointer.buttons & 2) {
       pendingCommand = CmdCancel;
       break;

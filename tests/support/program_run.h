@@ -62,6 +62,13 @@ class ProgramRun : public ::testing::Test {
     return n;
   }
 
+  // How often the program gave its error beep.
+  static int beeps(const std::string& out) {
+    int n = 0;
+    for (size_t at = out.find("tone 800 "); at != std::string::npos; at = out.find("tone 800 ", at + 1)) ++n;
+    return n;
+  }
+
   TempDir dir_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/current_picture.h"
 #include "files/picture_file.h"
 #include "tools/png_image.h"
+#include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 
 namespace spw {
@@ -109,7 +110,8 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "pendingCommand: " << int{pendingCommand} << "\n"
       << "width: " << screen().width() << "\n"
       << "helpTopic: " << int{helpTopic} << "\n"
-      << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n";
+      << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n"
+      << "helpPage: " << shownHelpPage() << "\n";
   if (!out && failure_.empty())
     failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
 }
