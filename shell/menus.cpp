@@ -9,11 +9,13 @@
 #include "engine/current_picture.h"
 #include "engine/current_zoom.h"
 #include "engine/palette.h"
+#include "files/picture_commands.h"
 #include "platform/memory_info.h"
 #include "print/printer_settings.h"
 #include "shell/graphics_screen.h"
 #include "shell/menu_mechanics.h"
 #include "shell/start_screen.h"
+#include "ui/file_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 #include "ui/parameter_dialog.h"
@@ -116,10 +118,12 @@ MenuAction moveTo(char letter) {
   return {MenuAction::Move, 0, letter};
 }
 
+}  // namespace
+
 // The bar's titles: each hot letter sits where the menus expect it (their
 // click ranges follow these places) and the rest of its word follows it
 // directly, so every title reads as one word with our font's widths.
-void drawBar() {
+void drawMenuBar() {
   ScreenCanvas& canvas = screen();
   openMenuBarPanel();
   setBodyText();
@@ -159,6 +163,8 @@ void drawBar() {
   showPointer();
 }
 
+namespace {
+
 bool endsDispatcher() {
   switch (pendingCommand) {
     case CmdResolution:
@@ -176,7 +182,7 @@ bool endsDispatcher() {
 }  // namespace
 
 void menuDispatcher() {
-  drawBar();
+  drawMenuBar();
   waitRelease();
   bool esc = false;
   do {
@@ -271,8 +277,11 @@ void fileMenu() {
     }
   };
   int chosen = runPullDown(box, items, 6, rule).chosen;
-  // Loading, saving, printing and the printer set-up open dialogs that are
-  // not part of this program yet; Beenden ends it.
+  if (chosen == 0) loadPictureCommand();
+  if (chosen == 1 || chosen == 2) {
+    saveAsPcx = chosen == 2;
+    savePictureCommand();
+  }
   if (chosen == 5) pendingCommand = CmdExit;
 }
 
@@ -421,7 +430,7 @@ void resolutionMenu() {
   changeResolution(width);
 }
 
-void changeResolution(int width) {
+void switchResolution(int width) {
   const int mode = modeNumberFor(width);
   printerSettings.printRotated = width != 640;
   closeMenuBarPanel();
@@ -430,6 +439,10 @@ void changeResolution(int width) {
   buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
                paletteTable);
   setScreenPointerRanges();
+}
+
+void changeResolution(int width) {
+  switchResolution(width);
   drawStartScreen();
   showPointer();
   hidePointer();

@@ -21,5 +21,9 @@ void setScreenPointerRanges();
 
 // Switches the screen to another width and shows the start screen on it.
 void changeResolution(int width);
+// The same without the start screen: for a loaded picture of that width.
+void switchResolution(int width);
+// Draws the bar over the picture again, after a command took it away.
+void drawMenuBar();
 
 }  // namespace spw

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "config/app_config.h"
 #include "engine/current_picture.h"
 #include "files/picture_file.h"
 #include "tools/png_image.h"
+#include "ui/file_dialog.h"
 #include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 
@@ -111,7 +113,11 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "width: " << screen().width() << "\n"
       << "helpTopic: " << int{helpTopic} << "\n"
       << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n"
-      << "helpPage: " << shownHelpPage() << "\n";
+      << "helpPage: " << shownHelpPage() << "\n"
+      << "pictureFileName: " << pictureFileName << "\n"
+      << "workFileName: " << workFileName << "\n"
+      << "defaultExtension: " << appConfig.defaultExtension << "\n"
+      << "smallPictureLoadMode: " << int{appConfig.smallPictureLoadMode} << "\n";
   if (!out && failure_.empty())
     failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
 }

@@ -1,0 +1,78 @@
+// What the parts of the file dialog share while it is open: the box, the
+// directory shown, the name being worked on, the focus and the two lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace spw::filedialog {
+
+constexpr int FocusDriveBar = 1, FocusName = 2, FocusFileList = 3, FocusDirList = 4, FocusMask = 5;
+constexpr uint8_t KeyLeftDriveBar = 254, KeyDriveChosen = 255;
+constexpr size_t kNameFieldLength = 42;
+
+// One list box: its sorted names and what is visible of them.
+struct ListState {
+  bool isFileList = true;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::vector<std::string> names;
+  int first = 1;        // number of the first visible entry, from 1
+  int selectedRow = 0;  // row of the selected entry; may lie outside 1..10
+  int firstAtRedraw = 1;
+  int thumbY = 0;
+  int count() const { return static_cast<int>(names.size()); }
+  int rowTop(int row) const { return y1 + 2 + 17 * (row - 1); }
+};
+
+struct State {
+  char mode = 'L';
+  int L = 0, T = 0, R = 0, B = 0;
+  int cx = 0;
+  bool drivePresent[10] = {};  // 1..9 for A..I
+  std::string shownDirectory;  // with the final backslash
+  std::string nameText;        // what the name field holds when it is edited
+  bool rebuildNameText = true;
+  bool keepSuggestedName = false;
+  std::string lastNameWritten;
+  int64_t freeBytes = -1;
+  std::string suggestedExtension;
+  int focus = FocusName;
+  uint8_t command = 9;
+  ListState files, dirs;
+  std::string chosenDirectory;
+};
+
+State& state();
+
+// The text of the name field for a directory and a name: a directory too
+// long to leave room for a name shows its drive, "...\" and the longest
+// tail of whole directory names that does.
+std::string shownDirectoryText(const std::string& directory);
+// Draws text in 10-pixel cells, character k centred at x + 10 (k - 1).
+void drawGridText(int x, int y, const std::string& text);
+// The name field's text drawn anew: directory and working name.
+void redrawNameField();
+
+// The lists.
+void readDirectoryLists();
+bool findFileEntry(const std::string& name);
+void drawListRow(ListState& list, int row, bool selected);
+void runFileList();
+void runDirList();
+void freeLists();
+
+// The other parts.
+uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen);
+void runDriveBar();
+void runNameField();
+void runMaskField();
+void rereadDirectory(bool force);
+void showFreeSpace();
+void drawDriveLamp(int drive, uint8_t colour);
+void drawDriveLetter(int drive, uint8_t colour);
+// Asks until the drive is ready or the user gives up; false then (also on
+// Alt-X, with pendingCommand at CmdExit).
+bool askUntilReady(char letter);
+
+}  // namespace spw::filedialog
