@@ -24,6 +24,11 @@ extern bool busyBoxOpen;   // a busy box is on the screen
 extern int busyBoxKind;    // the kind of the busy box opened last
 extern bool thumbDragged;  // the file dialog drags a scroll thumb
 
+// Told the title and lines of every question and error box as it opens
+// (code page 437); the script driver logs them.
+using NoticeObserver = void (*)(std::string_view title, std::string_view line1, std::string_view line2);
+extern NoticeObserver noticeObserver;
+
 // Text sizes every box leaves behind or uses.
 void setBodyText();   // small font at size 6, left / vertically centred
 void setLabelText();  // small font at size 1, user scaling 2/1 by 3/2

@@ -12,6 +12,8 @@
 
 namespace spw {
 
+NoticeObserver noticeObserver = nullptr;
+
 using toolkit::fillArea;
 using toolkit::lineIn;
 using toolkit::SavedBlock;
@@ -155,6 +157,7 @@ void drawNoticeButtons(const Notice& notice, int yb) {
 // answer and closes; the pointer is left hidden.
 uint8_t runNotice(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
                   std::string_view line2, const Notice& notice, int n, int k, bool waitForRelease) {
+  if (noticeObserver) noticeObserver(title, line1, line2);
   openTitledPanel(x1, y1, x2, y2, title);
   int tx = (x1 + x2 - 9 * n) / 2 - k;
   if (tx < 4) tx = 5;

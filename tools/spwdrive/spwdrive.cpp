@@ -9,6 +9,7 @@
 #include "shell/console.h"
 #include "shell/program.h"
 #include "tools/spwdrive/scripted_system.h"
+#include "ui/toolkit.h"
 
 namespace {
 
@@ -23,9 +24,16 @@ void consoleLines(std::string_view text) {
   }
 }
 
+// Every question and error box becomes a "notice TITLE|LINE1|LINE2" line.
+void logNotice(std::string_view title, std::string_view line1, std::string_view line2) {
+  std::printf("notice %s|%s|%s\n", spw::cp437ToUtf8(title).c_str(), spw::cp437ToUtf8(line1).c_str(),
+              spw::cp437ToUtf8(line2).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  spw::noticeObserver = logNotice;
   bool withMouse = true;
   const char* scriptPath = nullptr;
   for (int i = 1; i < argc; ++i) {
