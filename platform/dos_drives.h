@@ -34,7 +34,7 @@ constexpr int kWriteProtected = 150;
 constexpr int kNotReady = 152;
 }  // namespace dosfault
 
-constexpr size_t kMaxDosDirectory = 66;    // characters of a directory after "X:"
+constexpr size_t kMaxDosDirectory = 66;    // characters of a directory with its drive, "C:\BILDER"
 constexpr size_t kMaxListEntries = 65535;  // a 16-bit count
 
 struct DosEntry {
@@ -72,7 +72,9 @@ class DosDrives {
  public:
   // Start-up: the drives, then the current drive and directory from the
   // host working directory (or its deepest ancestor whose DOS path fits).
-  // `mapped` replaces or adds drives (letter -> host directory), for tests.
+  // `mapped` replaces or adds drives (letter -> host directory, C to Z),
+  // for tests; then no mounts are lettered, so that a test sees only its
+  // own drives. A directory that does not exist gives no drive.
   void start(const std::map<char, std::string>& mapped = {});
   // Letters the mounts anew (at each opening of the file dialog); a letter
   // keeps its mount for the run.
@@ -106,7 +108,8 @@ class DosDrives {
   // Files by DOS name (no directory) in the current directory of the
   // current drive. A name that matches no entry is created as typed (it
   // must be a valid 8.3 name, else 3); an existing entry is opened through
-  // its host name, which stays as it is.
+  // its host name, which stays as it is. A drive that is full already gives
+  // a writer that takes nothing (a short count, as for a full disk).
   int openForReading(std::string_view dosName, std::unique_ptr<ByteSource>& file);
   int createForWriting(std::string_view dosName, std::unique_ptr<DosFileWriter>& file);
 
@@ -121,17 +124,41 @@ class DosDrives {
   DosFaults& faults() { return faults_; }
 
  private:
-  struct Drive {
-    std::string root;        // host path of the drive's root
-    uint64_t device = 0;     // st_dev of the root when it was lettered
-    std::string directory;   // current directory below the root, DOS form, "" at the root
-    bool removable = false;  // E..Z: ready only while the mount is still there
+  // A directory of a drive: the names below the root, DOS and host side by
+  // side. The host names make a drive keep its directory even when an
+  // alias above it changes as other entries come and go.
+  struct Place {
+    std::vector<std::string> dos, host;
   };
+  struct Drive {
+    std::string root;     // host path of the drive's root
+    uint64_t device = 0;  // st_dev of the root when it was lettered
+    Place current;
+  };
+  void addDrive(char letter, const std::string& path);
+  void letterMounts();
+  void enterStartDirectory();
+  // 0 for a drive that is ready, else 15 or 152.
+  int driveFault(char letter);
+  // The current directory of a drive, or its nearest existing ancestor.
+  const Place& currentPlace(char letter);
+  // The directory a DOS path names (no mask, no file), with its drive.
+  int locate(std::string_view dosPath, char& letter, Place& place);
+  std::string hostPath(char letter, const Place& place) const;
+  std::string dosPath(char letter, const Place& place) const;
+  int enter(char letter, const Place& place);
+
   std::map<char, Drive> drives_;
+  bool mapped_ = false;  // drives given by a test: no mounts are lettered
   char currentDrive_ = 'C';
   std::string startDirectory_, startHostDirectory_;
   DosFaults faults_;
 };
+
+// The DOS fault number of a host error (errno): `otherFault` (100 or 101)
+// for those without one of their own, 0 for a full disk (ENOSPC, EDQUOT),
+// which is no fault but a short count.
+int dosFaultOfErrno(int error, int otherFault);
 
 // The one instance the program uses.
 DosDrives& dosDrives();

@@ -27,24 +27,6 @@ struct FileCloser {
 
 }  // namespace
 
-DosPath parseDosPath(std::string_view text) {
-  DosPath path;
-  if (text.size() >= 2 && text[1] == ':' &&
-      ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
-    path.drive = upperAscii(text[0]);
-    text.remove_prefix(2);
-  }
-  if (!text.empty() && text[0] == '\\') path.absolute = true;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\\', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) path.parts.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return path;
-}
-
 bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -62,24 +44,6 @@ std::optional<std::string> findEntryIgnoringCase(const std::string& directory, s
   while (dirent* entry = readdir(handle.get()))
     if (sameNameIgnoringCase(entry->d_name, name)) return std::string(entry->d_name);
   return std::nullopt;
-}
-
-std::optional<std::string> hostPathFromDos(std::string_view text) {
-  if (!text.empty() && text[0] == '/') return std::string(text);
-  DosPath dos = parseDosPath(text);
-  if (dos.drive != 0 && dos.drive != 'C') return std::nullopt;
-  std::string host = dos.absolute || dos.drive == 'C' ? "" : ".";
-  if (dos.drive == 'C' && !dos.absolute) host = currentDirectory();
-  if (host == "/") host.clear();
-  for (const std::string& part : dos.parts) {
-    std::string directory = host.empty() ? "/" : host;
-    std::string name = part;
-    if (part != "." && part != "..")
-      if (auto found = findEntryIgnoringCase(directory, part)) name = *found;
-    host += "/" + name;
-  }
-  if (host.empty()) host = "/";
-  return host;
 }
 
 FileResult readWholeFile(const std::string& path, std::string& content) {

@@ -1,34 +1,16 @@
-// DOS-like file services over the host file system. DOS names do not care
-// about the case of letters and separate directories with '\'; the host's
-// do and use '/'. The naming rules are pure functions; the calls that touch
-// the disk sit beside them.
+// Host files by host path, for the configuration file and the start-up:
+// whole files, the working directory, the program's own path. What the user
+// names by DOS paths and names goes through dos_drives.h.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace spw {
 
-// A DOS path taken apart: "C:\BILDER\ALT" has drive 'C', is absolute and
-// has the parts BILDER and ALT. No drive gives drive 0.
-struct DosPath {
-  char drive = 0;
-  bool absolute = false;
-  std::vector<std::string> parts;
-};
-DosPath parseDosPath(std::string_view text);
-
 // True when both names are equal but for the case of the letters a..z.
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);
-
-// The host path a DOS path stands for: drive C: is the root of the host file
-// system, no drive means the current directory, and each name matches a
-// host entry without regard to case (a name with no match is kept as it
-// is). A text that begins with '/' is a host path as it stands. Other drives
-// have no host path yet.
-std::optional<std::string> hostPathFromDos(std::string_view text);
 
 // The entry of `directory` whose name equals `name` but for case, if any
 // (an exact match is preferred).

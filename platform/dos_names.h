@@ -10,6 +10,16 @@
 
 namespace spw {
 
+// A DOS path taken apart: "C:\BILDER\ALT" has drive 'C', is absolute and
+// has the parts BILDER and ALT. No drive gives drive 0; empty parts (a
+// final backslash, two in a row) are dropped; the parts are as typed.
+struct DosPath {
+  char drive = 0;
+  bool absolute = false;
+  std::vector<std::string> parts;
+};
+DosPath parseDosPath(std::string_view text);
+
 // A letter upper-cased the DOS way: a..z and the code page 437 umlauts
 // (ä ö ü é ...) that have a capital; every other byte as it is.
 char upperDos(char c);
@@ -33,7 +43,8 @@ std::optional<std::string> dosFormOfTypedName(std::string_view typed);
 // gets an alias BASE~N.EXT (up to 6 valid characters of the name, the
 // lowest N free, up to 3 of the last extension), assigned after the real
 // 8.3 names in byte order of the host names, so the same directory always
-// gives the same aliases.
+// gives the same aliases. Hidden names (beginning with ".") get no name,
+// "", and so does an entry for which no alias is left.
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames);
 
 // Whether an 8.3 name matches a DOS mask the DOS way: both parts padded

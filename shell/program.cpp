@@ -6,6 +6,7 @@
 #include "config/config_file.h"
 #include "engine/current_picture.h"
 #include "engine/current_zoom.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/memory_info.h"
 #include "shell/console.h"
@@ -26,8 +27,7 @@ bool pointerWasShown = false;
 
 void enterWorkingDirectory() {
   if (appConfig.workDir.empty()) return;
-  auto host = hostPathFromDos(appConfig.workDir);
-  if (!host || !changeDirectory(*host)) {
+  if (dosDrives().changeDirectory(appConfig.workDir) != 0) {
     printConsoleLine("Ung\x81ltiges Arbeitsverzeichnis!");
     errorBeepOnConsole();
   }
@@ -35,13 +35,16 @@ void enterWorkingDirectory() {
 
 constexpr uint64_t kLeastFreeMemory = 230000;
 
-void startUp() {
+void startUp(const std::map<char, std::string>& mappedDrives) {
   if (freeMemoryBytes() < kLeastFreeMemory) {
     printConsoleLine("Nicht genug Speicher vorhanden !");
     std::fflush(stdout);
     std::exit(1);
   }
   readConfig();
+  // After the configuration, which is looked for in the host's working
+  // directory: the start may move to an ancestor that has a DOS path.
+  dosDrives().start(mappedDrives);
   enterWorkingDirectory();
   initGraphics(appConfig.startResolution, appConfig.driverNr);
   buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
@@ -150,17 +153,16 @@ void setScreenPointerRanges() {
   if (screen().width() == 800 && appConfig.driverNr800 == 35) setPointerLimits(0, 800, 0, screen().maxY());
 }
 
-int runProgram(System& system) {
+int runProgram(System& system, const std::map<char, std::string>& mappedDrives) {
   attachSystem(system);
-  const std::string startDirectory = currentDirectory();
-  startUp();
+  startUp(mappedDrives);
   do {
     handle(nextEvent());
     runLongOperation();
   } while (pendingCommand != CmdExit && mousePointer.buttons != 3);
 
   closeGraphics();
-  if (changeDirectory(startDirectory)) updateConfig();
+  if (changeDirectory(dosDrives().startHostDirectory())) updateConfig();
   printConsoleFarewell();
   detachSystem();
   return 0;

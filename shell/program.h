@@ -2,12 +2,16 @@
 // backend it is given.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "platform/system.h"
 
 namespace spw {
 
 // Runs the program to its end and returns its exit code; faults before the
-// graphics mode end the process with their own code.
-int runProgram(System& system);
+// graphics mode end the process with their own code. `mappedDrives` go to
+// the DOS drives' start (letter -> host directory), for tests.
+int runProgram(System& system, const std::map<char, std::string>& mappedDrives = {});
 
 }  // namespace spw

@@ -162,26 +162,5 @@ TEST_F(ConfigFile, TheWarningToneIsTheErrorBeep) {
   EXPECT_EQ(system_.tones(), (std::vector<ToneEvent>{{0, 800}, {20, 0}}));
 }
 
-TEST(DosPaths, TakenApartAndMappedOntoTheHost) {
-  DosPath p = parseDosPath("c:\\Bilder\\\\Alt\\");
-  EXPECT_EQ(p.drive, 'C');
-  EXPECT_TRUE(p.absolute);
-  EXPECT_EQ(p.parts, (std::vector<std::string>{"Bilder", "Alt"}));
-  p = parseDosPath("BILDER");
-  EXPECT_EQ(p.drive, 0);
-  EXPECT_FALSE(p.absolute);
-
-  TempDir dir;
-  std::filesystem::create_directories(dir.file("Bilder/Neu"));
-  std::string dos = "C:" + dir.path() + "\\BILDER\\neu";
-  for (char& c : dos)
-    if (c == '/') c = '\\';
-  EXPECT_EQ(hostPathFromDos(dos), dir.file("Bilder/Neu"));
-  EXPECT_EQ(hostPathFromDos("C:\\"), "/");
-  EXPECT_EQ(hostPathFromDos("/tmp/As/It/Is"), "/tmp/As/It/Is");
-  EXPECT_EQ(hostPathFromDos("E:\\X"), std::nullopt);
-  EXPECT_EQ(hostPathFromDos(dos + "\\Fehlt"), dir.file("Bilder/Neu/Fehlt"));
-}
-
 }  // namespace
 }  // namespace spw

@@ -1,5 +1,6 @@
 #include "tools/spwdrive/script.h"
 
+#include <cctype>
 #include <charconv>
 #include <sstream>
 
@@ -28,7 +29,8 @@ constexpr NamedKey namedKeys[] = {
     {"Alt-1", {0, 0x78}},     {"Alt-2", {0, 0x79}},   {"Alt-F4", {0, 0x6B}},
 };
 
-bool parseInt(std::string_view text, int& out) {
+template <typename Number>
+bool parseInt(std::string_view text, Number& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
@@ -38,6 +40,22 @@ std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> out;
   for (std::string w; in >> w;) out.push_back(w);
   return out;
+}
+
+// "fs ..." lines: what a test makes the DOS drives do.
+bool parseFs(const std::vector<std::string>& w, ScriptCommand& c) {
+  c.kind = ScriptCommand::Kind::Fs;
+  if (w.size() < 3) return false;
+  c.file = w[1];
+  if (c.file == "ioerror") {
+    c.drive = w[2] == "read" ? 'r' : w[2] == "write" ? 'w' : 0;
+    return w.size() == 3 && c.drive != 0;
+  }
+  bool letter = w[2].size() == 1 && std::isalpha(static_cast<unsigned char>(w[2][0]));
+  c.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(w[2][0])));
+  if (c.file == "notready" || c.file == "ready" || c.file == "readonly") return letter && w.size() == 3;
+  if (c.file == "free" || c.file == "full") return letter && w.size() == 4 && parseInt(w[3], c.bytes);
+  return false;
 }
 
 }  // namespace
@@ -128,6 +146,10 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, st
       if (w.size() != 2) return fail("expected " + verb + " FILE");
       c.kind = verb == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::Dump;
       c.file = w[1];
+      commands.push_back(c);
+    } else if (verb == "fs") {
+      if (!parseFs(w, c))
+        return fail("expected fs notready|ready|readonly X, fs free|full X BYTES or fs ioerror read|write");
       commands.push_back(c);
     } else {
       return fail("unknown command");

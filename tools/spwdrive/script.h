@@ -11,14 +11,16 @@
 namespace spw {
 
 struct ScriptCommand {
-  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump };
+  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump, Fs };
   Kind kind = Kind::Key;
   int line = 0;          // in the script, for messages
   KeyStroke key;         // Key, Interrupt
   int x = 0, y = 0;      // Mouse
   uint16_t buttons = 0;  // Press
   int value = 0;         // Wait: milliseconds; Interrupt: the row
-  std::string file;      // Shot, Dump
+  std::string file;      // Shot, Dump; Fs: notready, ready, free, readonly, full, ioerror
+  char drive = 0;        // Fs: the drive letter; for ioerror 'r' (read) or 'w' (write)
+  int64_t bytes = 0;     // Fs: free, full
 };
 
 // The key a name stands for: a single character (UTF-8, turned into code

@@ -7,6 +7,8 @@
 #include "config/app_config.h"
 #include "engine/current_picture.h"
 #include "files/picture_file.h"
+#include "platform/codepage437.h"
+#include "platform/dos_drives.h"
 #include "tools/png_image.h"
 #include "ui/file_dialog.h"
 #include "ui/help_viewer.h"
@@ -33,6 +35,9 @@ void ScriptedSystem::deliverNext() {
         continue;
       case ScriptCommand::Kind::Dump:
         takeDump(c);
+        continue;
+      case ScriptCommand::Kind::Fs:
+        applyFs(c);
         continue;
       case ScriptCommand::Kind::Interrupt:
         interrupt_ = c;
@@ -90,6 +95,16 @@ void ScriptedSystem::noSound() {
   sound(0);
 }
 
+void ScriptedSystem::applyFs(const ScriptCommand& command) {
+  DosFaults& faults = dosDrives().faults();
+  if (command.file == "notready") faults.notReady.insert(command.drive);
+  if (command.file == "ready") faults.notReady.erase(command.drive);
+  if (command.file == "readonly") faults.readOnly.insert(command.drive);
+  if (command.file == "free") faults.free[command.drive] = command.bytes;
+  if (command.file == "full") faults.fullAt[command.drive] = command.bytes;
+  if (command.file == "ioerror") (command.drive == 'r' ? faults.readError : faults.writeError) = true;
+}
+
 void ScriptedSystem::takeShot(const ScriptCommand& command) {
   std::string error;
   if (!writeIndexedPng(command.file, screen(), error) && failure_.empty())
@@ -118,6 +133,10 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "workFileName: " << workFileName << "\n"
       << "defaultExtension: " << appConfig.defaultExtension << "\n"
       << "smallPictureLoadMode: " << int{appConfig.smallPictureLoadMode} << "\n";
+  std::string directory;
+  dosDrives().currentDirectory(0, directory);
+  out << "currentDrive: " << dosDrives().currentDrive() << "\n"
+      << "currentDirectory: " << cp437ToUtf8(directory) << "\n";
   if (!out && failure_.empty())
     failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
 }

@@ -26,6 +26,7 @@ class ScriptedSystem : public HeadlessSystem {
   void deliverNext();
   void takeShot(const ScriptCommand& command);
   void takeDump(const ScriptCommand& command);
+  void applyFs(const ScriptCommand& command);
 
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;

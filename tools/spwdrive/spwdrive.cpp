@@ -2,6 +2,7 @@
 // and feeds it a script (see script.h): for tests and demonstrations.
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -36,17 +37,21 @@ int main(int argc, char** argv) {
   spw::noticeObserver = logNotice;
   bool withMouse = true;
   const char* scriptPath = nullptr;
+  std::map<char, std::string> drives;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--no-mouse")
       withMouse = false;
+    else if (std::string next = i + 1 < argc ? argv[i + 1] : "";
+             arg == "--drive" && next.size() > 2 && next[1] == '=')
+      drives[next[0]] = next.substr(2), ++i;
     else if (!scriptPath)
       scriptPath = argv[i];
     else
       scriptPath = nullptr, i = argc;
   }
   if (!scriptPath) {
-    std::fputs("usage: spwdrive [--no-mouse] SCRIPT\n", stderr);
+    std::fputs("usage: spwdrive [--no-mouse] [--drive X=DIR]... SCRIPT\n", stderr);
     return 2;
   }
   std::ifstream in(scriptPath, std::ios::binary);
@@ -64,7 +69,7 @@ int main(int argc, char** argv) {
   }
   static spw::ScriptedSystem system(std::move(commands), withMouse);
   spw::setConsoleSink(consoleLines);
-  int code = spw::runProgram(system);
+  int code = spw::runProgram(system, drives);
   if (!system.failure().empty()) {
     std::fprintf(stderr, "spwdrive: %s\n", system.failure().c_str());
     return 2;
