@@ -56,7 +56,7 @@ TEST_F(FileDialog, EveryWayOutCancelsAndTheDirectoryStaysWhereTheUserWent) {
               {"Esc", "key Esc\n"},
               {"right button", "press right\nrelease\n"},
               {"click outside", "click 20 20\n"},
-              {"A", "key Tab\nkey Tab\nkey A\n"}};
+              {"A in a list", "key A\n"}};
   for (const auto& way : ways) {
     run(std::string("key D\nkey L\nkey Alt-L\nkey E\nkey Alt-V\nkey Enter\n") + way.leave +
         "dump left.txt\nkey D\nkey L\ndump again.txt\nkey Esc\n");
@@ -89,17 +89,19 @@ TEST_F(FileDialog, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
   for (const char* answer : {"key Esc\nkey Esc\n", "key Enter\n"}) {
     dir_.write("e/BILD.SPW", old);
     auto result = run(compute('A') + saveAs("BILD", false) + answer);
-    EXPECT_EQ(notices(result.out),
-              std::vector<std::string>{"Hinweis|Datei 'BILD.SPW' bereits vorhanden !|Alte Datei überschreiben ?"});
-    if (answer[4] == 'E') EXPECT_EQ(readE("BILD.SPW"), old);
-    if (answer[4] != 'E') EXPECT_NE(readE("BILD.SPW"), old);
+    EXPECT_EQ(
+        notices(result.out),
+        std::vector<std::string>{"Hinweis|Datei 'BILD.SPW' bereits vorhanden !|Alte Datei überschreiben ?"});
+    const bool kept = std::string(answer) != "key Enter\n";
+    EXPECT_EQ(readE("BILD.SPW") == old, kept) << answer;
   }
   // A file the mask hides is asked about as well.
   setConfigLine("ERWEITERUNG", "SPW");
   dir_.write("e/BILD.PCX", old);
   auto result = run(compute('A') + saveAs("BILD.PCX", true) + "key Esc\nkey Esc\n");
-  EXPECT_EQ(notices(result.out),
-            std::vector<std::string>{"Hinweis|Datei 'BILD.PCX' bereits vorhanden !|Alte Datei überschreiben ?"});
+  EXPECT_EQ(
+      notices(result.out),
+      std::vector<std::string>{"Hinweis|Datei 'BILD.PCX' bereits vorhanden !|Alte Datei überschreiben ?"});
   EXPECT_EQ(readE("BILD.PCX"), old);
 }
 
@@ -110,8 +112,9 @@ TEST_F(FileDialog, AnSpwSaveNeedsRoomForTheWholeScreen) {
     auto result = run("key A\nkey 6\n" + compute('A') + "fs free E " + std::to_string(free) + "\n" +
                       saveAs("ENG", false) + "key Enter\nkey Esc\nkey Esc\n");
     if (free == 311017) {
-      EXPECT_EQ(notices(result.out),
-                std::vector<std::string>{"Fehler|Auf Laufwerk E ist nicht mehr|genug Speicherplatz vorhanden !"});
+      EXPECT_EQ(
+          notices(result.out),
+          std::vector<std::string>{"Fehler|Auf Laufwerk E ist nicht mehr|genug Speicherplatz vorhanden !"});
       EXPECT_FALSE(dir_.exists("e/ENG.SPW"));
     } else {
       EXPECT_TRUE(notices(result.out).empty());
@@ -126,23 +129,30 @@ TEST_F(FileDialog, DrivesAndPathsThatDoNotWork) {
     std::string steps;
     std::vector<std::string> notices;
   } cases[] = {
-      {"drive not ready", "fs notready E\nkey D\nkey L\nkey Alt-L\nkey E\nkey Esc\n",
+      {"drive not ready",
+       "key D\nkey L\nfs notready E\nkey Alt-L\nkey E\nkey Esc\n",
        {"Fehler|Laufwerk E ist nicht bereit !|Neu versuchen ?"}},
-      {"ready on retry", "fs notready E\nkey D\nkey L\nkey Alt-L\nkey E\nfs ready E\nkey Enter\n",
+      {"ready on retry",
+       "key D\nkey L\nfs notready E\nkey Alt-L\nkey E\nfs ready E\nkey Enter\n",
        {"Fehler|Laufwerk E ist nicht bereit !|Neu versuchen ?"}},
-      {"no such drive", "key D\nkey L\nkey Tab\n" + typedPath("Q:\\BILD.SPW") + "key Esc\n",
+      {"no such drive",
+       "key D\nkey L\nkey Alt-P\n" + typedPath("Q:\\BILD.SPW") + "key Esc\n",
        {"Fehler|Ungültige Laufwerksangabe !|Eingabe korrigieren ?"}},
-      {"no such path", "key D\nkey L\nkey Tab\n" + typedPath("E:\\NICHT\\BILD.SPW") + "key Esc\n",
+      {"no such path",
+       "key D\nkey L\nkey Alt-P\n" + typedPath("E:\\NICHT\\BILD.SPW") + "key Esc\n",
        {"Fehler|Ungültige Pfadangabe !|Eingabe korrigieren ?"}},
-      {"no drive typed", "key D\nkey L\nkey Tab\n" + typedPath("BILD.SPW") + "key Esc\n",
+      {"no drive typed",
+       "key D\nkey L\nkey Alt-P\n" + typedPath("BILD.SPW") + "key Esc\n",
        {"Fehler|Fehlerhafte oder fehlende Laufwerks-|angabe !  Eingabe korrigieren ?"}},
-      {"no such file", "key D\nkey L\nkey Tab\n" + typedPath("E:\\FEHLT") + "key Esc\n",
+      {"no such file",
+       "key D\nkey L\nkey Alt-P\n" + typedPath("E:\\FEHLT") + "key Esc\n",
        {"Fehler|Datei 'FEHLT.SPW' nicht vorhanden !|Eingabe korrigieren ?"}},
   };
   for (const auto& c : cases) {
     auto result = run("dump start.txt\n" + c.steps + "dump after.txt\nkey Esc\nkey Esc\n");
     EXPECT_EQ(notices(result.out), c.notices) << c.name;
-    const bool moved = std::string(c.name) == "ready on retry";
+    // A typed directory that exists is entered even when the file is missing.
+    const bool moved = std::string(c.name) == "ready on retry" || std::string(c.name) == "no such file";
     EXPECT_EQ(dump("after.txt")["currentDrive"], moved ? "E" : dump("start.txt")["currentDrive"]) << c.name;
   }
 }
@@ -164,7 +174,7 @@ TEST_F(FileDialog, APictureOfAnotherResolution) {
   toolFile("S640.SPW", {"--preset", "A", "--size", "640"});
   toolFile("S1024.PCX", {"--preset", "A", "--size", "1024"});
   const std::string question =
-      "Hinweis|Die Auflösung von 'S640.SPW' ist 640x480.    |Soll die Bildschirmauflösung angepaßt werden?";
+      "Hinweis|Die Auflösung von 'S640.SPW' ist 640x480.     |Soll die Bildschirmauflösung angepaßt werden?";
   auto yes = run(loadFrom("S640.SPW") + "key J\ndump d.txt\n");
   EXPECT_EQ(notices(yes.out), std::vector<std::string>{question});
   EXPECT_EQ(dump("d.txt")["width"], "640");
@@ -211,10 +221,12 @@ TEST_F(FileDialog, TheBackgroundAroundAPlacedPicture) {
     int mode;
   } modes[] = {{"Alt-H", 0}, {"Alt-M", 1}, {"Alt-O", 2}};
   for (const auto& m : modes) {
-    run("key A\nkey 1\n" + compute('S') + "mouse 0 767\nshot before.png\n" + loadFrom("S640.SPW") + "key N\nkey " + m.key +
-        "\nkey Enter\nmouse 0 767\nshot placed.png\ndump d.txt\n");
+    run("key A\nkey 1\n" + compute('S') + "mouse 0 767\nshot before.png\n" + loadFrom("S640.SPW") +
+        "key N\nkey " + m.key + "\nkey Enter\nmouse 0 767\nshot placed.png\ndump d.txt\n");
     IndexedImage before = shot("before.png"), placed = shot("placed.png");
-    auto at = [](const IndexedImage& image, int x, int y) { return image.pixels[static_cast<size_t>(y) * 1024 + x]; };
+    auto at = [](const IndexedImage& image, int x, int y) {
+      return image.pixels[static_cast<size_t>(y) * 1024 + x];
+    };
     EXPECT_EQ(dump("d.txt")["smallPictureLoadMode"], std::to_string(m.mode));
     EXPECT_EQ(at(placed, 191, 300), m.mode == 2 ? at(before, 191, 300) : 0) << m.mode;
     EXPECT_EQ(at(placed, 190, 300), m.mode == 2 ? at(before, 190, 300) : 0) << m.mode;

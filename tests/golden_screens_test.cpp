@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "platform/canvas.h"
 #include "tests/support/temp_dir.h"
@@ -46,7 +45,8 @@ TEST_P(GoldenScreens, MatchTheStoredImage) {
   TempDir dir;
   std::ifstream in(DEFAULT_CONFIG_PATH, std::ios::binary);
   std::string config((std::istreambuf_iterator<char>(in)), {});
-  config = std::regex_replace(config, std::regex("STARTAUFL=[0-9]+"), "STARTAUFL=" + std::to_string(g.width));
+  const size_t start = config.find("STARTAUFL=") + 10;
+  config.replace(start, config.find_first_not_of("0123456789", start) - start, std::to_string(g.width));
   dir.write("SPIRWERK.CFG", config);
   dir.write("script.txt", g.script);
   auto result = runProcess(SPWDRIVE87_PATH, {"script.txt"}, dir.path());

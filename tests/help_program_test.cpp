@@ -68,7 +68,15 @@ TEST_F(HelpInProgram, EveryPlaceOpensItsPageAndComesBackAfterwards) {
     EXPECT_GT(count(shot("help.png"), L + 12, T + 32, L + 390, T + 420, 4), 60000) << c.name << ": the page";
     // The place the help came from is back as it was.
     if (std::string(c.name) != "Datei, then the bar title") {
-      EXPECT_TRUE(shot("before.png").pixels == shot("after.png").pixels) << c.name;
+      // The information box tells the free memory of the moment: its line
+      // may change between two openings.
+      const IndexedImage before = shot("before.png"), after = shot("after.png");
+      int differing = 0;
+      for (size_t i = 0; i < before.pixels.size(); ++i) {
+        const size_t y = i / 800;
+        differing += before.pixels[i] != after.pixels[i] && !(y >= 299 && y <= 319);
+      }
+      EXPECT_EQ(differing, 0) << c.name;
     }
   }
 }

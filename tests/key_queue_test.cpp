@@ -12,7 +12,7 @@ TEST(KeyQueue, ExtendedKeysReadAsZeroThenScanCode) {
   EXPECT_FALSE(queue.keyWaiting());
   EXPECT_EQ(queue.read(), 0);
   queue.push({'a', 0x1E});
-  queue.push({0, 0x3B});  // F1
+  queue.push({0, 0x3B});     // F1
   queue.push({0x84, 0x28});  // a-umlaut
   EXPECT_EQ(queue.read(), 'a');
   EXPECT_EQ(queue.read(), 0);
@@ -39,7 +39,10 @@ TEST(KeyQueue, StuffReplacesWhatWasWaiting) {
   queue.push({0, 0x48});
   queue.read();
   queue.read();  // leaves the scan code of Up pending
-  queue.stuff(std::string("\x1b\x01" "D\x20", 4));
+  queue.stuff(
+      std::string("\x1b\x01"
+                  "D\x20",
+                  4));
   EXPECT_EQ(queue.size(), 2);
   EXPECT_EQ(queue.read(), 27);
   EXPECT_EQ(queue.read(), 'D');

@@ -53,10 +53,13 @@ TEST_F(LoadSave, AnInterruptedPictureGoesOnAfterLoading) {
     run("interrupt 200 Space\nkey B\nkey O\n" + saveAs("HALB", pcx) + "dump saved.txt\n");
     EXPECT_EQ(dump("saved.txt")["nextLine"], "201");
     const std::string name = pcx ? "HALB.PCX" : "HALB.SPW";
-    run("mouse 799 599\n" + loadFrom(name) + "dump loaded.txt\nkey B\nkey B\nmouse 799 599\nshot done.png\n");
+    run("mouse 799 599\n" + loadFrom(name) +
+        "dump loaded.txt\nkey Esc\nkey B\nkey B\nmouse 799 599\nshot done.png\n");
     EXPECT_EQ(dump("loaded.txt")["nextLine"], "201") << pcx;
     IndexedImage done = shot("done.png");
-    IndexedImage whole = toolPicture({"--preset", "O", "--size", "800"});
+    // The same picture continued at once, without a file between.
+    run("interrupt 200 Space\nkey B\nkey O\nkey B\nkey B\nmouse 799 599\nshot whole.png\n");
+    IndexedImage whole = shot("whole.png");
     int differing = 0;
     for (size_t i = 0; i < done.pixels.size(); ++i)
       differing += done.pixels[i] != whole.pixels[i] && !(i % 800 >= 780 && i / 800 >= 580);
@@ -71,13 +74,19 @@ TEST_F(LoadSave, FilesTheProgramDidNotWriteAreRefusedAndChangeNothing) {
   std::string wrongVersion = spw;
   wrongVersion[12] = '2';
   std::string pcxWithoutMarker = pcx;
-  pcxWithoutMarker[70] ^= 0x55;
+  pcxWithoutMarker[72] = 'X';
   dir_.write("e/EMPTY.SPW", "");
   dir_.write("e/TEXT.SPW", "Dies ist keine Bilddatei.\r\n");
   dir_.write("e/VERSION.SPW", wrongVersion);
   dir_.write("e/CUT.SPW", spw.substr(0, spw.size() - 1000));
   dir_.write("e/CUT.PCX", pcx.substr(0, pcx.size() - 100));
-  dir_.write("e/FOREIGN.PCX", pcxWithoutMarker);
+  dir_.write("e/MARKER.PCX", pcxWithoutMarker);
+  const std::string convert = testing::findTool("convert");
+  ASSERT_FALSE(convert.empty()) << "needs ImageMagick";
+  toolFile("GOOD.PNG", {"--preset", "A", "--size", "800"});
+  ASSERT_EQ(
+      testing::runProcess(convert, {e("GOOD.PNG"), "-type", "Palette", "PCX:" + e("FOREIGN.PCX")}).exitCode,
+      0);
   const struct {
     const char* name;
     const char* notice;
@@ -87,6 +96,7 @@ TEST_F(LoadSave, FilesTheProgramDidNotWriteAreRefusedAndChangeNothing) {
       {"VERSION.SPW", "Fehler|'VERSION.SPW' ist in|einer ungültigen Version !"},
       {"CUT.SPW", "Fehler|'CUT.SPW' ist keine|gültige Spiralwerk-Datei !"},
       {"CUT.PCX", "Fehler|'CUT.PCX' ist keine|gültige Spiralwerk-Datei !"},
+      {"MARKER.PCX", "Fehler|'MARKER.PCX' ist keine|gültige Spiralwerk-PCX-Datei !"},
       {"FOREIGN.PCX", "Fehler|'FOREIGN.PCX' ist keine|gültige Spiralwerk-PCX-Datei !"},
   };
   for (const auto& c : cases) {
@@ -94,7 +104,8 @@ TEST_F(LoadSave, FilesTheProgramDidNotWriteAreRefusedAndChangeNothing) {
                       "key Enter\nmouse 799 599\nshot after.png\ndump after.txt\n");
     EXPECT_EQ(notices(result.out), std::vector<std::string>{c.notice}) << c.name;
     auto before = dump("before.txt"), after = dump("after.txt");
-    for (const char* key : {"x1", "x2", "y1", "y2", "scheme", "iterLimit", "depth", "nextLine", "picturePresent"})
+    for (const char* key :
+         {"x1", "x2", "y1", "y2", "scheme", "iterLimit", "depth", "nextLine", "picturePresent"})
       EXPECT_EQ(before[key], after[key]) << c.name << " " << key;
     EXPECT_TRUE(shot("before.png").pixels == shot("after.png").pixels) << c.name;
   }
@@ -105,7 +116,8 @@ TEST_F(LoadSave, AnUnreadableFileCannotBeOpened) {
   toolFile("LOCKED.SPW", {"--preset", "A", "--size", "800"});
   std::filesystem::permissions(e("LOCKED.SPW"), std::filesystem::perms::none);
   auto result = run(loadFrom("LOCKED.SPW") + "key Enter\n");
-  EXPECT_EQ(notices(result.out), std::vector<std::string>{"Fehler|'LOCKED.SPW' kann|nicht geöffnet werden !"});
+  EXPECT_EQ(notices(result.out),
+            std::vector<std::string>{"Fehler|'LOCKED.SPW' kann|nicht geöffnet werden !"});
 }
 
 TEST_F(LoadSave, SaveFaultsLeaveTheOldFileAsItWas) {
@@ -121,12 +133,13 @@ TEST_F(LoadSave, SaveFaultsLeaveTheOldFileAsItWas) {
   for (const auto& c : cases) {
     dir_.write("e/ALT.PCX", old);
     auto result = run(compute('A') + c.fault + saveAs("ALT", true) + "key Enter\nkey Enter\n");
-    const std::vector<std::string> expected = {"Hinweis|Datei 'ALT.PCX' bereits vorhanden !|Alte Datei überschreiben ?",
-                                               c.notice};
+    const std::vector<std::string> expected = {
+        "Hinweis|Datei 'ALT.PCX' bereits vorhanden !|Alte Datei überschreiben ?", c.notice};
     EXPECT_EQ(notices(result.out), expected) << c.fault;
     EXPECT_EQ(readE("ALT.PCX"), old) << c.fault;
     std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(e())) left.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(e()))
+      left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"ALT.PCX"}) << c.fault << ": no temporary left over";
   }
 }

@@ -28,16 +28,6 @@ using testing::runProcess;
 using testing::TempDir;
 
 // The program's full path from PATH; empty when it is not installed.
-std::string findTool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (dir.empty()) continue;
-    std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 struct RgbImage {
   int width = 0, height = 0;
@@ -138,9 +128,9 @@ bool onlyPictureIndices(const ScreenCanvas& canvas) {
 class PcxInterop : public ::testing::Test {
  protected:
   void SetUp() override {
-    convert_ = findTool("convert");
-    identify_ = findTool("identify");
-    pcxtoppm_ = findTool("pcxtoppm");
+    convert_ = testing::findTool("convert");
+    identify_ = testing::findTool("identify");
+    pcxtoppm_ = testing::findTool("pcxtoppm");
     if (convert_.empty() || identify_.empty() || pcxtoppm_.empty())
       GTEST_SKIP() << "needs ImageMagick (convert, identify) and netpbm (pcxtoppm)";
   }

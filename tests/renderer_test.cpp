@@ -32,7 +32,8 @@ std::vector<uint8_t> screenPixels(const ScreenCanvas& canvas) {
 }
 
 // First differing pixel as text, for a readable failure.
-std::string firstDifference(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected, int width) {
+std::string firstDifference(const std::vector<uint8_t>& actual, const std::vector<uint8_t>& expected,
+                            int width) {
   for (size_t i = 0; i < actual.size(); ++i)
     if (actual[i] != expected[i])
       return "first difference at x " + std::to_string(i % width) + " y " + std::to_string(i / width) + ": " +
@@ -63,17 +64,16 @@ TEST_P(RendererMatchesReference, PixelForPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, RendererMatchesReference,
-    ::testing::Values(
-        RenderCase{"AppleScheme1", {-0.9, 2.3, -1.2, 1.2, 100, 50, 1, 1, 640}},
-        RenderCase{"DefaultScheme14At800", {-0.9, 2.3, -1.2, 1.2, 500, 200, 1, 14, 800}},
-        RenderCase{"SpiralDynamic5", {0.741, 0.749, -0.116, -0.11, 500, 300, 1, 5, 640}},
-        RenderCase{"SunScheme23", {0.745, 0.748, -0.1163, -0.114, 500, 300, 1, 23, 640}},
-        RenderCase{"Formula2Dynamic8At1024", {-2, 2, -1.85, 1.85, 5000, 60, 2, 8, 1024}},
-        RenderCase{"Formula2UnsymmetricDynamic6", {-1.5, 1.3, -0.9, 1.2, 3000, 80, 2, 6, 640}},
-        RenderCase{"Formula2Scheme19", {-2, 2, -1.85, 1.85, 5000, 100, 2, 19, 640}},
-        RenderCase{"LargestBoundDynamic7", {-0.9, 2.3, -1.2, 1.2, 65535, 60, 1, 7, 640}},
-        RenderCase{"ZeroBound", {-0.9, 2.3, -1.2, 1.1, 0, 10, 1, 1, 640}},
-        RenderCase{"Scheme24At1024", {0.741, 0.749, -0.116, -0.11, 500, 150, 1, 24, 1024}}),
+    ::testing::Values(RenderCase{"AppleScheme1", {-0.9, 2.3, -1.2, 1.2, 100, 50, 1, 1, 640}},
+                      RenderCase{"DefaultScheme14At800", {-0.9, 2.3, -1.2, 1.2, 500, 200, 1, 14, 800}},
+                      RenderCase{"SpiralDynamic5", {0.741, 0.749, -0.116, -0.11, 500, 300, 1, 5, 640}},
+                      RenderCase{"SunScheme23", {0.745, 0.748, -0.1163, -0.114, 500, 300, 1, 23, 640}},
+                      RenderCase{"Formula2Dynamic8At1024", {-2, 2, -1.85, 1.85, 5000, 60, 2, 8, 1024}},
+                      RenderCase{"Formula2UnsymmetricDynamic6", {-1.5, 1.3, -0.9, 1.2, 3000, 80, 2, 6, 640}},
+                      RenderCase{"Formula2Scheme19", {-2, 2, -1.85, 1.85, 5000, 100, 2, 19, 640}},
+                      RenderCase{"LargestBoundDynamic7", {-0.9, 2.3, -1.2, 1.2, 65535, 60, 1, 7, 640}},
+                      RenderCase{"ZeroBound", {-0.9, 2.3, -1.2, 1.1, 0, 10, 1, 1, 640}},
+                      RenderCase{"Scheme24At1024", {0.741, 0.749, -0.116, -0.11, 500, 150, 1, 24, 1024}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Renderer, EdgeBoundsAndDepths) {
@@ -187,9 +187,9 @@ TEST(Renderer, ExtendedKeysAndExitRequests) {
     uint8_t lastKey;
     uint8_t command;
   } cases[] = {
-      {{0, 45}, 45, CmdExit},     // Alt-X
-      {{0, 107}, 107, CmdExit},   // Alt-F4
-      {{0, 0x48}, 0x48, CmdNone}, // Up only stops
+      {{0, 45}, 45, CmdExit},      // Alt-X
+      {{0, 107}, 107, CmdExit},    // Alt-F4
+      {{0, 0x48}, 0x48, CmdNone},  // Up only stops
       {{27, 1}, 27, CmdNone},
   };
   for (const auto& c : cases) {
@@ -221,7 +221,7 @@ TEST(Renderer, KeyDuringTheLastRowFinishesOnTheNextStart) {
   EXPECT_TRUE(outcome.finished);
   EXPECT_EQ(p.nextLine, 0);
   EXPECT_TRUE(screenPixels(canvas) == before) << "nothing is drawn";
-  const std::vector<ToneEvent> tune = {{0, 523}, {120, 0},  {160, 659}, {280, 0},
+  const std::vector<ToneEvent> tune = {{0, 523},   {120, 0}, {160, 659},  {280, 0},
                                        {320, 784}, {440, 0}, {480, 1047}, {840, 0}};
   EXPECT_EQ(system.tones(), tune);
 }

@@ -45,8 +45,8 @@ TEST_F(SpwtoolRender, DoublePicturesEqualThePlainComputation) {
       {{"--preset", "s", "--scheme", "6"}, {0.741, 0.749, -0.116, -0.11, 500, 300, 1, 6, 640}},
       {{"--preset", "F", "--depth", "40", "--scheme", "7", "--size", "1024"},
        {-2, 2, -1.85, 1.85, 5000, 40, 2, 7, 1024}},
-      {{"--rect", "-1.5", "1.3", "-0.9", "1.2", "--limit", "3000", "--depth", "60", "--formula", "2", "--scheme",
-        "17", "--real", "87"},
+      {{"--rect", "-1.5", "1.3", "-0.9", "1.2", "--limit", "3000", "--depth", "60", "--formula", "2",
+        "--scheme", "17", "--real", "87"},
        {-1.5, 1.3, -0.9, 1.2, 3000, 60, 2, 17, 640}},
   };
   for (const auto& c : cases) {

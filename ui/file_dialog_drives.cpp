@@ -230,12 +230,17 @@ void showFreeSpace() {
   PointerHidden hidden;
   ScreenCanvas& canvas = screen();
   fillArea(s.R - 115, s.B - 160, s.R - 4, s.B - 135, kGrey);
-  canvas.setTextStyle(2, 0, 4);
   canvas.setTextJustify(0, 1);
   canvas.setColor(kBlack);
   const std::string amount =
       s.freeBytes >= 10000 ? std::to_string(s.freeBytes / 1024) + " k" : std::to_string(s.freeBytes) + " ";
-  canvas.outTextXY(s.R - 115, s.B - 153, amount + "Byte frei");
+  // Today's disks have seven-digit figures: a smaller size keeps them inside
+  // the box.
+  const std::string line = amount + "Byte frei";
+  int size = 4;
+  canvas.setTextStyle(2, 0, size);
+  while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(2, 0, --size);
+  canvas.outTextXY(s.R - 115, s.B - 153, line);
   canvas.outTextXY(s.R - 115, s.B - 141, "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
   setBodyText();
 }

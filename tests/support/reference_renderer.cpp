@@ -6,7 +6,9 @@ namespace spw::testing {
 
 namespace {
 
-int heightOf(int width) { return width == 640 ? 480 : width == 800 ? 600 : 768; }
+int heightOf(int width) {
+  return width == 640 ? 480 : width == 800 ? 600 : 768;
+}
 
 // x rounded to a 40-bit mantissa, ties to even (the default rounding mode).
 double roundTo40Bits(double x) {

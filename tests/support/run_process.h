@@ -17,6 +17,9 @@ struct ProcessResult {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory = "", const std::vector<std::string>& environment = {});
 
+// The full path of a program found on PATH, or "" when there is none.
+std::string findTool(const std::string& name);
+
 // A fresh empty directory under the system's temporary directory.
 std::string makeTempDir();
 
