@@ -2,6 +2,7 @@
 // offers it, walked with keys and clicks, and left back to where it came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,13 @@ TEST_F(HelpInProgram, EveryPlaceOpensItsPageAndComesBackAfterwards) {
     EXPECT_GT(count(shot("help.png"), L + 12, T + 32, L + 390, T + 420, 4), 60000) << c.name << ": the page";
     // The place the help came from is back as it was.
     if (std::string(c.name) != "Datei, then the bar title") {
-      EXPECT_TRUE(shot("before.png").pixels == shot("after.png").pixels) << c.name;
+      IndexedImage before = shot("before.png"), after = shot("after.png");
+      // The information box shows the machine's free memory, which other
+      // processes change meanwhile: its line (y0 + 90 of the box) is left out.
+      if (std::string(c.name).rfind("information box", 0) == 0)
+        for (IndexedImage* image : {&before, &after})
+          std::fill(image->pixels.begin() + 299 * 800, image->pixels.begin() + 320 * 800, 0);
+      EXPECT_TRUE(before.pixels == after.pixels) << c.name;
     }
   }
 }
