@@ -136,21 +136,18 @@ void DosDrives::refreshDrives() {
 
 void DosDrives::letterMounts() {
   if (mapped_) return;
-  for (const std::string& point : driveMountPoints(readText("/proc/self/mountinfo"), userName())) {
+  std::vector<std::string> points = driveMountPoints(readText("/proc/self/mountinfo"), userName());
+  std::map<char, std::string> lettered;
+  for (const auto& [letter, drive] : drives_)
+    if (letter >= 'E') lettered[letter] = drive.root;
+  for (const auto& [letter, point] : letterMountPoints(lettered, points)) {
     struct stat info {};
-    if (stat(point.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-    auto lettered = std::find_if(drives_.begin(), drives_.end(), [&](const auto& drive) {
-      return drive.first >= 'E' && drive.second.root == point;
-    });
-    if (lettered != drives_.end()) {
-      // The same path mounted again (a stick put back) is that drive again.
-      lettered->second.device = static_cast<uint64_t>(info.st_dev);
-      continue;
-    }
-    char letter = 'E';
-    while (letter <= 'Z' && drives_.count(letter)) ++letter;
-    if (letter > 'Z') return;
-    drives_[letter] = Drive{point, static_cast<uint64_t>(info.st_dev), {}};
+    bool mounted = std::find(points.begin(), points.end(), point) != points.end();
+    if (!mounted || stat(point.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+    // A path mounted again (a stick put back) is that drive again.
+    Drive& drive = drives_[letter];
+    drive.root = point;
+    drive.device = static_cast<uint64_t>(info.st_dev);
   }
 }
 

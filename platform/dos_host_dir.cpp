@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -14,7 +15,9 @@ namespace spw {
 
 int readHostDirectory(const std::string& path, std::vector<HostEntry>& entries) {
   entries.clear();
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+  // Its entries are no use when it cannot be entered too.
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(
+      access(path.c_str(), R_OK | X_OK) == 0 ? opendir(path.c_str()) : nullptr, closedir);
   if (!dir) {
     int fault = dosFaultOfErrno(errno, dosfault::kReadFault);
     return fault == dosfault::kFileNotFound ? dosfault::kPathNotFound : fault;

@@ -17,7 +17,7 @@ struct HostEntry {
 // The visible entries of a host directory with their DOS names: regular
 // files and directories, links followed; no hidden names, no dangling
 // links, devices, FIFOs or sockets. 0 or a DOS fault number (5 for a
-// directory that cannot be read).
+// directory that cannot be read or entered).
 int readHostDirectory(const std::string& path, std::vector<HostEntry>& entries);
 
 // The entry of a DOS name given in any case, or null.

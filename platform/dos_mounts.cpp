@@ -69,4 +69,18 @@ std::vector<std::string> driveMountPoints(std::string_view mountinfo, std::strin
   return points;
 }
 
+std::map<char, std::string> letterMountPoints(std::map<char, std::string> lettered,
+                                              const std::vector<std::string>& points) {
+  char next = 'E';
+  for (const std::string& point : points) {
+    if (std::any_of(lettered.begin(), lettered.end(),
+                    [&](const auto& drive) { return drive.second == point; }))
+      continue;
+    while (next <= 'Z' && lettered.count(next)) ++next;
+    if (next > 'Z') break;
+    lettered[next] = point;
+  }
+  return lettered;
+}
+
 }  // namespace spw

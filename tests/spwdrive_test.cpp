@@ -42,6 +42,10 @@ TEST_F(Spwdrive, ScriptErrorsNameTheLine) {
       {"wait -5\n", "line 1: expected wait MS"},
       {"\n\ninterrupt x Esc\n", "line 3: expected interrupt ROW KEY"},
       {"shot\n", "line 1: expected shot FILE"},
+      {"fs free E\n", "line 1: expected fs"},
+      {"fs ioerror both\n", "line 1: expected fs"},
+      {"fs notready EF\n", "line 1: expected fs"},
+      {"fs full E many\n", "line 1: expected fs"},
   };
   for (const auto& c : cases) {
     auto result = drive(c.script);
@@ -87,6 +91,39 @@ TEST_F(Spwdrive, AnInterruptArrivesAfterItsRow) {
   result = drive("interrupt 300 Space\nkey B\nkey A\n", SPWDRIVE_PATH);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("tone 523 120"), std::string::npos);
+}
+
+TEST_F(Spwdrive, MappedDrivesAndTheStartDirectoryReachTheDump) {
+  std::filesystem::create_directories(dir_.file("laufwerk/langes Verzeichnis/Neu"));
+  const std::string config = dir_.read("SPIRWERK.CFG");
+  const struct {
+    std::string workDir;
+    bool entered;
+    std::string drive, directory;
+  } cases[] = {
+      {"", true, "E", "E:\\"},
+      {"E:\\LANGES~1\\neu", true, "E", "E:\\LANGES~1\\NEU"},
+      {"\\langes~1", true, "E", "E:\\LANGES~1"},
+      {"F:\\LAUFWERK\\LANGES~1", true, "F", "F:\\LAUFWERK\\LANGES~1"},
+      {"F:\\FEHLT", false, "E", "E:\\"},
+      {"langes Verzeichnis", false, "E", "E:\\"},
+  };
+  for (const auto& c : cases) {
+    std::string withDirectory = config;
+    withDirectory.replace(withDirectory.find("\r\nSTARTVERZ=") + 2, 10, "STARTVERZ=" + c.workDir);
+    dir_.write("laufwerk/SPIRWERK.CFG", withDirectory);
+    dir_.write("laufwerk/script.txt", "dump state.txt\n");
+    std::filesystem::remove(dir_.file("laufwerk/state.txt"));
+    // The program starts in the root of E:, which is also a directory of F:.
+    auto result =
+        runProcess(SPWDRIVE87_PATH,
+                   {"--drive", "E=" + dir_.file("laufwerk"), "--drive", "F=" + dir_.path(), "script.txt"},
+                   dir_.file("laufwerk"));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out.find("Ungültiges Arbeitsverzeichnis!") == std::string::npos, c.entered) << c.workDir;
+    EXPECT_EQ(dumpValue("laufwerk/state.txt", "currentDrive"), c.drive) << c.workDir;
+    EXPECT_EQ(dumpValue("laufwerk/state.txt", "currentDirectory"), c.directory) << c.workDir;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <sstream>
 
 #include "platform/codepage437.h"
@@ -146,8 +145,7 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, st
     } else if (verb == "shot" || verb == "dump") {
       if (w.size() != 2) return fail("expected " + verb + " FILE");
       c.kind = verb == "shot" ? ScriptCommand::Kind::Shot : ScriptCommand::Kind::Dump;
-      // Where the script runs, whatever directory the program moves to.
-      c.file = std::filesystem::absolute(w[1]).string();
+      c.file = w[1];
       commands.push_back(c);
     } else if (verb == "fs") {
       if (!parseFs(w, c))

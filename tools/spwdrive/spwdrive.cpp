@@ -1,6 +1,7 @@
 // Runs the whole program on the headless backend in the current directory
 // and feeds it a script (see script.h): for tests and demonstrations.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "spwdrive: %s\n", error.c_str());
     return 2;
   }
+  // Shots and dumps go where the driver started, wherever the program's
+  // working directory moves with its DOS directory.
+  const std::string here = std::filesystem::current_path().string();
+  for (spw::ScriptCommand& c : commands)
+    if ((c.kind == spw::ScriptCommand::Kind::Shot || c.kind == spw::ScriptCommand::Kind::Dump) &&
+        c.file[0] != '/')
+      c.file = here + "/" + c.file;
   static spw::ScriptedSystem system(std::move(commands), withMouse);
   spw::setConsoleSink(consoleLines);
   int code = spw::runProgram(system, drives);
