@@ -50,18 +50,28 @@ void drawTitle() {
   canvas.setUserCharSize(5, 2, 4, 2);
   canvas.setTextJustify(1, 1);
   const char* title = s.mode == 'L' ? "Bild laden" : s.mode == 'D' ? "Druckdateiname" : "Bild speichern";
-  const int x = s.mode == 'S' ? s.cx - 56 : s.cx;
+  const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
+  int x = s.cx, formatX = s.cx + 110;
+  if (s.mode == 'S') {
+    // Title and format side by side, centred together by the font's widths.
+    const int titleWidth = canvas.textWidth(title);
+    canvas.setUserCharSize(3, 2, 2, 2);
+    const int formatWidth = canvas.textWidth(format);
+    canvas.setUserCharSize(5, 2, 4, 2);
+    const int left = s.cx - (titleWidth + 8 + formatWidth) / 2;
+    x = left + titleWidth / 2;
+    formatX = left + titleWidth + 8 + formatWidth / 2;
+  }
   canvas.setColor(appConfig.titleShadow);
   drawBoldText(x + 2, s.T + 13, title);
   canvas.setColor(appConfig.titleColour);
   drawBoldText(x, s.T + 12, title);
   if (s.mode == 'S') {
     canvas.setUserCharSize(3, 2, 2, 2);
-    const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
     canvas.setColor(appConfig.titleShadow);
-    canvas.outTextXY(s.cx + 111, s.T + 18, format);
+    canvas.outTextXY(formatX + 1, s.T + 18, format);
     canvas.setColor(appConfig.titleColour);
-    canvas.outTextXY(s.cx + 110, s.T + 17, format);
+    canvas.outTextXY(formatX, s.T + 17, format);
   }
 }
 

@@ -256,7 +256,8 @@ SplitName splitTypedText(const std::string& text) {
   const size_t cut = text.find_last_of("\\:");
   split.directory = cut == std::string::npos ? "" : text.substr(0, cut + 1);
   std::string rest = cut == std::string::npos ? text : text.substr(cut + 1);
-  const size_t point = rest.rfind('.');
+  // As DOS reads a name: the extension starts at the first point.
+  const size_t point = rest.find('.');
   split.name = rest.substr(0, point);
   if (point != std::string::npos) split.extension = rest.substr(point);
   return split;

@@ -440,8 +440,21 @@ void drawListRow(ListState& list, int row, bool selected) {
   fillArea(list.x1 + 4, top, list.x2 - 29, top + 16, selected ? kLight : kGrey);
   lineIn(list.x1 + 4, top - 1, list.x2 - 29, top - 1, kGrey);
   setBodyText();
-  screen().setColor(kBlack);
-  drawBoldText(list.x1 + 6, top + 7, list.names[static_cast<size_t>(index)]);
+  ScreenCanvas& canvas = screen();
+  const std::string& name = list.names[static_cast<size_t>(index)];
+  // Wide letters and the "~" of short names: narrower letters keep a long
+  // name off the scroll bar.
+  const int room = list.x2 - 29 - (list.x1 + 6) - 1;
+  if (canvas.textWidth(name) > room) {
+    canvas.setTextStyle(2, 0, 1);
+    for (int eighths = 7; eighths >= 4; --eighths) {
+      canvas.setUserCharSize(6 * eighths, 32, 6, 4);
+      if (canvas.textWidth(name) <= room) break;
+    }
+  }
+  canvas.setColor(kBlack);
+  drawBoldText(list.x1 + 6, top + 7, name);
+  setBodyText();
   if (selected) {
     (list.isFileList ? workFileName : state().chosenDirectory) = list.names[static_cast<size_t>(index)];
     lit(list) = row;

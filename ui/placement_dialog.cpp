@@ -92,12 +92,7 @@ class PlacementDialog {
     lineIn(x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
     drawSunkenWell(x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164, kBlack);
     drawRectangle(true);
-    setBodyText();
-    canvas.setColor(kBlack);
-    drawBoldText(x0_ + 188, y0_ + 85, "W\x84hlen Sie die gew\x81nschte");
-    drawBoldText(x0_ + 188, y0_ + 102, "Position von '" + name_ + "'");
-    drawBoldText(x0_ + 188, y0_ + 119, "auf dem Bildschirm mit den");
-    drawBoldText(x0_ + 188, y0_ + 136, "Cursortasten oder der Maus.");
+    drawExplanation();
     drawSunkenWell(x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270, kGrey);
     for (int mode = 0; mode < 3; ++mode) drawRadioRing(x0_ + 35, ringY(mode));
     drawDisc(appConfig.smallPictureLoadMode, kBlack);
@@ -107,6 +102,31 @@ class PlacementDialog {
     setBodyText();
     showPointer();
     waitRelease();
+  }
+
+  // Our letters are wider than the box was made for: the lines are narrowed
+  // until the widest stays inside it.
+  void drawExplanation() {
+    ScreenCanvas& canvas = screen();
+    const std::string lines[4] = {"W\x84hlen Sie die gew\x81nschte", "Position von '" + name_ + "'",
+                                  "auf dem Bildschirm mit den", "Cursortasten oder der Maus."};
+    const int room = x1_ - 8 - (x0_ + 188);
+    setBodyText();
+    auto widest = [&] {
+      int w = 0;
+      for (const std::string& line : lines) w = std::max(w, canvas.textWidth(line) + 1);
+      return w;
+    };
+    if (widest() > room) {
+      canvas.setTextStyle(2, 0, 1);
+      for (int eighths = 7; eighths >= 4; --eighths) {
+        canvas.setUserCharSize(6 * eighths, 32, 6, 4);
+        if (widest() <= room) break;
+      }
+    }
+    canvas.setColor(kBlack);
+    for (int i = 0; i < 4; ++i) drawBoldText(x0_ + 188, y0_ + 85 + 17 * i, lines[i]);
+    setBodyText();
   }
 
   void drawDisc(int mode, uint8_t colour) {
@@ -120,20 +140,24 @@ class PlacementDialog {
   // The label of the group with the focus is white, its underscore hidden.
   void drawLabels() {
     struct Label {
-      int x, y, underscoreX;
+      int x, y;
       const char* text;
+      size_t hot;  // the letter the underscore marks
     };
-    const Label labels[4] = {{x0_ + 190, y0_ + 55, x0_ + 190, "Position"},
-                             {x0_ + 56, y0_ + 200, x0_ + 176, "L\x94schen des Hintergrundes"},
-                             {x0_ + 56, y0_ + 225, x0_ + 116, "Laden mit Rahmen"},
-                             {x0_ + 56, y0_ + 250, x0_ + 116, "Laden ohne Rahmen"}};
+    const Label labels[4] = {{x0_ + 190, y0_ + 55, "Position", 0},
+                             {x0_ + 56, y0_ + 200, "L\x94schen des Hintergrundes", 12},
+                             {x0_ + 56, y0_ + 225, "Laden mit Rahmen", 6},
+                             {x0_ + 56, y0_ + 250, "Laden ohne Rahmen", 6}};
     setBodyText();
+    ScreenCanvas& canvas = screen();
     for (int i = 0; i < 4; ++i) {
       const bool focused = focus_ == 1 ? i == 0 : i == appConfig.smallPictureLoadMode + 1;
-      screen().setColor(focused ? kWhite : kBlack);
-      drawBoldText(labels[i].x, labels[i].y, labels[i].text);
-      screen().setColor(focused ? kGrey : kBlack);
-      drawBoldText(labels[i].underscoreX, labels[i].y + 2, "_");
+      const std::string text = labels[i].text;
+      canvas.setColor(focused ? kWhite : kBlack);
+      drawBoldText(labels[i].x, labels[i].y, text);
+      // Under its letter as our font places it.
+      canvas.setColor(focused ? kGrey : kBlack);
+      drawBoldText(labels[i].x + canvas.textWidth(text.substr(0, labels[i].hot)), labels[i].y + 2, "_");
     }
   }
 
