@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the sanitizers and runs
-# every test, then gives the picture file readers a short libFuzzer run.
+# every test, then gives the picture file readers and the DOS path and name
+# rules a short libFuzzer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -8,30 +9,36 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPW_SANITI
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
 
-# The fuzz targets, built with clang alone; both run at once on their seeds
+# The fuzz targets, built with clang alone; all run at once on their seeds
 # and what they found before. A crash fails the script and leaves its input
 # in build-fuzz/crashes.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPW_FUZZ=ON >/dev/null
 cmake --build build-fuzz
 mkdir -p build-fuzz/crashes
-formats=(spw pcx)
+# name, target, what it starts from besides its corpus
+runs=("spw spw_reader_fuzz build-fuzz/fuzz-seeds/spw"
+  "pcx pcx_reader_fuzz build-fuzz/fuzz-seeds/pcx"
+  "names dos_names_fuzz -dict=tests/fuzz/dos_names.dict")
+names=()
 pids=()
-for format in "${formats[@]}"; do
-  mkdir -p "build-fuzz/corpus/$format"
-  "build-fuzz/tests/fuzz/${format}_reader_fuzz" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="build-fuzz/crashes/$format-" "build-fuzz/corpus/$format" "build-fuzz/fuzz-seeds/$format" \
-    >"build-fuzz/$format-fuzz.log" 2>&1 &
+for run in "${runs[@]}"; do
+  read -r name target extra <<<"$run"
+  mkdir -p "build-fuzz/corpus/$name"
+  "build-fuzz/tests/fuzz/$target" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="build-fuzz/crashes/$name-" "build-fuzz/corpus/$name" $extra \
+    >"build-fuzz/$name-fuzz.log" 2>&1 &
+  names+=("$name")
   pids+=($!)
 done
 failed=0
-for i in "${!formats[@]}"; do
-  format=${formats[$i]}
+for i in "${!names[@]}"; do
+  name=${names[$i]}
   if wait "${pids[$i]}"; then
-    echo "fuzz $format: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "build-fuzz/$format-fuzz.log")"
+    echo "fuzz $name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "build-fuzz/$name-fuzz.log")"
   else
     failed=1
-    echo "fuzz $format FAILED:"
-    tail -n 60 "build-fuzz/$format-fuzz.log"
+    echo "fuzz $name FAILED:"
+    tail -n 60 "build-fuzz/$name-fuzz.log"
   fi
 done
 exit "$failed"
