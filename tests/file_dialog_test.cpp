@@ -157,6 +157,18 @@ TEST_F(FileDialog, DrivesAndPathsThatDoNotWork) {
   }
 }
 
+TEST_F(FileDialog, ADeepDirectoryShowsItsTailAndStillTakesTheName) {
+  std::filesystem::create_directories(e("AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE"));
+  // Down the directory list: at the root the one entry, below it "\", ".."
+  // and the next one.
+  std::string steps = "key D\nkey S\nkey Alt-L\nkey E\nkey Alt-V\nkey Enter\n";
+  for (int level = 0; level < 4; ++level) steps += "key Down\nkey Enter\n";
+  auto result = run(compute('A') + steps + "key Alt-P\nkey End\ntype BILD\nkey Enter\ndump d.txt\n");
+  EXPECT_TRUE(notices(result.out).empty());
+  EXPECT_TRUE(dir_.exists("e/AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/BILD.SPW"));
+  EXPECT_EQ(dump("d.txt")["currentDirectory"], "E:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE");
+}
+
 TEST_F(FileDialog, LongHostNamesAreReachedThroughTheirShortNames) {
   toolFile("Mein langes Bild.spw", {"--preset", "F", "--size", "800"});
   run("mouse 799 599\n" + loadFrom("MEINLA~1.SPW") + "dump loaded.txt\n");

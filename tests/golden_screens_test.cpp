@@ -21,14 +21,15 @@ using testing::TempDir;
 struct GoldenScreen {
   const char* name;
   int width;
-  const char* script;  // ends with "shot screen.png"
+  const char* script;       // ends with "shot screen.png"
   bool withDriveE = false;  // a drive E: with 25 pictures, a directory and a small picture
 };
 
 // Drive E: of the file dialog's screens: the same names on every machine.
 void fillDriveE(const TempDir& dir) {
   std::filesystem::create_directories(dir.file("e/UNTER"));
-  for (int i = 1; i <= 25; ++i) dir.write("e/BILD" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".SPW", "x");
+  for (int i = 1; i <= 25; ++i)
+    dir.write("e/BILD" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".SPW", "x");
   ASSERT_EQ(runProcess(SPWTOOL_PATH, {"render", "--size", "640", "-o", dir.file("e/KLEIN.SPW")}).exitCode, 0);
 }
 
@@ -96,22 +97,23 @@ TEST_P(GoldenScreens, MatchTheStoredImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, GoldenScreens,
-    ::testing::Values(GoldenScreen{"start-640", 640, "mouse 600 400\nshot screen.png\n"},
-                      GoldenScreen{"compute-menu-1024", 1024,
-                                   "mouse 1000 700\nkey B\nkey A\nkey Esc\nkey B\nshot screen.png\n"},
-                      GoldenScreen{"file-menu-800", 800, "mouse 700 500\nkey D\nshot screen.png\n"},
-                      GoldenScreen{"load-dialog-scrolled-640", 640,
-                                   "mouse 630 470\nkey D\nkey L\nkey Alt-L\nkey E\nkey Alt-D\nkey End\nkey Up\n"
-                                   "shot screen.png\n",
-                                   true},
-                      GoldenScreen{"save-dialog-pcx-1024", 1024,
-                                   "mouse 1000 700\nkey B\nkey A\nkey Esc\nfs free E 3000000\nkey D\nkey P\n"
-                                   "key Alt-L\nkey E\nkey Tab\ntype BILD07.SPW\nkey Enter\nshot screen.png\n",
-                                   true},
-                      GoldenScreen{"placement-dialog-1024", 1024,
-                                   "mouse 1000 700\nkey D\nkey L\nkey Alt-L\nkey E\nkey Alt-P\ntype KLEIN.SPW\n"
-                                   "key Enter\nkey N\nkey Right\nkey Right\nkey Down\nkey Tab\nshot screen.png\n",
-                                   true}),
+    ::testing::Values(
+        GoldenScreen{"start-640", 640, "mouse 600 400\nshot screen.png\n"},
+        GoldenScreen{"compute-menu-1024", 1024,
+                     "mouse 1000 700\nkey B\nkey A\nkey Esc\nkey B\nshot screen.png\n"},
+        GoldenScreen{"file-menu-800", 800, "mouse 700 500\nkey D\nshot screen.png\n"},
+        GoldenScreen{"load-dialog-scrolled-640", 640,
+                     "mouse 630 470\nkey D\nkey L\nkey Alt-L\nkey E\nkey Alt-D\nkey End\nkey Up\n"
+                     "shot screen.png\n",
+                     true},
+        GoldenScreen{"save-dialog-pcx-1024", 1024,
+                     "mouse 1000 700\nkey B\nkey A\nkey Esc\nfs free E 3000000\nkey D\nkey P\n"
+                     "key Alt-L\nkey E\nkey Tab\ntype BILD07.SPW\nkey Enter\nshot screen.png\n",
+                     true},
+        GoldenScreen{"placement-dialog-1024", 1024,
+                     "mouse 1000 700\nkey D\nkey L\nkey Alt-L\nkey E\nkey Alt-P\ntype KLEIN.SPW\n"
+                     "key Enter\nkey N\nkey Right\nkey Right\nkey Down\nkey Tab\nshot screen.png\n",
+                     true}),
     [](const auto& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), '-', '_');

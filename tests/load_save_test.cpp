@@ -17,16 +17,22 @@ using testing::FileCommandsRun;
 class LoadSave : public FileCommandsRun {};
 
 TEST_F(LoadSave, SavedFilesEqualTheToolsFiles) {
-  run(compute('A') + saveAs("BILD", false) + saveAs("bild", true) + "dump d.txt\n");
-  toolFile("TOOL.SPW", {"--preset", "A", "--size", "800"});
-  toolFile("TOOL.PCX", {"--preset", "A", "--size", "800"});
-  ASSERT_TRUE(dir_.exists("e/BILD.SPW"));
-  ASSERT_TRUE(dir_.exists("e/BILD.PCX"));
-  EXPECT_TRUE(readE("BILD.SPW") == readE("TOOL.SPW")) << "nothing on the screen got into the file";
-  EXPECT_TRUE(readE("BILD.PCX") == readE("TOOL.PCX"));
-  auto d = dump("d.txt");
-  EXPECT_EQ(d["pictureFileName"], "BILD.PCX");
-  EXPECT_EQ(d["currentDrive"], "E");
+  for (const char* real : {"87", "48"}) {
+    const char* program = real[0] == '8' ? SPWDRIVE87_PATH : SPWDRIVE_PATH;
+    std::filesystem::remove_all(e());
+    std::filesystem::create_directory(e());
+    run(compute('A') + saveAs("BILD", false) + saveAs("bild", true) + "dump d.txt\n", program);
+    toolFile("TOOL.SPW", {"--preset", "A", "--size", "800", "--real", real});
+    toolFile("TOOL.PCX", {"--preset", "A", "--size", "800", "--real", real});
+    ASSERT_TRUE(dir_.exists("e/BILD.SPW")) << real;
+    ASSERT_TRUE(dir_.exists("e/BILD.PCX")) << real;
+    EXPECT_TRUE(readE("BILD.SPW") == readE("TOOL.SPW"))
+        << real << ": nothing on the screen got into the file";
+    EXPECT_TRUE(readE("BILD.PCX") == readE("TOOL.PCX")) << real;
+    auto d = dump("d.txt");
+    EXPECT_EQ(d["pictureFileName"], "BILD.PCX") << real;
+    EXPECT_EQ(d["currentDrive"], "E") << real;
+  }
 }
 
 TEST_F(LoadSave, LoadedPicturesComeBackWhole) {

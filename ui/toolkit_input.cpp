@@ -46,6 +46,8 @@ bool waitWithinDoubleClick(int y0, bool wantLeftDown) {
     pollPointer();
     if (std::abs(static_cast<int>(mousePointer.y) - y0) > kDoubleClickSlack) return false;
     if (hundredthsSince(start) > kDoubleClickHundredths) return false;
+    // A key in between is no double click, however fast it came.
+    if (machine().keyPressed()) return false;
     const bool done = wantLeftDown ? (mousePointer.buttons & 1) != 0 : mousePointer.buttons == 0;
     if (done) return true;
     machine().waitForInput();
