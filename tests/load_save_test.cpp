@@ -33,6 +33,13 @@ TEST_F(LoadSave, SavedFilesEqualTheToolsFiles) {
     EXPECT_EQ(d["pictureFileName"], "BILD.PCX") << real;
     EXPECT_EQ(d["currentDrive"], "E") << real;
   }
+  // Picked from the list: BILD.PCX, BILD.SPW, ... and the question answered.
+  dir_.write("e/BILD.SPW", "old");
+  auto result =
+      run(compute('A') + "key D\nkey S\nkey Alt-L\nkey E\nkey Alt-D\nkey Down\nkey Enter\nkey Enter\n");
+  EXPECT_EQ(notices(result.out).size(), 1u);
+  toolFile("TOOL.SPW", {"--preset", "A", "--size", "800", "--real", "87"});
+  EXPECT_TRUE(readE("BILD.SPW") == readE("TOOL.SPW"));
 }
 
 TEST_F(LoadSave, LoadedPicturesComeBackWhole) {
