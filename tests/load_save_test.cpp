@@ -142,10 +142,13 @@ TEST_F(LoadSave, SaveFaultsLeaveTheOldFileAsItWas) {
       {"fs readonly E\n", "Fehler|Diskette ist schreibgeschützt !|"},
       {"fs full E 1000\n", "Fehler|Kein Speicherplatz mehr auf|der Diskette/Festplatte !"},
       {"fs ioerror write\n", "Fehler|Fehler 101 beim Speichern von |'ALT.PCX' !"},
+      {"fs notready E\n", "Fehler|Laufwerk E ist nicht bereit !|"},
   };
   for (const auto& c : cases) {
     dir_.write("e/ALT.PCX", old);
-    auto result = run(compute('A') + c.fault + saveAs("ALT", true) + "key Enter\nkey Enter\n");
+    // The fault comes once the name is typed, just before OK.
+    auto result = run(compute('A') + "key D\nkey P\nkey Alt-L\nkey E\nkey Tab\ntype ALT\n" + c.fault +
+                      "key Enter\nkey Enter\nkey Enter\n");
     const std::vector<std::string> expected = {
         "Hinweis|Datei 'ALT.PCX' bereits vorhanden !|Alte Datei überschreiben ?", c.notice};
     EXPECT_EQ(notices(result.out), expected) << c.fault;
