@@ -34,6 +34,40 @@ State& state() {
   return s;
 }
 
+uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
+  uint8_t command = 0;
+  switch (scan) {
+    case 0x26:  // Alt-L
+      command = 'l';
+      break;
+    case 0x19:  // Alt-P
+      command = 'p';
+      break;
+    case 0x20:  // Alt-D
+      command = 'd';
+      break;
+    case 0x2F:  // Alt-V
+      command = 'v';
+      break;
+    case 0x32:  // Alt-M
+      command = 'm';
+      break;
+    case 0x3B:  // F1
+      command = 'h';
+      break;
+    case 0x2D:  // Alt-X
+    case 0x6B:  // Alt-F4
+      command = 'x';
+      break;
+    case 0x0F:  // Shift-Tab
+      command = KeyPrevField;
+      break;
+    default:
+      break;
+  }
+  return command == ownKey ? 0 : command;
+}
+
 namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kGrey = 3, kLight = 5;
@@ -230,30 +264,6 @@ uint8_t commandAt(int x, int y) {
   return 0;
 }
 
-uint8_t hotKey(uint8_t scan) {
-  switch (scan) {
-    case kScanAltL:
-      return 'l';
-    case kScanAltP:
-      return 'p';
-    case kScanAltD:
-      return 'd';
-    case kScanAltV:
-      return 'v';
-    case kScanAltM:
-      return 'm';
-    case kScanF1:
-      return 'h';
-    case kScanAltX:
-    case kScanAltF4:
-      return 'x';
-    case kScanShiftTab:
-      return KeyPrevField;
-    default:
-      return 0;
-  }
-}
-
 bool targetExists(const std::string& name) {
   if (findFileEntry(name)) return true;
   std::unique_ptr<ByteSource> file;
@@ -339,7 +349,7 @@ void runLoop() {
       } else if (mousePointer.buttons & 1) {
         s.command = commandAt(mousePointer.x, mousePointer.y);
       } else {
-        if (key == 0) s.command = hotKey(machine().readKey());
+        if (key == 0) s.command = dialogHotKey(machine().readKey(), 0);
         if (key == '?' || key == 'H') s.command = 'h';
         if (key == 'A') s.command = 27;
         if (key == 'O') s.command = 13;

@@ -94,22 +94,8 @@ void chooseDrive(int candidate) {
 uint8_t barKey(uint8_t key, int& candidate) {
   const char current = dosDrives().currentDrive();
   if (key == 0) {
-    switch (machine().readKey()) {
-      case kScanShiftTab:
-        return KeyPrevField;
-      case kScanAltX:
-      case kScanAltF4:
-        return 'x';
-      case kScanAltP:
-        return 'p';
-      case kScanAltD:
-        return 'd';
-      case kScanAltV:
-        return 'v';
-      case kScanAltM:
-        return 'm';
-      case kScanF1:
-        return 'h';
+    const uint8_t scan = machine().readKey();
+    switch (scan) {
       case kScanLeft:
         if (current < 'B') return 0;
         candidate = neighbour(current, -1);
@@ -119,7 +105,7 @@ uint8_t barKey(uint8_t key, int& candidate) {
         candidate = neighbour(current, 1);
         return KeyDriveChosen;
       default:
-        return 0;
+        return dialogHotKey(scan, 'l');
     }
   }
   if (key >= 'A' && key <= 'I') {

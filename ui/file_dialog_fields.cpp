@@ -196,35 +196,15 @@ class LineEditor {
         return 0;
       }
       case kScanIns:
-        insertMode = !insertMode;
-        machine().sound(1500);
-        machine().delayMs(10);
-        machine().noSound();
+        toggleInsertMode();
         return 0;
       case kScanDel:
         text_.erase(c_ - 1, 1);
         text_.push_back(' ');
         redrawFrom(c_);
         return 0;
-      case kScanShiftTab:
-        return KeyPrevField;
-      case kScanAltX:
-      case kScanAltF4:
-        return 'x';
-      case kScanAltL:
-        return 'l';
-      case kScanAltP:
-        return maxLen_ == 3 ? 'p' : 0;
-      case kScanAltM:
-        return maxLen_ == 3 ? 0 : 'm';
-      case kScanAltD:
-        return 'd';
-      case kScanAltV:
-        return 'v';
-      case kScanF1:
-        return 'h';
       default:
-        return 0;
+        return dialogHotKey(scan, maxLen_ == 3 ? 'm' : 'p');
     }
   }
 
@@ -275,14 +255,16 @@ std::string dosForm(const std::string& name, const std::string& extension) {
   return upperDos(result);
 }
 
-// The question after a faulty entry; false when the program ends.
-bool askToCorrect(int halfWidth, const std::string& line1) {
+// The question after a faulty entry. Ok: back into the field with the text
+// (`kept`, or the faulty text as typed when empty); Abbruch: the field as it
+// was. False when the program ends.
+bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std::string& line2,
+                  const std::string& kept = "") {
   State& s = state();
   uint8_t answer;
   {
     PointerHidden hidden;
-    answer = askOkCancel(s.cx - halfWidth, s.T + 80, s.cx + halfWidth,
-                         halfWidth >= 190 ? s.T + 230 : s.T + 225, "Fehler", line1, "Eingabe korrigieren ?");
+    answer = askOkCancel(s.cx - halfWidth, s.T + 80, s.cx + halfWidth, s.T + bottom, "Fehler", line1, line2);
   }
   setBodyText();
   if (pendingCommand == CmdExit) return false;
@@ -290,6 +272,7 @@ bool askToCorrect(int halfWidth, const std::string& line1) {
     s.focus -= 1;
     s.command = 9;
     s.rebuildNameText = false;
+    if (!kept.empty()) s.nameText = kept;
   } else {
     drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
     s.command = 0;
@@ -310,22 +293,7 @@ bool enterTypedDirectory(std::string directory, bool& changed) {
   const bool wellFormed = directory.size() >= 3 && directory[0] >= 'A' && directory[0] <= 'Z' &&
                           directory[1] == ':' && directory[2] == '\\';
   if (!wellFormed) {
-    uint8_t answer;
-    {
-      PointerHidden hidden;
-      answer = askOkCancel(s.cx - 185, s.T + 80, s.cx + 185, s.T + 230, "Fehler",
-                           "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
-    }
-    setBodyText();
-    if (pendingCommand == CmdExit) return false;
-    if (answer == 13) {
-      s.focus -= 1;
-      s.command = 9;
-      s.rebuildNameText = false;
-    } else {
-      drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
-      s.command = 0;
-    }
+    askToCorrect(185, 230, "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
     return false;
   }
   const char before = dosDrives().currentDrive();
@@ -333,11 +301,11 @@ bool enterTypedDirectory(std::string directory, bool& changed) {
   if (result != 0) {
     const std::string letter(1, directory[0]);
     if (result == dosfault::kNotReady)
-      askToCorrect(160, "Laufwerk " + letter + " ist nicht bereit !");
+      askToCorrect(160, 225, "Laufwerk " + letter + " ist nicht bereit !", "Eingabe korrigieren ?");
     else if (result == dosfault::kInvalidDrive)
-      askToCorrect(150, "Ung\x81ltige Laufwerksangabe !");
+      askToCorrect(150, 225, "Ung\x81ltige Laufwerksangabe !", "Eingabe korrigieren ?");
     else
-      askToCorrect(145, "Ung\x81ltige Pfadangabe !");
+      askToCorrect(145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?");
     return false;
   }
   const char drive = directory[0];
@@ -435,24 +403,11 @@ void runNameField() {
   }
   const bool found = findFileEntry(name);
   if (s.mode == 'L' && !found) {
-    uint8_t answer;
-    {
-      PointerHidden hidden;
-      answer = askOkCancel(s.cx - 190, s.T + 80, s.cx + 190, s.T + 230, "Fehler",
-                           "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?");
-    }
-    setBodyText();
-    if (pendingCommand == CmdExit) return;
-    if (answer == 13) {
-      s.focus -= 1;
-      s.command = 9;
-      s.rebuildNameText = false;
-      s.nameText = shownDirectoryText(s.shownDirectory) + name;
-      if (directoryChanged) drawNameFieldText(s.nameText);
-    } else {
-      drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
-      s.command = 0;
-    }
+    const std::string completed = shownDirectoryText(s.shownDirectory) + name;
+    if (askToCorrect(190, 230, "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?",
+                     completed) &&
+        s.command == 9 && directoryChanged)
+      drawNameFieldText(completed);
     return;
   }
   if (name != workFileName || directoryChanged) {

@@ -45,6 +45,11 @@ struct State {
 
 State& state();
 
+// The command of a hot key of the dialog (Alt-L, Alt-P, Alt-D, Alt-V, Alt-M,
+// F1, Alt-X, Alt-F4, Shift-Tab), 0 for other keys and for the own key of
+// the part that has the focus.
+uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey);
+
 // The text of the name field for a directory and a name: a directory too
 // long to leave room for a name shows its drive, "...\" and the longest
 // tail of whole directory names that does.

@@ -298,7 +298,8 @@ uint8_t listClick(ListState& list) {
 
 uint8_t listKey(ListState& list, uint8_t key) {
   if (key == 0) {
-    switch (machine().readKey()) {
+    const uint8_t scan = machine().readKey();
+    switch (scan) {
       case kScanUp:
         keyUp(list);
         return 0;
@@ -317,25 +318,8 @@ uint8_t listKey(ListState& list, uint8_t key) {
       case kScanPgDn:
         keyPageDown(list);
         return 0;
-      case kScanShiftTab:
-        return KeyPrevField;
-      case kScanAltX:
-      case kScanAltF4:
-        return 'x';
-      case kScanAltL:
-        return 'l';
-      case kScanAltP:
-        return 'p';
-      case kScanAltM:
-        return 'm';
-      case kScanF1:
-        return 'h';
-      case kScanAltV:
-        return list.isFileList ? 'v' : 0;
-      case kScanAltD:
-        return list.isFileList ? 0 : 'd';
       default:
-        return 0;
+        return dialogHotKey(scan, list.isFileList ? 'd' : 'v');
     }
   }
   switch (key) {

@@ -62,15 +62,7 @@ class HelpViewer {
   void open() {
     saveAreaInThirds(L_, T_, R_, B_);
     drawPanel(L_, T_, R_, B_, 3, 5, 1);
-    ScreenCanvas& canvas = screen();
-    canvas.setTextStyle(2, 0, 1);
-    canvas.setUserCharSize(5, 2, 4, 2);
-    canvas.setTextJustify(1, 1);
-    const int cx = (L_ + R_) / 2;
-    canvas.setColor(appConfig.titleShadow);
-    drawBoldText(cx + 2, T_ + 13, "Spiralwerk Hilfe");
-    canvas.setColor(appConfig.titleColour);
-    drawBoldText(cx, T_ + 12, "Spiralwerk Hilfe");
+    drawDialogTitle((L_ + R_) / 2, T_ + 12, "Spiralwerk Hilfe");
     drawNavButton(L_ + 44, rowY(), false, 0, kEnde);
     drawNavButton(L_ + 123, rowY(), false, helpTopic == 1 ? 1 : 0, kInhalt);
     drawNavButton(L_ + 202, rowY(), false, 1, kZurueck);

@@ -74,18 +74,10 @@ class PlacementDialog {
   long maxY() const { return (111L - ph_) * 400 - 200; }
 
   void draw() {
-    ScreenCanvas& canvas = screen();
     hidePointer();
     saveAreaInThirds(x0_, y0_, x1_, y1_);
     drawPanel(x0_, y0_, x1_, y1_, kGrey, 5, 1);
-    canvas.setTextStyle(2, 0, 1);
-    canvas.setUserCharSize(5, 2, 4, 2);
-    canvas.setTextJustify(1, 1);
-    const int c = (x0_ + x1_) / 2;
-    canvas.setColor(appConfig.titleShadow);
-    drawBoldText(c + 2, y0_ + 13, "Positionswahl");
-    canvas.setColor(appConfig.titleColour);
-    drawBoldText(c, y0_ + 12, "Positionswahl");
+    drawDialogTitle((x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
     lineIn(x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
     lineIn(x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
     lineIn(x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);

@@ -218,10 +218,7 @@ class RealField {
         return 0;
       }
       case kScanIns:
-        insertMode = !insertMode;
-        machine().sound(1500);
-        machine().delayMs(10);
-        machine().noSound();
+        toggleInsertMode();
         return 0;
       case kScanDel:
         removeAt(column_);

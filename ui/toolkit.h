@@ -47,6 +47,9 @@ void drawCheckBox(int cx, int cy, bool tickStyle, bool marked);
 void drawScrollBar(int x, int yTop, int yBottom);
 void drawScrollThumb(int x, int yTop, int yBottom, int yThumb);
 void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark);
+// The large title of a dialog, centred on (cx, y), over its shadow; leaves
+// the title's font and a centred justification set.
+void drawDialogTitle(int cx, int y, std::string_view title);
 
 // Boxes with saved background.
 void openMenuBarPanel();
@@ -77,5 +80,7 @@ void trimNumberText(std::string& text);
 bool isBadWordText(std::string_view text);
 void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind);
 void stuffKeys(std::string_view pairs);
+// Insert or overwrite, with the short click every text field gives.
+void toggleInsertMode();
 
 }  // namespace spw

@@ -1,5 +1,6 @@
 // The bevelled faces, wells and scroll parts every box is built from. No text
 // here, so the shapes stand on their own.
+#include "config/app_config.h"
 #include "shell/graphics_screen.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
@@ -155,6 +156,17 @@ void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint
   vLine(x2 - 2, y1 + 2, y2 - 4, dark);
   vLine(x2 - 3, y1 + 3, y2 - 4, dark);
   screen().setColor(kBlack);
+}
+
+void drawDialogTitle(int cx, int y, std::string_view title) {
+  ScreenCanvas& canvas = screen();
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(5, 2, 4, 2);
+  canvas.setTextJustify(1, 1);
+  canvas.setColor(appConfig.titleShadow);
+  drawBoldText(cx + 2, y + 1, title);
+  canvas.setColor(appConfig.titleColour);
+  drawBoldText(cx, y, title);
 }
 
 }  // namespace spw

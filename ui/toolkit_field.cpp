@@ -242,10 +242,7 @@ class WordField {
         if (column_ < maxLen_) moveCursor(column_ + 1);
         return 0;
       case kScanIns:
-        insertMode = !insertMode;
-        machine().sound(1500);
-        machine().delayMs(10);
-        machine().noSound();
+        toggleInsertMode();
         return 0;
       case kScanDel:
         removeAt(column_);

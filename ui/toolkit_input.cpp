@@ -113,4 +113,11 @@ void stuffKeys(std::string_view pairs) {
   machine().keys().stuff(pairs);
 }
 
+void toggleInsertMode() {
+  insertMode = !insertMode;
+  machine().sound(1500);
+  machine().delayMs(10);
+  machine().noSound();
+}
+
 }  // namespace spw
