@@ -67,21 +67,7 @@ class RealField {
     text_ = paddedText(value);
     column_ = 1;
     if (mousePointer.buttons & 1) followPointer();
-    for (;;) {
-      const toolkit::CursorPlace cursor{cellX(column_), y_ + 11};
-      const toolkit::InputEvent got = toolkit::waitKeyOrButton(&cursor);
-      uint8_t key = 0;
-      if (got.keyRead)
-        key = got.key == 0 ? extendedKey(machine().keys().read()) : ordinaryKey(got.key);
-      else if ((mousePointer.buttons & 1) && !inside(mousePointer.x, mousePointer.y))
-        key = KeyClickOutside;
-      else if (mousePointer.buttons & 1)
-        followPointer();
-      if (isLeavingKey(key)) return key;
-      if ((mousePointer.buttons & 2) || pendingCommand == CmdExit) return 0;
-      // A held button ends the wait at once; let the backend breathe.
-      if (!got.keyRead) machine().waitForInput();
-    }
+    return toolkit::editCells(*this);
   }
 
   const std::string& text() const { return text_; }
@@ -99,6 +85,11 @@ class RealField {
   }
 
  private:
+  // The shared edit loop drives the steps below.
+  template <class Field>
+  friend uint8_t toolkit::editCells(Field& field);
+  toolkit::CursorPlace cursorPlace() const { return {cellX(column_), y_ + 11}; }
+  static bool leaves(uint8_t key) { return isLeavingKey(key); }
   int cellX(int column) const { return x_ + 10 * column - 5; }
 
   void drawCursor(uint8_t colour) {

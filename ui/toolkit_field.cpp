@@ -100,21 +100,7 @@ class WordField {
     text_ = fieldText(value, maxLen_);
     column_ = 1;
     if (mousePointer.buttons & 1) followPointer();
-    for (;;) {
-      const toolkit::CursorPlace cursor{cellX(column_), y_ + 11};
-      const toolkit::InputEvent got = toolkit::waitKeyOrButton(&cursor);
-      uint8_t key = 0;
-      if (got.keyRead)
-        key = got.key == 0 ? extendedKey(machine().keys().read()) : ordinaryKey(got.key);
-      else if ((mousePointer.buttons & 1) && !insideField(mousePointer.x, mousePointer.y))
-        key = KeyClickOutside;
-      else if (mousePointer.buttons & 1)
-        followPointer();
-      if (isLeavingKey(key)) return key;
-      if ((mousePointer.buttons & 2) || pendingCommand == CmdExit) return 0;
-      // A held button ends the wait at once; let the backend breathe.
-      if (!got.keyRead) machine().waitForInput();
-    }
+    return toolkit::editCells(*this);
   }
 
   const std::string& text() const { return text_; }
@@ -132,6 +118,11 @@ class WordField {
   }
 
  private:
+  // The shared edit loop drives the steps below.
+  template <class Field>
+  friend uint8_t toolkit::editCells(Field& field);
+  toolkit::CursorPlace cursorPlace() const { return {cellX(column_), y_ + 11}; }
+  static bool leaves(uint8_t key) { return isLeavingKey(key); }
   int cellX(int column) const { return x_ + 10 * column - 1; }
 
   void drawCursor(uint8_t colour) {
@@ -160,7 +151,7 @@ class WordField {
     column_ = column;
   }
 
-  bool insideField(int px, int py) const {
+  bool inside(int px, int py) const {
     return px >= x_ - 173 && px <= x_ + 68 && py >= y_ - 3 && py <= y_ + 25;
   }
 

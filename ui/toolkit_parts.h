@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/current_picture.h"
 #include "shell/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 
@@ -82,5 +83,27 @@ struct CursorPlace {
 // Waits as waitClickOrKey does, but tells a button from an extended key, and
 // blinks the field cursor meanwhile when given a place for it.
 InputEvent waitKeyOrButton(const CursorPlace* cursor = nullptr);
+
+// The loop of the fields edited in cells: keys go to the field, a click in
+// it moves its cursor, a click outside or a leaving key ends it; so does the
+// right button or the end of the program (then 0).
+template <class Field>
+uint8_t editCells(Field& field) {
+  for (;;) {
+    const CursorPlace cursor = field.cursorPlace();
+    const InputEvent got = waitKeyOrButton(&cursor);
+    uint8_t key = 0;
+    if (got.keyRead)
+      key = got.key == 0 ? field.extendedKey(machine().keys().read()) : field.ordinaryKey(got.key);
+    else if ((mousePointer.buttons & 1) && !field.inside(mousePointer.x, mousePointer.y))
+      key = KeyClickOutside;
+    else if (mousePointer.buttons & 1)
+      field.followPointer();
+    if (field.leaves(key)) return key;
+    if ((mousePointer.buttons & 2) || pendingCommand == CmdExit) return 0;
+    // A held button ends the wait at once; let the backend breathe.
+    if (!got.keyRead) machine().waitForInput();
+  }
+}
 
 }  // namespace spw::toolkit
