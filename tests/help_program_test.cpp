@@ -68,7 +68,14 @@ TEST_F(HelpInProgram, EveryPlaceOpensItsPageAndComesBackAfterwards) {
     EXPECT_GT(count(shot("help.png"), L + 12, T + 32, L + 390, T + 420, 4), 60000) << c.name << ": the page";
     // The place the help came from is back as it was.
     if (std::string(c.name) != "Datei, then the bar title") {
-      EXPECT_TRUE(shot("before.png").pixels == shot("after.png").pixels) << c.name;
+      IndexedImage before = shot("before.png"), after = shot("after.png");
+      // The information box shows the machine's free memory, which moves
+      // between the two shots on a busy machine: its line is left out.
+      if (std::string(c.name).rfind("information box", 0) == 0)
+        for (IndexedImage* image : {&before, &after})
+          for (int y = 219 + 78; y <= 219 + 102; ++y)
+            std::fill_n(image->pixels.begin() + y * image->width + 219, 361, uint8_t{0});
+      EXPECT_TRUE(before.pixels == after.pixels) << c.name;
     }
   }
 }
