@@ -8,6 +8,7 @@
 #include "engine/current_zoom.h"
 #include "platform/dos_files.h"
 #include "platform/memory_info.h"
+#include "print/print_command.h"
 #include "shell/console.h"
 #include "shell/graphics_screen.h"
 #include "shell/menus.h"
@@ -135,11 +136,16 @@ void handle(const Event& event) {
 }
 
 void runLongOperation() {
-  if (pendingCommand != CmdCompute) return;
+  if (pendingCommand != CmdCompute && pendingCommand != CmdPrint) return;
   pointerWasShown = mousePointer.shown;
   hidePointer();
-  renderPicture();
-  if (pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+  if (pendingCommand == CmdCompute) {
+    renderPicture();
+    if (pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+  } else {
+    printCommand();
+    if (pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+  }
   if (pointerWasShown) showPointer();
 }
 

@@ -1,5 +1,6 @@
 #include "tools/spwdrive/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <sstream>
 
@@ -28,6 +29,16 @@ constexpr NamedKey namedKeys[] = {
     {"Alt-1", {0, 0x78}},     {"Alt-2", {0, 0x79}},   {"Alt-F4", {0, 0x6B}},
 };
 
+struct NamedError {
+  std::string_view name;
+  int number;
+};
+constexpr NamedError namedErrors[] = {
+    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},   {"EFBIG", EFBIG},   {"EROFS", EROFS},   {"ENXIO", ENXIO},
+    {"ENODEV", ENODEV}, {"EBUSY", EBUSY},     {"EIO", EIO},       {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EAGAIN", EAGAIN}, {"EINVAL", EINVAL},
+};
+
 bool parseInt(std::string_view text, int& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
@@ -38,6 +49,15 @@ std::vector<std::string> words(std::string_view line) {
   std::vector<std::string> out;
   for (std::string w; in >> w;) out.push_back(w);
   return out;
+}
+
+bool parseError(std::string_view text, int& out) {
+  for (const NamedError& e : namedErrors)
+    if (e.name == text) {
+      out = e.number;
+      return true;
+    }
+  return parseInt(text, out) && out > 0;
 }
 
 }  // namespace
@@ -123,6 +143,34 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, st
       if (!key || !parseInt(w[1], c.value) || c.value < 0) return fail("expected interrupt ROW KEY");
       c.kind = ScriptCommand::Kind::Interrupt;
       c.key = *key;
+      commands.push_back(c);
+    } else if (verb == "lpt") {
+      int status = 0;
+      auto [end, ec] = w.size() == 2 ? std::from_chars(w[1].data(), w[1].data() + w[1].size(), status, 16)
+                                     : std::from_chars_result{nullptr, std::errc::invalid_argument};
+      if (ec != std::errc() || end != w[1].data() + w[1].size() || status < 0 || status > 255)
+        return fail("expected lpt HEX");
+      c.kind = ScriptCommand::Kind::Lpt;
+      c.value = status;
+      commands.push_back(c);
+    } else if (verb == "writefail") {
+      c.count = 1;
+      if ((w.size() != 2 && w.size() != 3) || !parseError(w[1], c.value) ||
+          (w.size() == 3 && (!parseInt(w[2], c.count) || c.count < 1)))
+        return fail("expected writefail ERRNO [COUNT]");
+      c.kind = ScriptCommand::Kind::WriteFail;
+      commands.push_back(c);
+    } else if (verb == "atbyte") {
+      if (w.size() < 3 || !parseInt(w[1], c.value) || c.value < 0)
+        return fail("expected atbyte N key|lpt|writefail ...");
+      const std::string rest = line.substr(line.find(w[2], line.find(w[1]) + w[1].size()));
+      std::vector<ScriptCommand> inner;
+      std::string innerError;
+      if (w[2] != "key" && w[2] != "lpt" && w[2] != "writefail")
+        return fail("atbyte takes key, lpt or writefail");
+      if (!parseScript(rest, inner, innerError) || inner.size() != 1) return fail("atbyte: " + innerError);
+      c.kind = ScriptCommand::Kind::AtByte;
+      c.then = inner;
       commands.push_back(c);
     } else if (verb == "shot" || verb == "dump") {
       if (w.size() != 2) return fail("expected " + verb + " FILE");

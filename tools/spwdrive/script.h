@@ -11,14 +11,17 @@
 namespace spw {
 
 struct ScriptCommand {
-  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump };
+  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump, Lpt, WriteFail, AtByte };
   Kind kind = Kind::Key;
-  int line = 0;          // in the script, for messages
-  KeyStroke key;         // Key, Interrupt
-  int x = 0, y = 0;      // Mouse
-  uint16_t buttons = 0;  // Press
-  int value = 0;         // Wait: milliseconds; Interrupt: the row
-  std::string file;      // Shot, Dump
+  int line = 0;                     // in the script, for messages
+  KeyStroke key;                    // Key, Interrupt
+  int x = 0, y = 0;                 // Mouse
+  uint16_t buttons = 0;             // Press
+  int value = 0;                    // Wait: milliseconds; Interrupt: the row; Lpt: the status;
+                                    // WriteFail: the error number; AtByte: the byte
+  int count = 0;                    // WriteFail: how many writes fail
+  std::string file;                 // Shot, Dump
+  std::vector<ScriptCommand> then;  // AtByte: the key, lpt or writefail it holds
 };
 
 // The key a name stands for: a single character (UTF-8, turned into code
