@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -212,6 +213,14 @@ int HostPrinterDevice::writeByte(uint8_t byte) {
     if (written < 0 && errno == EWOULDBLOCK) return EAGAIN;
     return written < 0 ? errno : EAGAIN;
   }
+}
+
+bool HostPrinterDevice::waitWritable(int milliseconds) {
+  if (fd_ < 0) return false;
+  struct pollfd watch {};
+  watch.fd = fd_;
+  watch.events = POLLOUT;
+  return ::poll(&watch, 1, milliseconds) == 1 && (watch.revents & POLLOUT);
 }
 
 int HostPrinterDevice::pendingBytes() {

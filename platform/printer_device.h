@@ -70,6 +70,9 @@ class PrinterDevice {
   // One byte: 0 when taken, EAGAIN when the device cannot take it now, else
   // the error number.
   virtual int writeByte(uint8_t byte) = 0;
+  // Waits at most the milliseconds for the device to take bytes again;
+  // true as soon as it can.
+  virtual bool waitWritable(int milliseconds) = 0;
   // Bytes taken but still waiting in a serial line's queue.
   virtual int pendingBytes() = 0;
   // Throws away what still waits in the queue (a line that never drains).
@@ -92,6 +95,7 @@ class HostPrinterDevice : public PrinterDevice {
   bool isOpen() const override { return fd_ >= 0; }
   std::optional<uint8_t> status() override;
   int writeByte(uint8_t byte) override;
+  bool waitWritable(int milliseconds) override;
   int pendingBytes() override;
   void discardPending() override;
   int close() override;

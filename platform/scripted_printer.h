@@ -51,6 +51,10 @@ class ScriptedPrinterDevice : public PrinterDevice {
     }
     return result;
   }
+  // Failing writes fail at once: no time passes for them.
+  bool waitWritable(int milliseconds) override {
+    return failingWrites_ > 0 ? false : real_.waitWritable(milliseconds);
+  }
   int pendingBytes() override { return real_.pendingBytes(); }
   void discardPending() override { real_.discardPending(); }
   int close() override {

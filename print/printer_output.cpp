@@ -259,6 +259,7 @@ bool sendPrinterByte(uint8_t byte) {
   PrinterDevice& device = m.printer();
   const bool watched = parallelStatusWatched();
   uint64_t refusedSince = m.millis();
+  bool claimedWritable = false;  // and then refused all the same: wait on the clock
   for (;;) {
     const unsigned boxesBefore = boxesShown;
     if (watched && !printerReady()) return false;
@@ -266,7 +267,10 @@ bool sendPrinterByte(uint8_t byte) {
     const int result = device.writeByte(byte);
     if (result == 0) return true;
     if (result == EAGAIN && m.millis() - refusedSince < kBusyWaitMs) {
-      m.delayMs(kPollMs);
+      // A device that only is slow is waited for as long as it needs; one
+      // that takes nothing runs down the clock.
+      claimedWritable = !claimedWritable && device.waitWritable(kPollMs);
+      if (!claimedWritable) m.delayMs(kPollMs);
       continue;
     }
     showOutputError(result == EAGAIN ? kNotReadyCode : outputErrorCode(result));

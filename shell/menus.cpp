@@ -10,7 +10,9 @@
 #include "engine/current_zoom.h"
 #include "engine/palette.h"
 #include "platform/memory_info.h"
+#include "print/print_dialog.h"
 #include "print/printer_settings.h"
+#include "print/printer_setup_dialog.h"
 #include "shell/graphics_screen.h"
 #include "shell/menu_mechanics.h"
 #include "shell/start_screen.h"
@@ -271,8 +273,9 @@ void fileMenu() {
     }
   };
   int chosen = runPullDown(box, items, 6, rule).chosen;
-  // Loading, saving, printing and the printer set-up open dialogs that are
-  // not part of this program yet; Beenden ends it.
+  // Loading and saving open dialogs that are not part of this program yet.
+  if (chosen == 3) runPrintDialog();
+  if (chosen == 4) runPrinterSetupDialog();
   if (chosen == 5) pendingCommand = CmdExit;
 }
 

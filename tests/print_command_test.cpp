@@ -105,5 +105,28 @@ TEST_F(PrintCommand, ADeviceThatTakesNothingGivesTheErrorBoxAfterThreeSeconds) {
   EXPECT_FALSE(system_.ranDry());
 }
 
+// A busy printer gets 3 seconds on the clock before the box says so.
+TEST_F(PrintCommand, ABusyPrinterHasThreeSecondsBeforeTheBoxComes) {
+  printerSettings.printerPort = kPortLpt1;
+  printerSettings.printDevice = "LPT1";
+  printerSettings.portDevices[0].path = dir_.file("lpt1.prn");
+  for (const uint64_t readyAfter : {uint64_t{2900}, uint64_t{3100}}) {
+    dir_.write("lpt1.prn", "");
+    const std::string expected = uninterrupted();
+    system_.fake.setStatus(0x18);  // busy and selected
+    const uint64_t start = system_.millis();
+    system_.setPumpHook([&](HeadlessSystem& s, uint64_t) {
+      if (s.millis() - start >= readyAfter) system_.fake.setStatus(0xD8);
+    });
+    const int beepsBefore = beeps();
+    printCommand();
+    system_.setPumpHook(nullptr);
+    EXPECT_EQ(beeps() - beepsBefore, readyAfter < 3000 ? 0 : 1) << readyAfter;
+    EXPECT_EQ(dir_.read("lpt1.prn"), expected) << readyAfter;
+    EXPECT_FALSE(printAborted);
+  }
+  EXPECT_FALSE(system_.ranDry());
+}
+
 }  // namespace
 }  // namespace spw

@@ -162,12 +162,12 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, st
       commands.push_back(c);
     } else if (verb == "atbyte") {
       if (w.size() < 3 || !parseInt(w[1], c.value) || c.value < 0)
-        return fail("expected atbyte N key|lpt|writefail ...");
+        return fail("expected atbyte N key|lpt|writefail|shot ...");
       const std::string rest = line.substr(line.find(w[2], line.find(w[1]) + w[1].size()));
       std::vector<ScriptCommand> inner;
       std::string innerError;
-      if (w[2] != "key" && w[2] != "lpt" && w[2] != "writefail")
-        return fail("atbyte takes key, lpt or writefail");
+      if (w[2] != "key" && w[2] != "lpt" && w[2] != "writefail" && w[2] != "shot")
+        return fail("atbyte takes key, lpt, writefail or shot");
       if (!parseScript(rest, inner, innerError) || inner.size() != 1) return fail("atbyte: " + innerError);
       c.kind = ScriptCommand::Kind::AtByte;
       c.then = inner;

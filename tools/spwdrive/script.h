@@ -21,7 +21,7 @@ struct ScriptCommand {
                                     // WriteFail: the error number; AtByte: the byte
   int count = 0;                    // WriteFail: how many writes fail
   std::string file;                 // Shot, Dump
-  std::vector<ScriptCommand> then;  // AtByte: the key, lpt or writefail it holds
+  std::vector<ScriptCommand> then;  // AtByte: the key, lpt, writefail or shot it holds
 };
 
 // The key a name stands for: a single character (UTF-8, turned into code

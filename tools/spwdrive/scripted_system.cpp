@@ -31,6 +31,9 @@ void ScriptedSystem::apply(const ScriptCommand& c) {
     case ScriptCommand::Kind::WriteFail:
       printer_.failWrites(c.value, c.count);
       break;
+    case ScriptCommand::Kind::Shot:
+      takeShot(c);
+      break;
     default:
       break;
   }
@@ -152,7 +155,8 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "width: " << screen().width() << "\n"
       << "helpTopic: " << int{helpTopic} << "\n"
       << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n"
-      << "helpPage: " << shownHelpPage() << "\n";
+      << "helpPage: " << shownHelpPage() << "\n"
+      << "clock: " << millis() << "\n";
   const PrinterSettings& s = printerSettings;
   out << "printerType: " << s.printerType << "\n"
       << "printer24Pin: " << (s.printer24Pin ? 1 : 0) << "\n"

@@ -39,7 +39,8 @@ bool sendToDevice(const std::string& path, const std::string& bytes, std::string
         error = path + " took no byte for 3 seconds";
         return false;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!device.waitWritable(10)) continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     lastTaken = Clock::now();
   }
