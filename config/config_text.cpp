@@ -1,6 +1,7 @@
 #include "config/config_text.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace spw {
 
@@ -9,7 +10,7 @@ namespace {
 constexpr char kCtrlZ = 26;
 constexpr size_t kLongestLine = 255;  // characters of a line that are looked at, line end included
 
-enum class KeyKind { Version, WorkDir, Number, Resolution, Extension, Printer };
+enum class KeyKind { Version, WorkDir, Number, Resolution, Extension, Printer, Device };
 
 struct KeySpec {
   std::string_view name;
@@ -48,6 +49,12 @@ const KeySpec keyTable[] = {
     {"STARTAUFL", KeyKind::Resolution},
     {"ERWEITERUNG", KeyKind::Extension},
     {"*Drucker", KeyKind::Printer},
+    // The host devices of the ports (minimum: the port), for today's machines.
+    {"GeraetLPT1", KeyKind::Device, 1},
+    {"GeraetLPT2", KeyKind::Device, 2},
+    {"GeraetCOM1", KeyKind::Device, 3},
+    {"GeraetCOM2", KeyKind::Device, 4},
+    {"GeraetCOM3", KeyKind::Device, 5},
 };
 
 #undef SPW_STORE
@@ -163,6 +170,17 @@ ConfigProblem applyLine(std::string_view rawLine, ConfigSettings& settings) {
       return {};
     case KeyKind::Printer:
       return applyPrinter(value, settings.printer);
+    case KeyKind::Device: {
+      const int port = entry->minimum;
+      const std::optional<PortDevice> device = parsePortDevice(value, isSerialPort(port));
+      if (!device) {
+        ConfigProblem problem = problemOf(ConfigFault::BadDevice);
+        problem.key = entry->name;
+        return problem;
+      }
+      settings.printer.portDevices[static_cast<size_t>(port - 1)] = *device;
+      return {};
+    }
   }
   return {};
 }
@@ -290,6 +308,10 @@ std::vector<std::string> problemLines(const ConfigProblem& problem, std::string_
               "ein oder \x84ndern Sie dort den Wert f\x81r die Startaufl\x94sung."};
     case ConfigFault::CannotSave:
       return {"Kann SPIRWERK.CFG nicht speichern."};
+    case ConfigFault::BadDevice:
+      // Only a serial line's value can be wrong: a parallel port takes any path.
+      return {"Fehler bei der Angabe von \"" + problem.key + "\" !",
+              "G\x81ltige Werte sind: Ger\x84tedatei[,Baudrate[,XONXOFF|RTSCTS|KEIN]].", ""};
   }
   return {};
 }

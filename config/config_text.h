@@ -32,6 +32,7 @@ enum class ConfigFault {
   BadPrinterType,
   MissingDriver,
   CannotSave,
+  BadDevice,  // a GeraetCOM1.. value: key
 };
 
 struct ConfigProblem {

@@ -9,6 +9,7 @@
 
 #include "platform/canvas.h"
 #include "platform/key_queue.h"
+#include "platform/printer_device.h"
 
 namespace spw {
 
@@ -75,6 +76,10 @@ class System {
   // The clock's hundredths of a second within the current second (0..99).
   int hundredths() { return static_cast<int>((millis() / 10) % 100); }
 
+  // The printer ports and print files: the host's own unless a backend for
+  // tests puts others in.
+  virtual PrinterDevice& printer() { return hostPrinter_; }
+
  protected:
   // Moves the host's own pointer along when the program sets the position,
   // so the next movement starts there; nothing to do without one.
@@ -91,6 +96,7 @@ class System {
   int mouseX_ = 0, mouseY_ = 0;
   uint16_t mouseButtons_ = 0;
   int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
+  HostPrinterDevice hostPrinter_;
 };
 
 }  // namespace spw

@@ -11,7 +11,9 @@
 #include "engine/palette.h"
 #include "files/picture_commands.h"
 #include "platform/memory_info.h"
+#include "print/print_dialog.h"
 #include "print/printer_settings.h"
+#include "print/printer_setup_dialog.h"
 #include "shell/graphics_screen.h"
 #include "shell/menu_mechanics.h"
 #include "shell/start_screen.h"
@@ -282,6 +284,8 @@ void fileMenu() {
     saveAsPcx = chosen == 2;
     savePictureCommand();
   }
+  if (chosen == 3) runPrintDialog();
+  if (chosen == 4) runPrinterSetupDialog();
   if (chosen == 5) pendingCommand = CmdExit;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/memory_info.h"
+#include "print/print_command.h"
 #include "shell/console.h"
 #include "shell/graphics_screen.h"
 #include "shell/menus.h"
@@ -138,11 +139,16 @@ void handle(const Event& event) {
 }
 
 void runLongOperation() {
-  if (pendingCommand != CmdCompute) return;
+  if (pendingCommand != CmdCompute && pendingCommand != CmdPrint) return;
   pointerWasShown = mousePointer.shown;
   hidePointer();
-  renderPicture();
-  if (pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+  if (pendingCommand == CmdCompute) {
+    renderPicture();
+    if (pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+  } else {
+    printCommand();
+    if (pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+  }
   if (pointerWasShown) showPointer();
 }
 

@@ -226,6 +226,37 @@ TEST(ConfigText, RewriteReplacesOnlyThePrinterLines) {
   EXPECT_EQ(rewriteConfigText("*Drucker=Keiner", {'E', true, 1, 7, 0, 1}), "*Drucker=Epson24\r\n");
 }
 
+TEST(ConfigText, PortDevicesOfTodaysMachines) {
+  ConfigSettings settings;
+  ASSERT_FALSE(read(kDrivers + crlf({"GeraetLPT1=/dev/usb/lp0", "geraetlpt2 = /tmp/a,b", "GeraetCOM1=",
+                                     "GeraetCOM2=/dev/ttyUSB0, 19200 ,rtscts", "GeraetCOM3=/dev/ttyS7,300"}),
+                    settings));
+  const auto& devices = settings.printer.portDevices;
+  EXPECT_EQ(devices[0], (PortDevice{"/dev/usb/lp0", 9600, Handshake::XonXoff}));
+  EXPECT_EQ(devices[1].path, "/tmp/a,b") << "a parallel port takes the whole value as its path";
+  EXPECT_EQ(devices[2], PortDevice{}) << "an empty value keeps the usual device";
+  EXPECT_EQ(devices[3], (PortDevice{"/dev/ttyUSB0", 19200, Handshake::RtsCts}));
+  EXPECT_EQ(devices[4], (PortDevice{"/dev/ttyS7", 300, Handshake::XonXoff}));
+
+  for (const char* bad : {"GeraetCOM1=/dev/ttyS0,9601", "GeraetCOM1=,9600", "GeraetCOM2=/dev/x,9600,DTR",
+                          "GeraetCOM3=/dev/x,9600,KEIN,1"}) {
+    settings = ConfigSettings{};
+    const ConfigProblem problem = read(kDrivers + crlf({bad, "FarbMode=3"}), settings);
+    EXPECT_EQ(problem.fault, ConfigFault::BadDevice) << bad;
+    EXPECT_EQ(problem.key, std::string(bad).substr(0, 10)) << bad;
+    EXPECT_EQ(settings.scheme, 1) << bad << ": later lines are not read";
+    EXPECT_TRUE(problemBeeps(problem.fault));
+    EXPECT_EQ(problemLines(problem, "x"),
+              (std::vector<std::string>{
+                  "Fehler bei der Angabe von \"" + problem.key + "\" !",
+                  "G\x81ltige Werte sind: Ger\x84tedatei[,Baudrate[,XONXOFF|RTSCTS|KEIN]].", ""}));
+  }
+  // The rewrite at exit leaves them as the user wrote them.
+  const std::string lines = crlf({"GeraetCOM1=/dev/ttyUSB0,19200", "*Drucker=Keiner"});
+  EXPECT_EQ(rewriteConfigText(lines, {'E', false, 3, 7, 0, 1}),
+            crlf({"GeraetCOM1=/dev/ttyUSB0,19200", "*Drucker=Epson9"}));
+}
+
 TEST(ConfigText, ArbitraryBytesNeverCrashTheReaderOrTheRewrite) {
   std::mt19937 random(20261222);
   const std::string seed = kDrivers + crlf({"SPIRWERK.CFG=1.5", "*Drucker=Epson24", "*Rand=3", "FarbMode=7",

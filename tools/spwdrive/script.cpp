@@ -1,6 +1,7 @@
 #include "tools/spwdrive/script.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <sstream>
 
@@ -27,6 +28,16 @@ constexpr NamedKey namedKeys[] = {
     {"PgUp", {0, 0x49}},      {"PgDn", {0, 0x51}},    {"Ins", {0, 0x52}},      {"Del", {0, 0x53}},
     {"F1", {0, 0x3B}},        {"F11", {0, 0x85}},     {"CtrlLeft", {0, 0x73}}, {"CtrlRight", {0, 0x74}},
     {"Alt-1", {0, 0x78}},     {"Alt-2", {0, 0x79}},   {"Alt-F4", {0, 0x6B}},
+};
+
+struct NamedError {
+  std::string_view name;
+  int number;
+};
+constexpr NamedError namedErrors[] = {
+    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},   {"EFBIG", EFBIG},   {"EROFS", EROFS},   {"ENXIO", ENXIO},
+    {"ENODEV", ENODEV}, {"EBUSY", EBUSY},     {"EIO", EIO},       {"EACCES", EACCES}, {"EPERM", EPERM},
+    {"ENOENT", ENOENT}, {"ENOTDIR", ENOTDIR}, {"EAGAIN", EAGAIN}, {"EINVAL", EINVAL},
 };
 
 template <typename Number>
@@ -56,6 +67,15 @@ bool parseFs(const std::vector<std::string>& w, ScriptCommand& c) {
   if (c.file == "notready" || c.file == "ready" || c.file == "readonly") return letter && w.size() == 3;
   if (c.file == "free" || c.file == "full") return letter && w.size() == 4 && parseInt(w[3], c.bytes);
   return false;
+}
+
+bool parseError(std::string_view text, int& out) {
+  for (const NamedError& e : namedErrors)
+    if (e.name == text) {
+      out = e.number;
+      return true;
+    }
+  return parseInt(text, out) && out > 0;
 }
 
 }  // namespace
@@ -141,6 +161,34 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, st
       if (!key || !parseInt(w[1], c.value) || c.value < 0) return fail("expected interrupt ROW KEY");
       c.kind = ScriptCommand::Kind::Interrupt;
       c.key = *key;
+      commands.push_back(c);
+    } else if (verb == "lpt") {
+      int status = 0;
+      auto [end, ec] = w.size() == 2 ? std::from_chars(w[1].data(), w[1].data() + w[1].size(), status, 16)
+                                     : std::from_chars_result{nullptr, std::errc::invalid_argument};
+      if (ec != std::errc() || end != w[1].data() + w[1].size() || status < 0 || status > 255)
+        return fail("expected lpt HEX");
+      c.kind = ScriptCommand::Kind::Lpt;
+      c.value = status;
+      commands.push_back(c);
+    } else if (verb == "writefail") {
+      c.count = 1;
+      if ((w.size() != 2 && w.size() != 3) || !parseError(w[1], c.value) ||
+          (w.size() == 3 && (!parseInt(w[2], c.count) || c.count < 1)))
+        return fail("expected writefail ERRNO [COUNT]");
+      c.kind = ScriptCommand::Kind::WriteFail;
+      commands.push_back(c);
+    } else if (verb == "atbyte") {
+      if (w.size() < 3 || !parseInt(w[1], c.value) || c.value < 0)
+        return fail("expected atbyte N key|lpt|writefail|shot ...");
+      const std::string rest = line.substr(line.find(w[2], line.find(w[1]) + w[1].size()));
+      std::vector<ScriptCommand> inner;
+      std::string innerError;
+      if (w[2] != "key" && w[2] != "lpt" && w[2] != "writefail" && w[2] != "shot")
+        return fail("atbyte takes key, lpt, writefail or shot");
+      if (!parseScript(rest, inner, innerError) || inner.size() != 1) return fail("atbyte: " + innerError);
+      c.kind = ScriptCommand::Kind::AtByte;
+      c.then = inner;
       commands.push_back(c);
     } else if (verb == "shot" || verb == "dump") {
       if (w.size() != 2) return fail("expected " + verb + " FILE");

@@ -11,16 +11,19 @@
 namespace spw {
 
 struct ScriptCommand {
-  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump, Fs };
+  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump, Fs, Lpt, WriteFail, AtByte };
   Kind kind = Kind::Key;
-  int line = 0;          // in the script, for messages
-  KeyStroke key;         // Key, Interrupt
-  int x = 0, y = 0;      // Mouse
-  uint16_t buttons = 0;  // Press
-  int value = 0;         // Wait: milliseconds; Interrupt: the row
-  std::string file;      // Shot, Dump; Fs: notready, ready, free, readonly, full, ioerror
-  char drive = 0;        // Fs: the drive letter; for ioerror 'r' (read) or 'w' (write)
-  int64_t bytes = 0;     // Fs: free, full
+  int line = 0;                     // in the script, for messages
+  KeyStroke key;                    // Key, Interrupt
+  int x = 0, y = 0;                 // Mouse
+  uint16_t buttons = 0;             // Press
+  int value = 0;                    // Wait: milliseconds; Interrupt: the row; Lpt: the status;
+                                    // WriteFail: the error number; AtByte: the byte
+  int count = 0;                    // WriteFail: how many writes fail
+  std::string file;                 // Shot, Dump; Fs: notready, ready, free, readonly, full, ioerror
+  char drive = 0;                   // Fs: the drive letter; for ioerror 'r' (read) or 'w' (write)
+  int64_t bytes = 0;                // Fs: free, full
+  std::vector<ScriptCommand> then;  // AtByte: the key, lpt, writefail or shot it holds
 };
 
 // The key a name stands for: a single character (UTF-8, turned into code

@@ -9,6 +9,8 @@
 #include "files/picture_file.h"
 #include "platform/codepage437.h"
 #include "platform/dos_drives.h"
+#include "print/printer_output.h"
+#include "print/printer_settings.h"
 #include "tools/png_image.h"
 #include "ui/file_dialog.h"
 #include "ui/help_viewer.h"
@@ -19,6 +21,41 @@ namespace spw {
 ScriptedSystem::ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse)
     : commands_(std::move(commands)) {
   mousePresent_ = withMouse;
+  printer_.setByteHook([this](uint64_t count) { byteTaken(count); });
+}
+
+void ScriptedSystem::apply(const ScriptCommand& c) {
+  switch (c.kind) {
+    case ScriptCommand::Kind::Key:
+      keys().push(c.key);
+      break;
+    case ScriptCommand::Kind::Lpt:
+      printer_.setStatus(static_cast<uint8_t>(c.value));
+      break;
+    case ScriptCommand::Kind::WriteFail:
+      printer_.failWrites(c.value, c.count);
+      break;
+    case ScriptCommand::Kind::Shot:
+      takeShot(c);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScriptedSystem::byteTaken(uint64_t count) {
+  // Byte marks written right after what started the print belong to it.
+  if (count == 0)
+    while (next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::AtByte)
+      atBytes_.push_back(commands_[next_++]);
+  for (size_t i = 0; i < atBytes_.size();) {
+    if (static_cast<uint64_t>(atBytes_[i].value) == count) {
+      apply(atBytes_[i].then.front());
+      atBytes_.erase(atBytes_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
 }
 
 void ScriptedSystem::waitForInput() {
@@ -41,6 +78,13 @@ void ScriptedSystem::deliverNext() {
         continue;
       case ScriptCommand::Kind::Interrupt:
         interrupt_ = c;
+        continue;
+      case ScriptCommand::Kind::Lpt:
+      case ScriptCommand::Kind::WriteFail:
+        apply(c);
+        continue;
+      case ScriptCommand::Kind::AtByte:
+        atBytes_.push_back(c);
         continue;
       case ScriptCommand::Kind::Key:
         keys().push(c.key);
@@ -132,11 +176,24 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "pictureFileName: " << pictureFileName << "\n"
       << "workFileName: " << workFileName << "\n"
       << "defaultExtension: " << appConfig.defaultExtension << "\n"
-      << "smallPictureLoadMode: " << int{appConfig.smallPictureLoadMode} << "\n";
+      << "smallPictureLoadMode: " << int{appConfig.smallPictureLoadMode} << "\n"
+      << "clock: " << millis() << "\n";
   std::string directory;
   dosDrives().currentDirectory(0, directory);
   out << "currentDrive: " << dosDrives().currentDrive() << "\n"
       << "currentDirectory: " << cp437ToUtf8(directory) << "\n";
+  const PrinterSettings& s = printerSettings;
+  out << "printerType: " << s.printerType << "\n"
+      << "printer24Pin: " << (s.printer24Pin ? 1 : 0) << "\n"
+      << "printerPort: " << int{s.printerPort} << "\n"
+      << "printMargin: " << int{s.printMargin} << "\n"
+      << "printFrame: " << int{s.printFrame} << "\n"
+      << "printStrength: " << s.printStrength << "\n"
+      << "printBlackAreas: " << (s.printBlackAreas ? 1 : 0) << "\n"
+      << "printRotated: " << (s.printRotated ? 1 : 0) << "\n"
+      << "lpt1Net: " << int{s.lpt1Net} << "\n"
+      << "printDevice: " << s.printDevice << "\n"
+      << "printAborted: " << (printAborted ? 1 : 0) << "\n";
   if (!out && failure_.empty())
     failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
 }

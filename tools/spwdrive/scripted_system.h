@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless_system.h"
+#include "platform/scripted_printer.h"
 #include "tools/spwdrive/script.h"
 
 namespace spw {
@@ -18,6 +19,7 @@ class ScriptedSystem : public HeadlessSystem {
   void rowFinished(int row) override;
   void sound(int frequencyHz) override;
   void noSound() override;
+  PrinterDevice& printer() override { return printer_; }
 
   // Set when a shot or dump could not be written; the driver fails then.
   const std::string& failure() const { return failure_; }
@@ -27,6 +29,8 @@ class ScriptedSystem : public HeadlessSystem {
   void takeShot(const ScriptCommand& command);
   void takeDump(const ScriptCommand& command);
   void applyFs(const ScriptCommand& command);
+  void byteTaken(uint64_t count);
+  void apply(const ScriptCommand& command);
 
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
@@ -35,6 +39,8 @@ class ScriptedSystem : public HeadlessSystem {
   int toneHz_ = 0;
   uint64_t toneStart_ = 0;
   std::string failure_;
+  ScriptedPrinterDevice printer_{System::printer()};
+  std::vector<ScriptCommand> atBytes_;  // waiting for their byte of the next print
 };
 
 }  // namespace spw

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/spwtool/file_commands.h"
+#include "tools/spwtool/print_commands.h"
 #include "tools/spwtool/render_command.h"
 
 namespace {
@@ -15,7 +16,10 @@ void printUsage(FILE* out) {
       "                      [--limit T] [--depth D] [--formula 1|2] [--scheme N]\n"
       "                      [--size 640|800|1024] -o OUT.png|OUT.spw|OUT.pcx\n"
       "       spwtool info FILE\n"
-      "       spwtool convert IN OUT.png|OUT.spw|OUT.pcx\n",
+      "       spwtool convert IN OUT.png|OUT.spw|OUT.pcx\n"
+      "       spwtool print IN --printer epson9|epson24|ibm9|ibm24 [--rotated] [--frame N]\n"
+      "                     [--margin N] [--strength N] [--no-black] -o OUT\n"
+      "       spwtool printview FILE --printer epson9|epson24|ibm9|ibm24 [-o PAGE.png] [--look] [--list]\n",
       out);
 }
 
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
   if (command == "render") return spw::runRenderCommand(args);
   if (command == "info") return spw::runInfoCommand(args);
   if (command == "convert") return spw::runConvertCommand(args);
+  if (command == "print") return spw::runPrintCommand(args);
+  if (command == "printview") return spw::runPrintViewCommand(args);
   std::fprintf(stderr, "spwtool: unknown command '%s'\n", command.c_str());
   return 2;
 }

@@ -1,0 +1,107 @@
+// The printer ports of the machine: LPT1 and LPT2 are the host's lp
+// devices, COM1 to COM3 its serial lines, and a print file is a plain file.
+// One of them is open at a time, for one print command. Nothing here ever
+// blocks: a device that does not take a byte says so at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace spw {
+
+// Ports as the printer settings number them.
+constexpr int kPortLpt1 = 1, kPortLpt2 = 2, kPortCom1 = 3, kPortCom3 = 5, kPortFile = 6;
+inline bool isSerialPort(int port) {
+  return port >= kPortCom1 && port <= kPortCom3;
+}
+
+enum class Handshake { XonXoff, RtsCts, None };
+
+// The host device a port stands for, with a serial line's settings.
+struct PortDevice {
+  std::string path;  // empty: the usual device of the port
+  int baud = 9600;
+  Handshake handshake = Handshake::XonXoff;
+  bool operator==(const PortDevice&) const = default;
+};
+
+// A configured device: "PATH" for a parallel port, "PATH[,BAUD[,XONXOFF|
+// RTSCTS|KEIN]]" for a serial one (blanks around the parts do not count,
+// the words in any case). An empty text keeps the usual device; nullopt for
+// a text that is neither.
+std::optional<PortDevice> parsePortDevice(std::string_view text, bool serial);
+
+// The device with its path filled in: the configured one, or LPT1 and LPT2
+// on /dev/lp0 and /dev/lp1 (/dev/usb/lp0 and /dev/usb/lp1 when only those
+// exist), COM1 to COM3 on /dev/ttyS0 to /dev/ttyS2.
+PortDevice resolvedPortDevice(int port, const PortDevice& configured);
+
+// The error number of a failed call as the error code the messages know:
+// 101 disk full, 150 write protected, 152 not ready, 160 write fault, 5
+// access denied, 3 path not found; any other error number as it is.
+int outputErrorCode(int error);
+constexpr int kNotReadyCode = 152;
+
+// The PC's parallel status register from the status the lp driver reports
+// (LPGETSTATUS), by the driver's major number: the lp driver (6) gives the
+// register itself; usblp (180) gives the USB printer class status, which
+// has only paper out, selected and no error, so the printer counts as
+// never busy.
+uint8_t statusRegisterOf(unsigned driverMajor, int lpStatus);
+constexpr unsigned kLpMajor = 6, kUsbLpMajor = 180;
+
+class PrinterDevice {
+ public:
+  virtual ~PrinterDevice() = default;
+  // Whether the device of a port is there: its path exists, and a serial
+  // port node has a UART behind it.
+  virtual bool exists(const PortDevice& device, bool serial) = 0;
+  // Opens a port's device for writing (never creating it); a serial line is
+  // set raw, 8N1, at its speed and handshake. 0 or the error number.
+  virtual int openPort(const PortDevice& device, bool serial) = 0;
+  // Creates the print file anew. 0 or the error number.
+  virtual int createFile(const std::string& path) = 0;
+  virtual bool isOpen() const = 0;
+  // The parallel status register of the open device; nullopt for one that
+  // has none (files, pipes, terminals, serial lines).
+  virtual std::optional<uint8_t> status() = 0;
+  // One byte: 0 when taken, EAGAIN when the device cannot take it now, else
+  // the error number.
+  virtual int writeByte(uint8_t byte) = 0;
+  // Waits at most the milliseconds for the device to take bytes again;
+  // true as soon as it can.
+  virtual bool waitWritable(int milliseconds) = 0;
+  // Bytes taken but still waiting in a serial line's queue.
+  virtual int pendingBytes() = 0;
+  // Throws away what still waits in the queue (a line that never drains).
+  virtual void discardPending() = 0;
+  // Closes the device or file. 0 or the error number.
+  virtual int close() = 0;
+};
+
+// The host's own devices and files.
+class HostPrinterDevice : public PrinterDevice {
+ public:
+  HostPrinterDevice() = default;
+  HostPrinterDevice(const HostPrinterDevice&) = delete;
+  HostPrinterDevice& operator=(const HostPrinterDevice&) = delete;
+  ~HostPrinterDevice() override;
+
+  bool exists(const PortDevice& device, bool serial) override;
+  int openPort(const PortDevice& device, bool serial) override;
+  int createFile(const std::string& path) override;
+  bool isOpen() const override { return fd_ >= 0; }
+  std::optional<uint8_t> status() override;
+  int writeByte(uint8_t byte) override;
+  bool waitWritable(int milliseconds) override;
+  int pendingBytes() override;
+  void discardPending() override;
+  int close() override;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace spw

@@ -1,0 +1,23 @@
+// The print command the main loop runs for CmdPrint: it names the print
+// file, opens the output, shows the busy box and sends the picture.
+#pragma once
+
+#include <string>
+
+#include "print/raster_output.h"
+
+namespace spw {
+
+// Run with the pointer hidden.
+void printCommand();
+
+// The raster output of the screen for the colour scheme, through the
+// printer port, with the busy box moved from the right to the left half in
+// the middle of the picture.
+PrintOutcome printPicture(int scheme);
+
+// The print file's name: the name part of a picture file's name with the
+// extension ".PRN".
+std::string printFileName(const std::string& pictureName);
+
+}  // namespace spw

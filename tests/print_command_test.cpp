@@ -1,0 +1,132 @@
+// The print command inside the program, on a headless machine whose printer
+// device a test controls: what the scripts of spwdrive cannot reach.
+#include "print/print_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "config/app_config.h"
+#include "engine/current_picture.h"
+#include "platform/scripted_printer.h"
+#include "print/printer_output.h"
+#include "print/printer_settings.h"
+#include "tests/support/scripted_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace spw {
+namespace {
+
+class PrintingSystem : public testing::ScriptedSystem {
+ public:
+  PrinterDevice& printer() override { return fake; }
+  ScriptedPrinterDevice fake{System::printer()};
+};
+
+class MemorySink : public PrinterSink {
+ public:
+  bool ready() override { return true; }
+  bool stopRequested() override { return false; }
+  bool put(uint8_t byte) override {
+    bytes.push_back(static_cast<char>(byte));
+    return true;
+  }
+  std::string bytes;
+};
+
+class PrintCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    appConfig = AppConfig{};
+    printerSettings = PrinterSettings{};
+    printerSettings.printerType = 'E';
+    printerSettings.printerPort = kPortCom1;
+    printerSettings.printDevice = "COM1";
+    printerSettings.portDevices[2].path = dir_.file("com1.prn");
+    dir_.write("com1.prn", "");
+    pictureParams.scheme = 1;
+    testing::paintPattern(screen());
+    system_.moveMouse(630, 470);
+  }
+  std::string uninterrupted() {
+    MemorySink sink;
+    printPicture(screen(), printerSettings, pictureParams.scheme, sink);
+    return sink.bytes;
+  }
+  int beeps() const {
+    int n = 0;
+    for (const ToneEvent& t : system_.tones()) n += t.frequencyHz == 800;
+    return n;
+  }
+
+  testing::TempDir dir_;
+  PrintingSystem system_;
+};
+
+TEST_F(PrintCommand, AnErrorOnClosingThePrintIsReported) {
+  const std::string expected = uninterrupted();
+  const std::vector<uint8_t> before = testing::screenPixels(screen());
+  system_.fake.failClose(EIO);
+  std::vector<uint8_t> shown;
+  system_.then([&shown](testing::ScriptedSystem& s) {
+    shown = testing::screenPixels(s.screen());
+    s.keys().push({13, 0x1C});
+  });
+  printCommand();
+  EXPECT_EQ(dir_.read("com1.prn"), expected);
+  EXPECT_FALSE(shown.empty()) << "a box waited for the user";
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(beeps(), 1);
+  EXPECT_EQ(testing::screenPixels(screen()), before) << "the picture is back, the busy box gone";
+  EXPECT_FALSE(system_.ranDry());
+}
+
+// A device that stops taking bytes keeps the program waiting 3 seconds, not
+// for ever; Ok tries the same byte again.
+TEST_F(PrintCommand, ADeviceThatTakesNothingGivesTheErrorBoxAfterThreeSeconds) {
+  const std::string expected = uninterrupted();
+  int refused = 0;
+  system_.fake.setByteHook([&](uint64_t taken) {
+    if (taken == 1000) system_.fake.failWrites(EAGAIN, 400);  // 4 s of refusals at 10 ms
+  });
+  uint64_t boxAt = 0;
+  system_.then([&](testing::ScriptedSystem& s) {
+    boxAt = s.millis();
+    refused = 1;
+    s.keys().push({'O', 0x18});
+  });
+  const uint64_t start = system_.millis();
+  printCommand();
+  EXPECT_EQ(refused, 1);
+  EXPECT_GE(boxAt - start, 3000u);
+  EXPECT_LT(boxAt - start, 3200u);
+  EXPECT_EQ(dir_.read("com1.prn"), expected) << "no byte lost, none twice";
+  EXPECT_FALSE(printAborted);
+  EXPECT_FALSE(system_.ranDry());
+}
+
+// A busy printer gets 3 seconds on the clock before the box says so.
+TEST_F(PrintCommand, ABusyPrinterHasThreeSecondsBeforeTheBoxComes) {
+  printerSettings.printerPort = kPortLpt1;
+  printerSettings.printDevice = "LPT1";
+  printerSettings.portDevices[0].path = dir_.file("lpt1.prn");
+  for (const uint64_t readyAfter : {uint64_t{2900}, uint64_t{3100}}) {
+    dir_.write("lpt1.prn", "");
+    const std::string expected = uninterrupted();
+    system_.fake.setStatus(0x18);  // busy and selected
+    const uint64_t start = system_.millis();
+    system_.setPumpHook([&](HeadlessSystem& s, uint64_t) {
+      if (s.millis() - start >= readyAfter) system_.fake.setStatus(0xD8);
+    });
+    const int beepsBefore = beeps();
+    printCommand();
+    system_.setPumpHook(nullptr);
+    EXPECT_EQ(beeps() - beepsBefore, readyAfter < 3000 ? 0 : 1) << readyAfter;
+    EXPECT_EQ(dir_.read("lpt1.prn"), expected) << readyAfter;
+    EXPECT_FALSE(printAborted);
+  }
+  EXPECT_FALSE(system_.ranDry());
+}
+
+}  // namespace
+}  // namespace spw

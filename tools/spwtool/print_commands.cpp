@@ -1,0 +1,165 @@
+#include "tools/spwtool/print_commands.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "print/raster_output.h"
+#include "tools/spwtool/picture_io.h"
+#include "tools/spwtool/print_output.h"
+#include "tools/spwtool/print_page.h"
+#include "tools/spwtool/printer_stream.h"
+
+namespace spw {
+
+namespace {
+
+bool parseNumber(const std::string& text, int low, int high, int& out) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+int usage(const char* command, const std::string& message) {
+  std::fprintf(stderr, "spwtool %s: %s\n", command, message.c_str());
+  return 2;
+}
+
+// The bytes of the whole print, kept in memory.
+class CollectingSink : public PrinterSink {
+ public:
+  bool ready() override { return true; }
+  bool stopRequested() override { return false; }
+  bool put(uint8_t byte) override {
+    bytes.push_back(static_cast<char>(byte));
+    return true;
+  }
+  std::string bytes;
+};
+
+}  // namespace
+
+int runPrintCommand(const std::vector<std::string>& args) {
+  constexpr const char* kName = "print";
+  std::string input, output;
+  std::optional<PrinterModel> model;
+  PrinterSettings settings;
+  settings.printRotated = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    const bool hasValue = i + 1 < args.size();
+    auto number = [&](int low, int high, int& out) {
+      if (!hasValue || !parseNumber(args[i + 1], low, high, out)) return false;
+      ++i;
+      return true;
+    };
+    int value = 0;
+    if (option == "--printer") {
+      model = hasValue ? printerModelNamed(args[i + 1]) : std::nullopt;
+      if (!model) return usage(kName, "--printer needs epson9, epson24, ibm9 or ibm24");
+      ++i;
+    } else if (option == "--rotated") {
+      settings.printRotated = true;
+    } else if (option == "--no-black") {
+      settings.printBlackAreas = false;
+    } else if (option == "--frame") {
+      if (!number(0, 8, value)) return usage(kName, "--frame needs a number from 0 to 8");
+      settings.printFrame = static_cast<uint8_t>(value);
+    } else if (option == "--margin") {
+      if (!number(0, 20, value)) return usage(kName, "--margin needs a number from 0 to 20");
+      settings.printMargin = static_cast<uint8_t>(value);
+    } else if (option == "--strength") {
+      if (!number(1, 5, value)) return usage(kName, "--strength needs a number from 1 to 5");
+      settings.printStrength = static_cast<uint16_t>(value);
+    } else if (option == "-o") {
+      if (!hasValue) return usage(kName, "-o needs a file or device");
+      output = args[++i];
+    } else if (input.empty() && !option.empty() && option[0] != '-') {
+      input = option;
+    } else {
+      return usage(kName, "unknown argument '" + option + "'");
+    }
+  }
+  if (input.empty() || output.empty() || !model)
+    return usage(kName, "give a picture, --printer and -o: spwtool print IN --printer epson9 -o OUT");
+  settings.printerType = printerTypeOf(*model);
+  settings.printer24Pin = is24Pin(*model);
+
+  ScreenCanvas canvas;
+  DacPalette table;
+  BasicLoadedPicture<double> picture;
+  std::vector<std::string> message;
+  if (!readPictureFile(input, canvas, table, picture, message)) {
+    for (const std::string& line : message) std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+  }
+  CollectingSink sink;
+  printPicture(canvas, settings, picture.scheme, sink);
+  std::string error;
+  if (!sendPrintOutput(output, sink.bytes, error)) {
+    std::fprintf(stderr, "spwtool print: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int runPrintViewCommand(const std::vector<std::string>& args) {
+  constexpr const char* kName = "printview";
+  std::string input, output;
+  std::optional<PrinterModel> model;
+  bool look = false, list = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option == "--printer") {
+      model = i + 1 < args.size() ? printerModelNamed(args[i + 1]) : std::nullopt;
+      if (!model) return usage(kName, "--printer needs epson9, epson24, ibm9 or ibm24");
+      ++i;
+    } else if (option == "--look") {
+      look = true;
+    } else if (option == "--list") {
+      list = true;
+    } else if (option == "-o") {
+      if (i + 1 >= args.size()) return usage(kName, "-o needs a PNG file");
+      output = args[++i];
+    } else if (input.empty() && !option.empty() && option[0] != '-') {
+      input = option;
+    } else {
+      return usage(kName, "unknown argument '" + option + "'");
+    }
+  }
+  if (input.empty() || !model || (output.empty() && !list))
+    return usage(kName, "give a print file, --printer and -o PAGE.png or --list");
+
+  std::ifstream in(input, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "spwtool printview: cannot read %s\n", input.c_str());
+    return 1;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const ParsedStream stream = parsePrinterStream(bytes, *model);
+  if (list) std::fputs(listPrinterStream(stream).c_str(), stdout);
+  if (!stream.ok()) {
+    std::fprintf(stderr, "spwtool printview: %s\n", stream.error.c_str());
+    return 1;
+  }
+  if (!stream.cut.empty())
+    std::fprintf(stderr, "spwtool printview: %s; the page shows what came\n", stream.cut.c_str());
+  const Paper paper = strikeDots(stream, *model);
+  for (const std::string& warning : paper.warnings)
+    std::fprintf(stderr, "spwtool printview: warning: %s\n", warning.c_str());
+  if (output.empty()) return 0;
+  std::string error;
+  const bool written =
+      look ? writeLookPage(output, paper, *model, error) : writePlainPage(output, paper, *model, error);
+  if (!written) {
+    std::fprintf(stderr, "spwtool printview: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace spw

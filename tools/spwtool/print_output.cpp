@@ -1,0 +1,76 @@
+#include "tools/spwtool/print_output.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/printer_device.h"
+
+namespace spw {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(3);
+
+bool fail(std::string& error, const std::string& path, int number) {
+  error = "cannot write " + path + ": " + std::strerror(number);
+  return false;
+}
+
+// A device takes the stream byte by byte, as the program sends it, and may
+// keep us waiting, but not for ever.
+bool sendToDevice(const std::string& path, const std::string& bytes, std::string& error) {
+  HostPrinterDevice device;
+  PortDevice port;
+  port.path = path;
+  if (const int e = device.openPort(port, true); e != 0) return fail(error, path, e);
+  auto lastTaken = Clock::now();
+  for (char c : bytes) {
+    for (;;) {
+      const int e = device.writeByte(static_cast<uint8_t>(c));
+      if (e == 0) break;
+      if (e != EAGAIN) return fail(error, path, e);
+      if (Clock::now() - lastTaken > kPatience) {
+        error = path + " took no byte for 3 seconds";
+        return false;
+      }
+      if (!device.waitWritable(10)) continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    lastTaken = Clock::now();
+  }
+  for (int pending = device.pendingBytes(); pending > 0;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int now = device.pendingBytes();
+    if (now < pending) lastTaken = Clock::now();
+    pending = now;
+    if (pending > 0 && Clock::now() - lastTaken > kPatience) {
+      device.discardPending();
+      error = path + " did not send its last " + std::to_string(pending) + " bytes";
+      return false;
+    }
+  }
+  if (const int e = device.close(); e != 0) return fail(error, path, e);
+  return true;
+}
+
+}  // namespace
+
+bool sendPrintOutput(const std::string& path, const std::string& bytes, std::string& error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return sendToDevice(path, bytes, error);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return fail(error, path, errno);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeErrno = errno;
+  if (std::fclose(file) != 0) return fail(error, path, errno);
+  if (!written) return fail(error, path, writeErrno);
+  return true;
+}
+
+}  // namespace spw

@@ -1,0 +1,157 @@
+#include "tools/spwtool/print_page.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace spw {
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+constexpr int kLookDpi = 360;
+constexpr int kPageInches = 8;
+
+// What one strike of each ink lets through of red, green and blue.
+constexpr double kInkTransmission[4][3] = {
+    {0.98, 0.90, 0.20},  // yellow
+    {0.15, 0.70, 0.92},  // cyan
+    {0.90, 0.20, 0.60},  // magenta
+    {0.12, 0.12, 0.14},  // black
+};
+
+uint8_t inkBit(int ink) {
+  return static_cast<uint8_t>(1u << (ink - 1));
+}
+
+// The colour of an ink mix: yellow takes blue, cyan red, magenta green;
+// black covers everything.
+std::array<uint8_t, 3> mixColour(int bits) {
+  if (bits & kBlackBit) return {0, 0, 0};
+  return {static_cast<uint8_t>(bits & kCyanBit ? 0 : 255), static_cast<uint8_t>(bits & kMagentaBit ? 0 : 255),
+          static_cast<uint8_t>(bits & kYellowBit ? 0 : 255)};
+}
+
+struct Image {
+  int width = 0, height = 0;
+  bool paletted = true;
+  std::vector<uint8_t> bytes;  // one byte a pixel, or three
+  double dpiAcross = 0, dpiDown = 0;
+};
+
+bool writePng(const std::string& path, const Image& image, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = "cannot write " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = info != nullptr;
+  if (ok && setjmp(png_jmpbuf(png))) ok = false;
+  if (ok) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 image.paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    if (image.paletted) {
+      for (int bits = 0; bits < 16; ++bits) {
+        const auto c = mixColour(bits);
+        palette[bits] = {c[0], c[1], c[2]};
+      }
+      png_set_PLTE(png, info, palette, 16);
+    }
+    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(image.dpiAcross / kMetresPerInch)),
+                 static_cast<png_uint_32>(std::lround(image.dpiDown / kMetresPerInch)), PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(image.width) * (image.paletted ? 1 : 3);
+    for (int y = 0; y < image.height; ++y)
+      png_write_row(png, const_cast<png_bytep>(image.bytes.data() + rowBytes * static_cast<size_t>(y)));
+    png_write_end(png, nullptr);
+  }
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) error = "cannot write " + path;
+  return ok;
+}
+
+int pageWidth(const Paper& paper) {
+  return std::max(kPageInches * kUnitsAcrossPerInch, paper.width);
+}
+
+}  // namespace
+
+bool writePlainPage(const std::string& path, const Paper& paper, PrinterModel model, std::string& error) {
+  Image image;
+  image.width = pageWidth(paper);
+  image.height = std::max(1, paper.height);
+  image.bytes.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+  for (const PaperDot& dot : paper.dots)
+    image.bytes[static_cast<size_t>(dot.y) * static_cast<size_t>(image.width) + static_cast<size_t>(dot.x)] |=
+        inkBit(dot.ink);
+  image.dpiAcross = kUnitsAcrossPerInch;
+  image.dpiDown = verticalUnitsPerInch(model);
+  return writePng(path, image, error);
+}
+
+bool writeLookPage(const std::string& path, const Paper& paper, PrinterModel model, std::string& error) {
+  const double across = static_cast<double>(kLookDpi) / kUnitsAcrossPerInch;
+  const double down = static_cast<double>(kLookDpi) / verticalUnitsPerInch(model);
+  // Pins of 0.34 mm on 9-pin heads and 0.2 mm on 24-pin heads.
+  const double radius = (is24Pin(model) ? 0.20 : 0.34) / 25.4 * kLookDpi / 2;
+  const int width = static_cast<int>(std::ceil(pageWidth(paper) * across));
+  const int height = static_cast<int>(std::ceil(std::max(1, paper.height) * down + radius));
+  // Ink per pixel in sixteenths of a strike, four inks a pixel.
+  std::vector<uint8_t> ink(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+  constexpr int kSamples = 4;
+  for (const PaperDot& dot : paper.dots) {
+    const double cx = (dot.x + 0.5) * across;
+    const double cy = (dot.y + kDotRowUnits / 2.0) * down;
+    const int x0 = std::max(0, static_cast<int>(cx - radius)),
+              x1 = std::min(width - 1, static_cast<int>(cx + radius));
+    const int y0 = std::max(0, static_cast<int>(cy - radius)),
+              y1 = std::min(height - 1, static_cast<int>(cy + radius));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        int inside = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx) {
+            const double dx = x + (sx + 0.5) / kSamples - cx, dy = y + (sy + 0.5) / kSamples - cy;
+            inside += dx * dx + dy * dy <= radius * radius;
+          }
+        uint8_t& amount =
+            ink[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
+                static_cast<size_t>(dot.ink - 1)];
+        amount = static_cast<uint8_t>(std::min(255, amount + inside));
+      }
+  }
+  // What each amount of each ink lets through, per colour.
+  std::vector<std::array<double, 3>> through(256 * 4);
+  for (int i = 0; i < 4; ++i)
+    for (int amount = 0; amount < 256; ++amount)
+      for (int c = 0; c < 3; ++c)
+        through[static_cast<size_t>(i * 256 + amount)][static_cast<size_t>(c)] =
+            std::pow(kInkTransmission[i][c], amount / 16.0);
+  Image image;
+  image.width = width;
+  image.height = height;
+  image.paletted = false;
+  image.dpiAcross = image.dpiDown = kLookDpi;
+  image.bytes.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (size_t p = 0; p < static_cast<size_t>(width) * static_cast<size_t>(height); ++p)
+    for (int c = 0; c < 3; ++c) {
+      double light = 255;
+      for (int i = 0; i < 4; ++i)
+        light *= through[static_cast<size_t>(i * 256 + ink[p * 4 + static_cast<size_t>(i)])]
+                        [static_cast<size_t>(c)];
+      image.bytes[p * 3 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(light));
+    }
+  return writePng(path, image, error);
+}
+
+}  // namespace spw
