@@ -1,6 +1,7 @@
 #include "print/print_command.h"
 
 #include "engine/current_picture.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "print/printer_output.h"
 #include "print/printer_settings.h"
@@ -25,11 +26,13 @@ class PortSink : public PrinterSink {
   }
 };
 
-// The file the dialog chose in its directory: an entry that is there under
-// another case of its letters is the one meant.
-std::string printFilePath(const std::string& directory, const std::string& name) {
-  const std::string entry = findEntryIgnoringCase(directory, name).value_or(name);
-  return directory == "/" ? "/" + entry : directory + "/" + entry;
+// The host file the dialog chose in the current directory: an entry of that
+// DOS name (a short name of a long host name too), or a new one as typed.
+std::string printFilePath(const std::string& name) {
+  std::string host;
+  if (dosDrives().hostPathOf(name, host) == 0) return host;
+  const std::string directory = currentDirectory();
+  return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
 void showCloseError(int code) {
@@ -56,13 +59,14 @@ void printCommand() {
   PrinterSettings& settings = printerSettings;
   if (settings.printerPort == 6) {
     const std::string rememberedName = pictureFileName;
-    const std::string rememberedDirectory = currentDirectory();
+    std::string rememberedDirectory;
+    dosDrives().currentDirectory(0, rememberedDirectory);
     pictureFileName = printFileName(rememberedName);
     runFileDialog('D');
     // The path stays whole, however long: it is the file that is written.
-    settings.printDevice = printFilePath(currentDirectory(), pictureFileName);
+    settings.printDevice = printFilePath(pictureFileName);
     pictureFileName = rememberedName;
-    changeDirectory(rememberedDirectory);
+    if (!rememberedDirectory.empty()) dosDrives().changeDirectory(rememberedDirectory);
     hidePointer();
     if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   }

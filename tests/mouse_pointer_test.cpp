@@ -79,6 +79,16 @@ TEST_F(Pointer, HidingTwiceLeavesTheScreenAlone) {
   EXPECT_FALSE(mousePointer.shown);
 }
 
+TEST_F(Pointer, ShowingTwiceLeavesNoArrowBehind) {
+  paintGrey();
+  system_.moveMouse(100, 100);
+  showPointer();
+  showPointer();
+  hidePointer();
+  EXPECT_EQ(screen().getPixel(102, 104), 3) << "the picture below comes back, not the arrow";
+  EXPECT_EQ(screen().getPixel(101, 101), 3);
+}
+
 TEST_F(Pointer, EdgesOfTheScreen) {
   paintGrey();
   system_.moveMouse(636, 470);  // maxX - 3, and the block reaches below the last row

@@ -71,6 +71,10 @@ void showPointer() {
     mousePointer.buttons = 0;
     return;
   }
+  // Showing a shown arrow again must not save the arrow itself as the
+  // picture below it: that would come back on hiding and get into saved
+  // and printed pictures.
+  if (mousePointer.shown) restoreBackground();
   System::MouseReading mouse = machine().readMouse();
   mousePointer.x = static_cast<uint16_t>(mouse.x);
   mousePointer.y = static_cast<uint16_t>(mouse.y);
