@@ -154,5 +154,26 @@ TEST_F(PrintCommand, APrintFileGetsTheRasterUnderItsWholePath) {
   EXPECT_EQ(beeps(), 0);
 }
 
+// Text goes out as it is (only graphics data has its 0x1A changed), and
+// Esc before a character stops it there.
+TEST_F(PrintCommand, TextIsSentAsItIsUntilEsc) {
+  ASSERT_EQ(openPrintOutput(), 0);
+  printAborted = false;
+  sendPrinterText(
+      std::string("\x1b"
+                  "2\x1a\r\n",
+                  5));
+  EXPECT_FALSE(printAborted);
+  system_.fake.setByteHook([&](uint64_t taken) {
+    if (taken == 7) system_.keys().push({27, 1});  // after "ab"
+  });
+  sendPrinterText("abcd");
+  EXPECT_TRUE(printAborted);
+  EXPECT_EQ(closePrintOutput(), 0);
+  EXPECT_EQ(dir_.read("com1.prn"), std::string("\x1b"
+                                               "2\x1a\r\nab",
+                                               7));
+}
+
 }  // namespace
 }  // namespace spw
