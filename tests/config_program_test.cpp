@@ -54,6 +54,9 @@ TEST_P(ConfigProgram, EveryFaultPrintsItsMessageAndStops) {
       {kDrivers + crlf({"*Drucker=Epson 9"}),
        "Fehler bei der Angabe des Druckertyps !\n"
        "Mögliche Typen sind: Epson9, Epson24, IBMpro9, IBMpro24, Keiner.\n\n"},
+      {kDrivers + crlf({"GeraetCOM2=/dev/ttyUSB0,9600,DSR"}),
+       "Fehler bei der Angabe von \"GeraetCOM2\" !\n"
+       "Gültige Werte sind: Gerätedatei[,Baudrate[,XONXOFF|RTSCTS|KEIN]].\n\n"},
       // Lines with a lone LF keep their last character: 1024 is read, not 102.
       {"STARTAUFL=1024\nDriverNr1024x768=0\nDriverNr800x600=2\n",
        "Für die gewünschte Startauflösung (1024 Punkte) ist keine Treibernummer\nangegeben !\n\n"

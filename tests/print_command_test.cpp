@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "config/app_config.h"
 #include "engine/current_picture.h"
@@ -126,6 +129,50 @@ TEST_F(PrintCommand, ABusyPrinterHasThreeSecondsBeforeTheBoxComes) {
     EXPECT_FALSE(printAborted);
   }
   EXPECT_FALSE(system_.ranDry());
+}
+
+// The print file as the command writes it once the file dialog named it:
+// created anew under its whole path, however long.
+TEST_F(PrintCommand, APrintFileGetsTheRasterUnderItsWholePath) {
+  std::string directory = dir_.path();
+  for (int level = 0; level < 6; ++level) {
+    directory += "/verzeichnis-mit-langem-namen-" + std::to_string(level);
+    std::filesystem::create_directory(directory);
+  }
+  printerSettings.printerPort = kPortFile;
+  printerSettings.printDevice = directory + "/BILD.PRN";
+  ASSERT_GT(printerSettings.printDevice.size(), 200u);
+  std::ofstream(printerSettings.printDevice, std::ios::binary) << "an older print, longer than nothing";
+  const std::string expected = uninterrupted();
+  printAborted = false;
+  ASSERT_TRUE(printerReady());
+  ASSERT_EQ(openPrintOutput(), 0);
+  EXPECT_EQ(printPicture(pictureParams.scheme), PrintOutcome::Done);
+  EXPECT_EQ(closePrintOutput(), 0);
+  std::ifstream in(printerSettings.printDevice, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == expected);
+  EXPECT_EQ(beeps(), 0);
+}
+
+// Text goes out as it is (only graphics data has its 0x1A changed), and
+// Esc before a character stops it there.
+TEST_F(PrintCommand, TextIsSentAsItIsUntilEsc) {
+  ASSERT_EQ(openPrintOutput(), 0);
+  printAborted = false;
+  sendPrinterText(
+      std::string("\x1b"
+                  "2\x1a\r\n",
+                  5));
+  EXPECT_FALSE(printAborted);
+  system_.fake.setByteHook([&](uint64_t taken) {
+    if (taken == 7) system_.keys().push({27, 1});  // after "ab"
+  });
+  sendPrinterText("abcd");
+  EXPECT_TRUE(printAborted);
+  EXPECT_EQ(closePrintOutput(), 0);
+  EXPECT_EQ(dir_.read("com1.prn"), std::string("\x1b"
+                                               "2\x1a\r\nab",
+                                               7));
 }
 
 }  // namespace

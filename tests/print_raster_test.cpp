@@ -37,7 +37,8 @@ class MemorySink : public PrinterSink {
 // The shade limits of the static passes, the user-interface indices and the
 // black of points that did not escape: one value a column, in this order.
 std::vector<uint8_t> limitValues() {
-  std::vector<uint8_t> values = {0, 1, 15};
+  std::vector<uint8_t> values = {0};
+  for (int ui = 1; ui <= 15; ++ui) values.push_back(static_cast<uint8_t>(ui));
   for (int base : {16, 50, 84, 118, 152, 186})
     for (int offset : {0, 7, 8, 16, 17, 24, 25, 33}) values.push_back(static_cast<uint8_t>(base + offset));
   for (int grey : {220, 227, 228, 236, 237, 244, 245, 253}) values.push_back(static_cast<uint8_t>(grey));

@@ -16,12 +16,14 @@ constexpr double kMetresPerInch = 0.0254;
 constexpr int kLookDpi = 360;
 constexpr int kPageInches = 8;
 
-// What one strike of each ink lets through of red, green and blue.
+// What one strike of each ink lets through of red, green and blue. Dots
+// overlap about two and a half times across a line, so one pass of full
+// dots gives the ribbon's colour and four passes a dark one.
 constexpr double kInkTransmission[4][3] = {
-    {0.98, 0.90, 0.20},  // yellow
-    {0.15, 0.70, 0.92},  // cyan
-    {0.90, 0.20, 0.60},  // magenta
-    {0.12, 0.12, 0.14},  // black
+    {0.99, 0.97, 0.45},  // yellow
+    {0.45, 0.93, 0.98},  // cyan
+    {0.96, 0.45, 0.80},  // magenta
+    {0.35, 0.35, 0.37},  // black
 };
 
 uint8_t inkBit(int ink) {
