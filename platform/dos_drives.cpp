@@ -151,41 +151,45 @@ void DosDrives::letterMounts() {
   }
 }
 
-// The drive with the longest root holding the host working directory, and
-// in it the deepest directory that has a DOS name all the way and fits.
 void DosDrives::enterStartDirectory() {
   startHostDirectory_ = workingDirectory();
+  enterHostDirectory(startHostDirectory_);
+  startDirectory_ =
+      dosPath(currentDrive_, drives_.count(currentDrive_) ? drives_[currentDrive_].current : Place{});
+}
+
+// The drive with the longest root holding the host directory, and in it the
+// deepest directory that has a DOS name all the way and fits.
+int DosDrives::enterHostDirectory(const std::string& host) {
   char best = 0;
   std::vector<std::string> names, bestNames;
   for (const auto& [letter, drive] : drives_)
-    if (namesBelow(drive.root, startHostDirectory_, names) &&
-        (!best || drive.root.size() > drives_[best].root.size())) {
+    if (namesBelow(drive.root, host, names) && (!best || drive.root.size() > drives_[best].root.size())) {
       best = letter;
       bestNames = names;
     }
-  currentDrive_ = best ? best : 'C';
+  if (!best) return kPathNotFound;
+  currentDrive_ = best;
   Place place;
-  if (best) {
-    std::vector<HostEntry> entries;
-    for (const std::string& name : bestNames) {
-      if (readHostDirectory(hostPath(best, place), entries) != 0) break;
-      auto entry = std::find_if(entries.begin(), entries.end(),
-                                [&](const HostEntry& e) { return e.host == name && e.directory; });
-      if (entry == entries.end()) break;
-      place.dos.push_back(entry->dos);
-      place.host.push_back(entry->host);
-      if (dosPath(best, place).size() > kMaxDosDirectory) {
-        place.dos.pop_back();
-        place.host.pop_back();
-        break;
-      }
-    }
-    drives_[best].current = place;
-    if (chdir(hostPath(best, place).c_str()) != 0) {
-      // The process stays where it was; the next change of directory follows.
+  std::vector<HostEntry> entries;
+  for (const std::string& name : bestNames) {
+    if (readHostDirectory(hostPath(best, place), entries) != 0) break;
+    auto entry = std::find_if(entries.begin(), entries.end(),
+                              [&](const HostEntry& e) { return e.host == name && e.directory; });
+    if (entry == entries.end()) break;
+    place.dos.push_back(entry->dos);
+    place.host.push_back(entry->host);
+    if (dosPath(best, place).size() > kMaxDosDirectory) {
+      place.dos.pop_back();
+      place.host.pop_back();
+      break;
     }
   }
-  startDirectory_ = dosPath(currentDrive_, place);
+  drives_[best].current = place;
+  if (chdir(hostPath(best, place).c_str()) != 0) {
+    // The process stays where it was; the next change of directory follows.
+  }
+  return 0;
 }
 
 bool DosDrives::driveExists(char letter) const {

@@ -97,6 +97,9 @@ class DosDrives {
   // leads above the root. On failure nothing changes.
   int changeDirectory(std::string_view dosPath);
   int changeDrive(char letter);
+  // Makes the directory of a host path current, with its drive: to come
+  // back where a command started, whatever short names changed meanwhile.
+  int enterHostDirectory(const std::string& hostPath);
 
   // The entries of a directory matching "DIR\MASK" (for example
   // "D:\BILDER\*.SPW"): files, and directories too when `withDirectories`.

@@ -59,14 +59,14 @@ void printCommand() {
   PrinterSettings& settings = printerSettings;
   if (settings.printerPort == 6) {
     const std::string rememberedName = pictureFileName;
-    std::string rememberedDirectory;
-    dosDrives().currentDirectory(0, rememberedDirectory);
+    // By its host path: the short names on the way may change meanwhile.
+    const std::string rememberedDirectory = currentDirectory();
     pictureFileName = printFileName(rememberedName);
     runFileDialog('D');
     // The path stays whole, however long: it is the file that is written.
     settings.printDevice = printFilePath(pictureFileName);
     pictureFileName = rememberedName;
-    if (!rememberedDirectory.empty()) dosDrives().changeDirectory(rememberedDirectory);
+    dosDrives().enterHostDirectory(rememberedDirectory);
     hidePointer();
     if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   }
