@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -192,9 +193,17 @@ TEST(HostPrinterDevice, ASerialLineIsRawAndEightBitsWide) {
     sent += static_cast<char>(b);
     ASSERT_EQ(device.writeByte(static_cast<uint8_t>(b)), 0);
   }
-  std::string received(512, '\0');
-  const ssize_t got = ::read(master, received.data(), received.size());
-  received.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  // The line hands the bytes over in pieces: read until all are there.
+  std::string received;
+  char chunk[512];
+  struct pollfd watch {
+    master, POLLIN, 0
+  };
+  while (received.size() < sent.size() && ::poll(&watch, 1, 5000) > 0) {
+    const ssize_t got = ::read(master, chunk, sizeof chunk);
+    if (got <= 0) break;
+    received.append(chunk, static_cast<size_t>(got));
+  }
   EXPECT_EQ(received, sent);
   EXPECT_EQ(device.close(), 0);
   // The usual handshake: XON/XOFF.
