@@ -18,14 +18,13 @@ namespace {
 constexpr uint8_t kScanAltX = 45;
 constexpr uint8_t kScanAltF4 = 107;
 
-template <PictureReal R, int Formula, bool Dynamic>
+template <PictureReal R, int Formula>
 uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
                         const std::atomic<bool>* stop) {
   const R threshold = kernel.threshold;
   const uint32_t depth = kernel.depth;
   const R two = realFromInt<R>(2);
   const R three = realFromInt<R>(3);
-  const auto count = static_cast<uint32_t>(kernel.colours.count);
   uint64_t iterations = 0;
   for (int j = 0; j < columns; ++j) {
     if (stop && stop->load(std::memory_order_relaxed)) break;
@@ -48,13 +47,7 @@ uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int 
       m = t2 + t1;
     } while (m <= threshold && k <= depth);
     iterations += k;
-    if (!(m > threshold)) {
-      colours[j] = 0;
-    } else if constexpr (Dynamic) {
-      colours[j] = escapedColour(kernel, k, m);
-    } else {
-      colours[j] = kernel.colours.list[k % count];
-    }
+    colours[j] = m > threshold ? escapedColour(kernel, k, m) : 0;
   }
   return iterations;
 }
@@ -105,7 +98,13 @@ RowKernel<R> makeRowKernel(const BasicPictureParams<R>& params) {
   kernel.threshold = realFromInt<R>(params.iterLimit);
   kernel.scheme = params.scheme;
   kernel.colours = schemeColours(params.scheme);
-  if (kernel.colours.dynamic) kernel.normaliser = dynamicNormaliser<R>(params.iterLimit);
+  if (kernel.colours.dynamic) {
+    kernel.normaliser = dynamicNormaliser<R>(params.iterLimit);
+  } else {
+    kernel.countColours.resize(size_t{params.depth} + 2);
+    for (uint32_t k = 0; k < kernel.countColours.size(); ++k)
+      kernel.countColours[k] = kernel.colours.list[k % static_cast<uint32_t>(kernel.colours.count)];
+  }
   return kernel;
 }
 
@@ -123,12 +122,8 @@ std::vector<R> columnValues(R x1, R dx, int columns) {
 template <PictureReal R>
 uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
                     const std::atomic<bool>* stop) {
-  bool dynamic = kernel.colours.dynamic;
-  if (kernel.formula == 2)
-    return dynamic ? computeRowWith<R, 2, true>(kernel, cy, columnX, columns, colours, stop)
-                   : computeRowWith<R, 2, false>(kernel, cy, columnX, columns, colours, stop);
-  return dynamic ? computeRowWith<R, 1, true>(kernel, cy, columnX, columns, colours, stop)
-                 : computeRowWith<R, 1, false>(kernel, cy, columnX, columns, colours, stop);
+  if (kernel.formula == 2) return computeRowWith<R, 2>(kernel, cy, columnX, columns, colours, stop);
+  return computeRowWith<R, 1>(kernel, cy, columnX, columns, colours, stop);
 }
 
 template <PictureReal R>

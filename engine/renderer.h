@@ -25,6 +25,9 @@ struct RowKernel {
   R normaliser{};  // dynamic schemes: ((T + 1) / 30)^2 at 48-bit precision
   int scheme = 1;
   SchemeColours colours;
+  // Static schemes: list[k mod count] for every k up to depth + 1, so that
+  // no point pays for a division.
+  std::vector<uint8_t> countColours;
 };
 
 template <PictureReal R>
@@ -36,7 +39,8 @@ RowKernel<R> makeRowKernel(const BasicPictureParams<R>& params);
 template <PictureReal R>
 inline uint8_t escapedColour(const RowKernel<R>& kernel, uint32_t k, R m) {
   const auto count = static_cast<uint32_t>(kernel.colours.count);
-  if (!kernel.colours.dynamic) return kernel.colours.list[k % count];
+  if (!kernel.colours.dynamic)
+    return k < kernel.countColours.size() ? kernel.countColours[k] : kernel.colours.list[k % count];
   double distance = std::round(toDouble(realSqrt(m / kernel.normaliser)));
   int r = static_cast<int>(std::fmod(distance, 34.0));
   int base = kernel.colours.list[k % count];

@@ -77,22 +77,31 @@ void RowPipeline::work() {
     const auto index = static_cast<size_t>(row - first_);
     uint8_t* colours = colours_.data() + index * static_cast<size_t>(columns_);
     const uint64_t iterations = rowWork_(row, colours, stop_);
+    bool allDone = false;
     {
       std::lock_guard lock(mutex_);
       iterations_[index] = iterations;
       done_[index] = true;
+      allDone = ++rowsDone_ == static_cast<int>(done_.size());
     }
-    rowDone_.notify_one();
+    if (allDone) rowDone_.notify_one();
   }
 }
 
 const uint8_t* RowPipeline::row(int i, uint64_t& iterations, const std::function<void()>& whileWaiting) {
   const auto index = static_cast<size_t>(i - first_);
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastCall = Clock::now();
   std::unique_lock lock(mutex_);
-  while (!rowDone_.wait_for(lock, std::chrono::milliseconds(10), [&] { return bool(done_[index]); })) {
+  // Only the last row wakes this thread; until then it looks every
+  // millisecond, which costs less than a wake-up for every row.
+  while (!done_[index]) {
+    rowDone_.wait_for(lock, std::chrono::milliseconds(1));
+    if (done_[index] || !whileWaiting || Clock::now() - lastCall < std::chrono::milliseconds(10)) continue;
     lock.unlock();
-    if (whileWaiting) whileWaiting();
+    whileWaiting();
     lock.lock();
+    lastCall = Clock::now();
   }
   iterations = iterations_[index];
   return colours_.data() + index * static_cast<size_t>(columns_);

@@ -67,7 +67,8 @@ class RowPipeline {
   const RowWork rowWork_;
   std::vector<uint8_t> colours_;
   std::vector<uint64_t> iterations_;
-  std::vector<bool> done_;  // guarded by mutex_
+  std::vector<bool> done_;  // guarded by mutex_, as is rowsDone_
+  int rowsDone_ = 0;
   std::atomic<int> nextRow_;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;

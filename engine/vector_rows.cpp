@@ -8,6 +8,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 HWY_BEFORE_NAMESPACE();
@@ -40,6 +41,7 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
   const double idleCx = std::numeric_limits<double>::quiet_NaN();
 
   HWY_ALIGN double laneCx[L];
+  HWY_ALIGN double laneEnd[L];  // the step at which the lane reaches the depth
   HWY_ALIGN double laneM[N];
   int laneColumn[L];
   uint64_t laneStart[L];
@@ -53,11 +55,13 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
       laneColumn[lane] = nextColumn;
       laneCx[lane] = columnX[nextColumn++];
       laneStart[lane] = step;
+      laneEnd[lane] = static_cast<double>(step + depth + 1);
       ++running;
     } else {
       laneColumn[lane] = -1;
       laneCx[lane] = idleCx;
       laneStart[lane] = kNever;
+      laneEnd[lane] = -1.0;
     }
   };
   for (size_t lane = 0; lane < L; ++lane) take(lane);
@@ -65,7 +69,11 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
 
   const V vThreshold = hn::Set(d, threshold);
   const V vCy = hn::Set(d, cy);
-  const V two = hn::Set(d, 2.0);
+  // The compiler turns a multiplication by a known 2 into zi + zi, which is
+  // exact too but loads the adder, already the busier unit; hiding the value
+  // keeps the multiplier doing it.
+  volatile double opaqueTwo = 2.0;
+  const V two = hn::Set(d, opaqueTwo);
   const V three = hn::Set(d, 3.0);
   V zr[U], zi[U], cx[U], m[U];
   for (size_t u = 0; u < U; ++u) {
@@ -97,38 +105,38 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
 
     // Some lanes are done: colour their points and give them new columns.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
+    bool earliestLeft = false;  // the deadline moves only when its lane leaves
     for (size_t u = 0; u < U; ++u) {
-      uint8_t bits[8] = {};
-      hn::StoreMaskBits(d, hn::Gt(m[u], vThreshold), bits);
+      auto fresh = hn::Gt(m[u], vThreshold);
       if (step == deadline)
-        for (size_t l = 0; l < N; ++l)
-          if (laneStart[u * N + l] + depth + 1 == step) bits[0] |= static_cast<uint8_t>(1u << l);
-      if (bits[0] == 0) continue;
+        fresh = hn::Or(fresh, hn::Eq(hn::Load(d, laneEnd + u * N), hn::Set(d, static_cast<double>(step))));
+      if (hn::AllFalse(d, fresh)) continue;
+      uint8_t bits[8] = {};
+      hn::StoreMaskBits(d, fresh, bits);
       hn::Store(m[u], d, laneM);
-      for (size_t l = 0; l < N; ++l) {
-        if (((bits[0] >> l) & 1) == 0) continue;
-        const size_t lane = u * N + l;
+      for (unsigned done = bits[0]; done != 0; done &= done - 1) {
+        const size_t lane = u * N + static_cast<size_t>(std::countr_zero(done));
         const auto k = static_cast<uint32_t>(step - laneStart[lane]);
+        earliestLeft |= laneStart[lane] + depth + 1 == deadline;
         iterations += k;
-        const double mLane = laneM[l];
+        const double mLane = laneM[lane - u * N];
         colours[laneColumn[lane]] = mLane > threshold ? escapedColour(kernel, k, mLane) : 0;
         --running;
         take(lane);
       }
-      const auto fresh = hn::LoadMaskBits(d, bits);
       zr[u] = hn::IfThenZeroElse(fresh, zr[u]);
       zi[u] = hn::IfThenZeroElse(fresh, zi[u]);
       cx[u] = hn::Load(d, laneCx + u * N);
     }
     if (running == 0) return iterations;
-    deadline = *std::min_element(laneStart, laneStart + L) + depth + 1;
+    if (earliestLeft) deadline = *std::min_element(laneStart, laneStart + L) + depth + 1;
   }
 }
 
 uint64_t EscapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
                    uint8_t* colours, const std::atomic<bool>* stop) {
   // About a dozen lanes cover the latency of one iteration.
-  constexpr size_t kVectors = std::max<size_t>(1, 12 / hn::MaxLanes(hn::ScalableTag<double>()));
+  constexpr size_t kVectors = std::max<size_t>(1, 16 / hn::MaxLanes(hn::ScalableTag<double>()));
   if (kernel.formula == 2) return escapeRow<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
   return escapeRow<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
 }
