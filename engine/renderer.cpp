@@ -1,5 +1,9 @@
 #include "engine/renderer.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -73,7 +77,13 @@ int defaultThreadCount() {
     auto [last, ec] = std::from_chars(text, end, value);
     if (ec == std::errc() && last == end && value >= 1 && value <= kMaxThreads) return value;
   }
-  const unsigned cores = std::thread::hardware_concurrency();
+  // The cores this process may run on, which a container or taskset can
+  // make fewer than the machine has.
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
   return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
 }
 

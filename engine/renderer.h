@@ -86,7 +86,7 @@ struct RenderSettings {
 };
 
 // SPW_THREADS when it holds a number from 1 to kMaxThreads, else the number
-// of cores.
+// of cores the process may run on.
 constexpr int kMaxThreads = 256;
 int defaultThreadCount();
 
