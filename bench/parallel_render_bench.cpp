@@ -1,7 +1,8 @@
 // The picture computation at 1024x768 on the four ready-made pictures and a
 // deep zoom, side by side: the plain loop on one thread, the vector kernel
-// on one thread, and the pool on two threads and on every core, for both
-// reals. Run it in a Release build; the pictures are the same in all.
+// on one thread, and the pool (with the vector kernel where it pays) on two
+// threads and on every core, for both reals. Run it in a Release build; the
+// pictures are the same in all.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -58,6 +59,8 @@ void registerReal(const char* realName, bool withVector) {
   if (withVector) modes.push_back({"vector-1-thread", {1, true}});
   modes.push_back({"pool-2-threads", {2, true}});
   modes.push_back({"pool-" + std::to_string(cores) + "-threads", {cores, true}});
+  // The plain loop on every core: how the rows alone scale.
+  if (withVector) modes.push_back({"plain-loop-pool-" + std::to_string(cores) + "-threads", {cores, false}});
   for (const BenchPicture& picture : pictures)
     for (const Mode& mode : modes)
       benchmark::RegisterBenchmark((std::string(realName) + "/" + picture.name + "/" + mode.name).c_str(),
@@ -71,11 +74,10 @@ void registerReal(const char* realName, bool withVector) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::AddCustomContext(
-      "vector kernel", vectorRowsAvailable() ? vectorTargetName(vectorRowsTarget()) : "none (plain loop)");
+  benchmark::AddCustomContext("vector instructions", vectorTargetName(vectorRowsTarget()));
   benchmark::AddCustomContext("threads for every core", std::to_string(defaultThreadCount()));
-  registerReal<double>("double", vectorRowsAvailable());
-  registerReal<Real48>("real48", false);
+  registerReal<double>("double", vectorRowsAvailable<double>());
+  registerReal<Real48>("real48", vectorRowsAvailable<Real48>());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

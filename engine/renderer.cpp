@@ -37,18 +37,7 @@ uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int 
     uint32_t k = 0;
     do {
       ++k;
-      R t1 = zi * zi;
-      R t2 = zr * zr;
-      if constexpr (Formula == 1) {
-        zi = (two * zi) * zr - cy;
-        zr = (t2 - t1) - cx;
-      } else {
-        const R threeZr = three * zr;
-        R newZi = (threeZr * zr) * zi - zi * t1 - cy;
-        zr = zr * t2 - threeZr * t1 - cx;
-        zi = newZi;
-      }
-      m = t2 + t1;
+      m = escapeStep<Formula>(zr, zi, cx, cy, two, three);
     } while (m <= threshold && k <= depth);
     iterations += k;
     colours[j] = m > threshold ? escapedColour(kernel, k, m) : 0;
@@ -56,15 +45,14 @@ uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int 
   return iterations;
 }
 
-// The row computation of a picture: the plain loop, or for double the vector
-// kernel, which gives the same colours.
+// The row computation of a picture: the plain loop, or the vector kernel,
+// which gives the same colours.
 template <PictureReal R>
 using RowFunction = uint64_t (*)(const RowKernel<R>&, R, const R*, int, uint8_t*, const std::atomic<bool>*);
 
 template <PictureReal R>
 RowFunction<R> rowFunction(const RenderSettings& settings) {
-  if constexpr (std::is_same_v<R, double>)
-    if (settings.vector && vectorRowsAvailable()) return computeRowVector;
+  if (settings.vector && vectorRowsAvailable<R>()) return computeRowVector;
   return computeRow<R>;
 }
 

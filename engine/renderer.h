@@ -33,6 +33,25 @@ struct RowKernel {
 template <PictureReal R>
 RowKernel<R> makeRowKernel(const BasicPictureParams<R>& params);
 
+// One step of the iteration, in the picture's order of operations: z is
+// replaced by z^2 - c (formula 1) or z^3 - c (formula 2); returns m, the
+// squared modulus of the old z. two and three are those numbers as R.
+template <int Formula, PictureReal R>
+inline R escapeStep(R& zr, R& zi, R cx, R cy, R two, R three) {
+  const R t1 = zi * zi;
+  const R t2 = zr * zr;
+  if constexpr (Formula == 1) {
+    zi = (two * zi) * zr - cy;
+    zr = (t2 - t1) - cx;
+  } else {
+    const R threeZr = three * zr;
+    const R newZi = (threeZr * zr) * zi - zi * t1 - cy;
+    zr = zr * t2 - threeZr * t1 - cx;
+    zi = newZi;
+  }
+  return t2 + t1;
+}
+
 // The colour of a point that escaped after k iterations with the squared
 // modulus m > T. A dynamic scheme moves the base of the group picked by k by
 // the distance D = round(sqrt(m / N)) within the group.

@@ -11,63 +11,30 @@
 #include <bit>
 #include <limits>
 
+#include "engine/vector_lanes.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace spw::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Each lane computes one point; a lane whose point is done takes the next
-// column at once, so lanes never wait for each other until the row runs
-// out. U independent vectors are interleaved because one iteration is a
-// chain of dependent multiplies and subtractions: a single vector would
-// wait for it. A lane tests m > T where the plain loop tests m <= T: m is
-// never NaN while a point runs (z is finite after a step from |z|^2 <= T),
-// so both say the same, and a lane with nothing left to do gets cx = NaN,
-// whose m is NaN from then on and never escapes.
-//
-// The iteration count of a lane is g - start, g counting the steps of the
-// whole row; the depth is reached at a common deadline, the earliest
-// start + depth + 1 of the running lanes, so no per-lane counter is needed.
+// Lanes are kept by LaneTable. U independent vectors are interleaved
+// because one iteration is a chain of dependent multiplies and
+// subtractions: a single vector would wait for it. A lane tests m > T where
+// the plain loop tests m <= T: m is never NaN while a point runs (z is
+// finite after a step from |z|^2 <= T), so both say the same, and a lane
+// with nothing left to do gets cx = NaN, whose m is NaN from then on and
+// never escapes.
 template <int Formula, size_t U>
 uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
                    uint8_t* colours, const std::atomic<bool>* stop) {
   const hn::ScalableTag<double> d;
   using V = hn::Vec<decltype(d)>;
   constexpr size_t N = hn::MaxLanes(d);
-  constexpr size_t L = U * N;
-  constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
-  const double threshold = kernel.threshold;
-  const uint64_t depth = kernel.depth;
-  const double idleCx = std::numeric_limits<double>::quiet_NaN();
+  LaneTable<double, U * N> lanes(kernel, cy, columnX, columns, std::numeric_limits<double>::quiet_NaN(), cy);
+  if (!lanes.anyRunning()) return 0;
 
-  HWY_ALIGN double laneCx[L];
-  HWY_ALIGN double laneEnd[L];  // the step at which the lane reaches the depth
-  HWY_ALIGN double laneM[N];
-  int laneColumn[L];
-  uint64_t laneStart[L];
-  int nextColumn = 0;
-  int running = 0;
-  uint64_t step = 0;
-  uint64_t iterations = 0;
-
-  auto take = [&](size_t lane) {
-    if (nextColumn < columns) {
-      laneColumn[lane] = nextColumn;
-      laneCx[lane] = columnX[nextColumn++];
-      laneStart[lane] = step;
-      laneEnd[lane] = static_cast<double>(step + depth + 1);
-      ++running;
-    } else {
-      laneColumn[lane] = -1;
-      laneCx[lane] = idleCx;
-      laneStart[lane] = kNever;
-      laneEnd[lane] = -1.0;
-    }
-  };
-  for (size_t lane = 0; lane < L; ++lane) take(lane);
-  if (running == 0) return 0;
-
-  const V vThreshold = hn::Set(d, threshold);
+  const V vThreshold = hn::Set(d, kernel.threshold);
   const V vCy = hn::Set(d, cy);
   // The compiler turns a multiplication by a known 2 into zi + zi, which is
   // exact too but loads the adder, already the busier unit; hiding the value
@@ -79,9 +46,10 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
   for (size_t u = 0; u < U; ++u) {
     zr[u] = hn::Zero(d);
     zi[u] = hn::Zero(d);
-    cx[u] = hn::Load(d, laneCx + u * N);
+    cx[u] = hn::Load(d, lanes.cx + u * N);
   }
-  uint64_t deadline = depth + 1;
+  uint64_t step = 0, iterations = 0;
+  uint64_t deadline = lanes.deadline();
 
   for (;;) {
     ++step;
@@ -109,34 +77,31 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
     for (size_t u = 0; u < U; ++u) {
       auto fresh = hn::Gt(m[u], vThreshold);
       if (step == deadline)
-        fresh = hn::Or(fresh, hn::Eq(hn::Load(d, laneEnd + u * N), hn::Set(d, static_cast<double>(step))));
+        fresh = hn::Or(fresh, hn::Eq(hn::Load(d, lanes.end + u * N), hn::Set(d, static_cast<double>(step))));
       if (hn::AllFalse(d, fresh)) continue;
       uint8_t bits[8] = {};
       hn::StoreMaskBits(d, fresh, bits);
+      HWY_ALIGN double laneM[N];
       hn::Store(m[u], d, laneM);
       for (unsigned done = bits[0]; done != 0; done &= done - 1) {
-        const size_t lane = u * N + static_cast<size_t>(std::countr_zero(done));
-        const auto k = static_cast<uint32_t>(step - laneStart[lane]);
-        earliestLeft |= laneStart[lane] + depth + 1 == deadline;
-        iterations += k;
-        const double mLane = laneM[lane - u * N];
-        colours[laneColumn[lane]] = mLane > threshold ? escapedColour(kernel, k, mLane) : 0;
-        --running;
-        take(lane);
+        const auto l = static_cast<size_t>(std::countr_zero(done));
+        earliestLeft |= lanes.startedFor(u * N + l, deadline);
+        iterations += lanes.finish(u * N + l, step, laneM[l], colours);
       }
       zr[u] = hn::IfThenZeroElse(fresh, zr[u]);
       zi[u] = hn::IfThenZeroElse(fresh, zi[u]);
-      cx[u] = hn::Load(d, laneCx + u * N);
+      cx[u] = hn::Load(d, lanes.cx + u * N);
     }
-    if (running == 0) return iterations;
-    if (earliestLeft) deadline = *std::min_element(laneStart, laneStart + L) + depth + 1;
+    if (!lanes.anyRunning()) return iterations;
+    if (earliestLeft) deadline = lanes.deadline();
   }
 }
 
 uint64_t EscapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
                    uint8_t* colours, const std::atomic<bool>* stop) {
-  // About a dozen lanes cover the latency of one iteration.
-  constexpr size_t kVectors = std::max<size_t>(1, 16 / hn::MaxLanes(hn::ScalableTag<double>()));
+  // Sixteen lanes cover the latency of one iteration; more than four
+  // vectors do not fit the registers.
+  constexpr size_t kVectors = std::clamp<size_t>(16 / hn::MaxLanes(hn::ScalableTag<double>()), 1, 4);
   if (kernel.formula == 2) return escapeRow<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
   return escapeRow<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
 }
@@ -158,9 +123,14 @@ int64_t vectorRowsTarget() {
   return HWY_DYNAMIC_DISPATCH(KernelTarget)();
 }
 
-bool vectorRowsAvailable() {
-  // The emulated targets are slower than the plain loop.
+template <>
+bool vectorRowsAvailable<double>() {
   return (vectorRowsTarget() & (HWY_EMU128 | HWY_SCALAR)) == 0;
+}
+
+template <>
+bool vectorRowsAvailable<Real48>() {
+  return (vectorRowsTarget() & (HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL)) != 0;
 }
 
 uint64_t computeRowVector(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,

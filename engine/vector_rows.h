@@ -1,6 +1,6 @@
-// The double row computation on several columns at once, on the widest
-// vector instructions the processor has (chosen at run time). Every lane does
-// the plain loop's operations in the plain loop's order, without fused
+// The row computation on several columns at once, on the widest vector
+// instructions the processor has (chosen at run time). Every lane does the
+// plain loop's operations in the plain loop's order, without fused
 // multiply-add, and leaves at the same iteration, so the colours are the
 // plain loop's bit for bit.
 #pragma once
@@ -13,12 +13,19 @@
 
 namespace spw {
 
-// Whether the processor has vector instructions for the kernel; without
-// them a picture is computed by the plain loop.
+// Whether the vector kernel for the real beats the plain loop on this
+// processor; where not, pictures are computed by the plain loop. Double
+// needs a vector unit (SSSE3 or later), the 48-bit real AVX2: before it the
+// 64-bit integer tests are slow or emulated and the lanes barely pay.
+template <PictureReal R>
 bool vectorRowsAvailable();
 
-// computeRow for double: the same colours and the same iteration count.
+// computeRow on vector lanes: the same colours and the same iteration count.
 uint64_t computeRowVector(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
+                          uint8_t* colours, const std::atomic<bool>* stop = nullptr);
+// The 48-bit lanes round every result as Real48 does and leave the rare
+// results Real48 rounds the slow way to Real48 itself.
+uint64_t computeRowVector(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                           uint8_t* colours, const std::atomic<bool>* stop = nullptr);
 
 // For tests and benchmarks: the instruction sets the kernel is built for

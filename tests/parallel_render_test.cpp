@@ -1,6 +1,7 @@
-// Pictures computed on several threads and with the vector kernel, against
+// Pictures computed on several threads and with the vector kernels, against
 // the same pictures computed by the plain loop on one thread: every pixel,
-// every iteration, and the same stop and continuation after a key.
+// every iteration, and the same stop and continuation after a key, for
+// both reals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,9 +26,9 @@ struct PictureCase {
 
 const PictureCase pictureCases[] = {
     {"AppleScheme1", "-0.9", "2.3", "-1.2", "1.2", 100, 50, 1, 1, 640},
-    {"SpiralDynamic5At800", "0.741", "0.749", "-0.116", "-0.11", 500, 80, 1, 5, 800},
+    {"SpiralDynamic5", "0.741", "0.749", "-0.116", "-0.11", 500, 80, 1, 5, 640},
     {"Formula2Scheme19At1024", "-2", "2", "-1.85", "1.85", 5000, 40, 2, 19, 1024},
-    {"Formula2UnsymmetricDynamic8", "-1.5", "1.3", "-0.9", "1.2", 3000, 80, 2, 8, 640},
+    {"Formula2UnsymmetricDynamic8At800", "-1.5", "1.3", "-0.9", "1.2", 3000, 80, 2, 8, 800},
     // Only 65 points stay inside: most lanes leave early, a few run to the depth.
     {"FewPointsReachTheDepth", "1.9", "2.0", "-0.0374", "0.0375", 100, 300, 1, 14, 640},
     // 1.3e-7 wide, where 40 bits and 53 bits both barely tell the columns apart.
@@ -95,8 +96,8 @@ class ParallelPictures : public ::testing::TestWithParam<std::tuple<PictureCase,
       int threads;
       bool vector;
     };
-    std::vector<Way> ways = {{2, false}, {all, false}};
-    if constexpr (std::is_same_v<R, double>) ways.insert(ways.end(), {{1, true}, {2, true}, {all, true}});
+    // The vector kernel on one thread is the same code as on two.
+    const Way ways[] = {{2, false}, {2, true}, {all, false}, {all, true}};
     for (const Way& way : ways) {
       const Picture picture = render<R>(c, {way.threads, way.vector});
       SCOPED_TRACE(std::to_string(way.threads) + " threads, " + (way.vector ? "vector" : "plain loop"));
@@ -105,15 +106,14 @@ class ParallelPictures : public ::testing::TestWithParam<std::tuple<PictureCase,
       EXPECT_EQ(picture.iterations, plain.iterations);
       EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
     }
-    if constexpr (std::is_same_v<R, double>) {
-      // The instruction sets of processors older than this one.
-      for (int64_t target : vectorRowsTargets()) {
-        TargetRestriction restriction(target);
-        const Picture picture = render<R>(c, {all, true});
-        SCOPED_TRACE(vectorTargetName(target));
-        EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
-        EXPECT_EQ(picture.iterations, plain.iterations);
-      }
+    // The instruction sets of processors older than this one.
+    for (int64_t target : vectorRowsTargets()) {
+      if (target == vectorRowsTargets().front()) continue;  // done above
+      TargetRestriction restriction(target);
+      const Picture picture = render<R>(c, {all, true});
+      SCOPED_TRACE(vectorTargetName(target));
+      EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
+      EXPECT_EQ(picture.iterations, plain.iterations);
     }
   }
 };
@@ -134,47 +134,71 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParallelPictures,
 
 // The kernel on every instruction set, the emulated ones included, row by
 // row against the plain loop: colours and iteration counts.
-TEST(VectorRows, EveryInstructionSetGivesThePlainLoopsRows) {
-  for (const PictureCase& c : pictureCases) {
-    const BasicPictureParams<double> p = paramsOf<double>(c);
-    const RowKernel<double> kernel = makeRowKernel(p);
-    const int columns = c.width;
-    const int rows = c.width * 3 / 4;
-    const double dx = (p.x2 - p.x1) / (columns - 1), dy = (p.y1 - p.y2) / (rows - 1);
-    const std::vector<double> columnX = columnValues(p.x1, dx, columns);
-    std::vector<uint8_t> expected(static_cast<size_t>(columns)), actual(static_cast<size_t>(columns));
-    for (int64_t target : vectorRowsTargets()) {
-      TargetRestriction restriction(target);
-      ASSERT_EQ(vectorRowsTarget(), target);
-      double cy = p.y2;
-      for (int row = 0; row < rows; ++row, cy = cy + dy) {
-        if (row % 37 != 0) continue;
-        const uint64_t plainIterations = computeRow(kernel, cy, columnX.data(), columns, expected.data());
-        const uint64_t vectorIterations =
-            computeRowVector(kernel, cy, columnX.data(), columns, actual.data());
-        ASSERT_EQ(vectorIterations, plainIterations)
-            << c.name << " " << vectorTargetName(target) << " row " << row;
-        ASSERT_TRUE(actual == expected) << c.name << " " << vectorTargetName(target) << " row " << row << ", "
-                                        << firstDifference(actual, expected, columns);
-      }
+template <PictureReal R>
+void expectTheRowsOfThePlainLoop(const PictureCase& c, int everyNthRow) {
+  const BasicPictureParams<R> p = paramsOf<R>(c);
+  const RowKernel<R> kernel = makeRowKernel(p);
+  const int columns = c.width;
+  const int rows = c.width * 3 / 4;
+  const R dx = (p.x2 - p.x1) / realFromInt<R>(columns - 1), dy = (p.y1 - p.y2) / realFromInt<R>(rows - 1);
+  const std::vector<R> columnX = columnValues(p.x1, dx, columns);
+  std::vector<uint8_t> expected(static_cast<size_t>(columns)), actual(static_cast<size_t>(columns));
+  for (int64_t target : vectorRowsTargets()) {
+    TargetRestriction restriction(target);
+    ASSERT_EQ(vectorRowsTarget(), target);
+    R cy = p.y2;
+    for (int row = 0; row < rows; ++row, cy = cy + dy) {
+      if (row % everyNthRow != 0) continue;
+      const uint64_t plainIterations = computeRow(kernel, cy, columnX.data(), columns, expected.data());
+      const uint64_t vectorIterations = computeRowVector(kernel, cy, columnX.data(), columns, actual.data());
+      const std::string where = std::string(c.name) + " " + realKindName<R>() + " " +
+                                vectorTargetName(target) + " row " + std::to_string(row);
+      ASSERT_EQ(vectorIterations, plainIterations) << where;
+      ASSERT_TRUE(actual == expected) << where << ", " << firstDifference(actual, expected, columns);
     }
   }
 }
 
-TEST(VectorRows, ShortRowsAndTheLargestDepth) {
+TEST(VectorRows, EveryInstructionSetGivesThePlainLoopsRows) {
+  for (const PictureCase& c : pictureCases) {
+    expectTheRowsOfThePlainLoop<double>(c, 37);
+    expectTheRowsOfThePlainLoop<Real48>(c, 71);
+  }
+}
+
+TEST(VectorRows, FortyBitResultsBeyondTheRangeAndOnMidpoints) {
+  // Far beyond what the dialog lets through: results under 2^-128 become 0
+  // and results over the largest value saturate, both on Real48's slow way.
+  const PictureCase extremes[] = {
+      {"Underflow", "-1e-20", "1e-20", "-2e-20", "1e-20", 4, 60, 1, 22, 640},
+      {"UnderflowFormula2", "-1e-13", "1e-13", "-2e-13", "1e-13", 4, 60, 2, 6, 640},
+      {"Saturation", "-3e19", "3e19", "-2e19", "2e19", 65535, 20, 1, 6, 640},
+      {"SaturationFormula2", "-3e12", "3e12", "-2e12", "2e12", 65535, 20, 2, 7, 640},
+  };
+  for (const PictureCase& c : extremes) expectTheRowsOfThePlainLoop<Real48>(c, 43);
+}
+
+template <PictureReal R>
+void expectShortRowsOfThePlainLoop() {
   // Fewer columns than lanes, and a point inside the set that runs 65536
   // iterations beside ones that leave at once.
-  BasicPictureParams<double> p;
+  BasicPictureParams<R> p;
   p.depth = 65535;
   p.iterLimit = 4;
-  const RowKernel<double> kernel = makeRowKernel(p);
-  const double columnX[] = {0.0, 3.0, -3.0, 0.1, 2.5};
+  const RowKernel<R> kernel = makeRowKernel(p);
+  const R columnX[] = {realConstant<R>("0"), realConstant<R>("3"), realConstant<R>("-3"),
+                       realConstant<R>("0.1"), realConstant<R>("2.5")};
   for (int columns = 0; columns <= 5; ++columns) {
     uint8_t expected[5] = {}, actual[5] = {};
-    const uint64_t plain = computeRow(kernel, 0.0, columnX, columns, expected);
-    EXPECT_EQ(computeRowVector(kernel, 0.0, columnX, columns, actual), plain) << columns;
+    const uint64_t plain = computeRow(kernel, R{}, columnX, columns, expected);
+    EXPECT_EQ(computeRowVector(kernel, R{}, columnX, columns, actual), plain) << columns;
     EXPECT_TRUE(std::equal(actual, actual + columns, expected)) << columns;
   }
+}
+
+TEST(VectorRows, ShortRowsAndTheLargestDepth) {
+  expectShortRowsOfThePlainLoop<double>();
+  expectShortRowsOfThePlainLoop<Real48>();
 }
 
 // Presses a key when the computation tests the keyboard after the given row
