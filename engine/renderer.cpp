@@ -1,7 +1,19 @@
 #include "engine/renderer.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <type_traits>
+
+#include "engine/row_pool.h"
+#include "engine/vector_rows.h"
 
 namespace spw {
 
@@ -10,56 +22,58 @@ namespace {
 constexpr uint8_t kScanAltX = 45;
 constexpr uint8_t kScanAltF4 = 107;
 
-// The colour of a dynamic scheme: the base of the group picked by k, moved by
-// the distance D = round(sqrt(m / N)) within the group.
-template <PictureReal R>
-uint8_t dynamicColour(const RowKernel<R>& kernel, uint32_t k, R m) {
-  double distance = std::round(toDouble(realSqrt(m / kernel.normaliser)));
-  int r = static_cast<int>(std::fmod(distance, 34.0));
-  int base = kernel.colours.list[k % static_cast<uint32_t>(kernel.colours.count)];
-  return static_cast<uint8_t>(kernel.scheme % 2 == 1 ? base - r : base + r);
-}
-
-template <PictureReal R, int Formula, bool Dynamic>
-uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours) {
+template <PictureReal R, int Formula>
+uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
+                        const std::atomic<bool>* stop) {
   const R threshold = kernel.threshold;
   const uint32_t depth = kernel.depth;
   const R two = realFromInt<R>(2);
   const R three = realFromInt<R>(3);
-  const auto count = static_cast<uint32_t>(kernel.colours.count);
   uint64_t iterations = 0;
   for (int j = 0; j < columns; ++j) {
+    if (stop && stop->load(std::memory_order_relaxed)) break;
     const R cx = columnX[j];
     R zr{}, zi{}, m{};
     uint32_t k = 0;
     do {
       ++k;
-      R t1 = zi * zi;
-      R t2 = zr * zr;
-      if constexpr (Formula == 1) {
-        zi = (two * zi) * zr - cy;
-        zr = (t2 - t1) - cx;
-      } else {
-        const R threeZr = three * zr;
-        R newZi = (threeZr * zr) * zi - zi * t1 - cy;
-        zr = zr * t2 - threeZr * t1 - cx;
-        zi = newZi;
-      }
-      m = t2 + t1;
+      m = escapeStep<Formula>(zr, zi, cx, cy, two, three);
     } while (m <= threshold && k <= depth);
     iterations += k;
-    if (!(m > threshold)) {
-      colours[j] = 0;
-    } else if constexpr (Dynamic) {
-      colours[j] = dynamicColour(kernel, k, m);
-    } else {
-      colours[j] = kernel.colours.list[k % count];
-    }
+    colours[j] = m > threshold ? escapedColour(kernel, k, m) : 0;
   }
   return iterations;
 }
 
+// The row computation of a picture: the plain loop, or the vector kernel,
+// which gives the same colours.
+template <PictureReal R>
+using RowFunction = uint64_t (*)(const RowKernel<R>&, R, const R*, int, uint8_t*, const std::atomic<bool>*);
+
+template <PictureReal R>
+RowFunction<R> rowFunction(const RenderSettings& settings) {
+  if (settings.vector && vectorRowsAvailable<R>()) return computeRowVector;
+  return computeRow<R>;
+}
+
 }  // namespace
+
+int defaultThreadCount() {
+  if (const char* text = std::getenv("SPW_THREADS")) {
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    auto [last, ec] = std::from_chars(text, end, value);
+    if (ec == std::errc() && last == end && value >= 1 && value <= kMaxThreads) return value;
+  }
+  // The cores this process may run on, which a container or taskset can
+  // make fewer than the machine has.
+  unsigned cores = std::thread::hardware_concurrency();
+#if defined(__linux__)
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+  return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
+}
 
 template <PictureReal R>
 R dynamicNormaliser(uint16_t iterLimit) {
@@ -82,7 +96,13 @@ RowKernel<R> makeRowKernel(const BasicPictureParams<R>& params) {
   kernel.threshold = realFromInt<R>(params.iterLimit);
   kernel.scheme = params.scheme;
   kernel.colours = schemeColours(params.scheme);
-  if (kernel.colours.dynamic) kernel.normaliser = dynamicNormaliser<R>(params.iterLimit);
+  if (kernel.colours.dynamic) {
+    kernel.normaliser = dynamicNormaliser<R>(params.iterLimit);
+  } else {
+    kernel.countColours.resize(size_t{params.depth} + 2);
+    for (uint32_t k = 0; k < kernel.countColours.size(); ++k)
+      kernel.countColours[k] = kernel.colours.list[k % static_cast<uint32_t>(kernel.colours.count)];
+  }
   return kernel;
 }
 
@@ -98,17 +118,15 @@ std::vector<R> columnValues(R x1, R dx, int columns) {
 }
 
 template <PictureReal R>
-uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours) {
-  bool dynamic = kernel.colours.dynamic;
-  if (kernel.formula == 2)
-    return dynamic ? computeRowWith<R, 2, true>(kernel, cy, columnX, columns, colours)
-                   : computeRowWith<R, 2, false>(kernel, cy, columnX, columns, colours);
-  return dynamic ? computeRowWith<R, 1, true>(kernel, cy, columnX, columns, colours)
-                 : computeRowWith<R, 1, false>(kernel, cy, columnX, columns, colours);
+uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
+                    const std::atomic<bool>* stop) {
+  if (kernel.formula == 2) return computeRowWith<R, 2>(kernel, cy, columnX, columns, colours, stop);
+  return computeRowWith<R, 1>(kernel, cy, columnX, columns, colours, stop);
 }
 
 template <PictureReal R>
-RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen, const RenderHooks& hooks) {
+RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen, const RenderHooks& hooks,
+                            const RenderSettings& settings) {
   RenderOutcome outcome;
   const RowKernel<R> kernel = makeRowKernel(params);
   const int maxX = screen.maxX();
@@ -132,26 +150,62 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
   };
   if (params.nextLine > lastRow) return finish();
 
+  const int first = params.nextLine;
   const int columns = maxX + 1;
   const std::vector<R> columnX = columnValues(params.x1, dx, columns);
-  std::vector<uint8_t> colours(static_cast<size_t>(columns));
-  for (int i = params.nextLine; i <= lastRow; ++i) {
-    outcome.iterations += computeRow(kernel, cy, columnX.data(), columns, colours.data());
-    screen.putPixelsExceptZero(0, i, colours.data(), columns);
-    if (mirror) screen.putPixelsExceptZero(0, maxY - i, colours.data(), columns);
-    if (hooks.progress) hooks.progress(i + 1, lastRow + 1);
-    if (hooks.system) hooks.system->rowFinished(i);
-    if (hooks.system && hooks.system->keyPressed()) {
-      outcome.keyRead = true;
-      outcome.lastKey = hooks.system->readKey();
-      if (outcome.lastKey == 0) {
-        outcome.lastKey = hooks.system->readKey();
-        if (outcome.lastKey == kScanAltX || outcome.lastKey == kScanAltF4) outcome.pendingCommand = CmdExit;
-      }
-      params.nextLine = static_cast<uint16_t>(i + 1);
-      return outcome;
-    }
+  // The imaginary part of every row, reached by repeated addition of dy as
+  // the row-by-row loop reaches it, before any row is handed out.
+  std::vector<R> rowY(static_cast<size_t>(lastRow - first + 1));
+  for (R& y : rowY) {
+    y = cy;
     cy = cy + dy;
+  }
+  const RowFunction<R> compute = rowFunction<R>(settings);
+
+  // Puts a computed row on the screen and tests the keyboard; true when a
+  // key stops the computation after it.
+  auto showRow = [&](int i, const uint8_t* colours, uint64_t iterations) {
+    outcome.iterations += iterations;
+    screen.putPixelsExceptZero(0, i, colours, columns);
+    if (mirror) screen.putPixelsExceptZero(0, maxY - i, colours, columns);
+    if (hooks.progress) hooks.progress(i + 1, lastRow + 1);
+    if (!hooks.system) return false;
+    hooks.system->rowFinished(i);
+    if (!hooks.system->keyPressed()) return false;
+    outcome.keyRead = true;
+    outcome.lastKey = hooks.system->readKey();
+    if (outcome.lastKey == 0) {
+      outcome.lastKey = hooks.system->readKey();
+      if (outcome.lastKey == kScanAltX || outcome.lastKey == kScanAltF4) outcome.pendingCommand = CmdExit;
+    }
+    params.nextLine = static_cast<uint16_t>(i + 1);
+    return true;
+  };
+
+  const int threads = std::min(settings.threads > 0 ? settings.threads : defaultThreadCount(), kMaxThreads);
+  if (threads == 1 || first == lastRow) {
+    std::vector<uint8_t> colours(static_cast<size_t>(columns));
+    for (int i = first; i <= lastRow; ++i) {
+      const uint64_t iterations = compute(kernel, rowY[static_cast<size_t>(i - first)], columnX.data(),
+                                          columns, colours.data(), nullptr);
+      if (showRow(i, colours.data(), iterations)) return outcome;
+    }
+    return finish();
+  }
+  {
+    RowPipeline pipeline(std::min(threads, lastRow - first + 1), first, lastRow, columns,
+                         [&](int row, uint8_t* colours, const std::atomic<bool>& stop) {
+                           return compute(kernel, rowY[static_cast<size_t>(row - first)], columnX.data(),
+                                          columns, colours, &stop);
+                         });
+    std::function<void()> whileWaiting;
+    if (hooks.system) whileWaiting = [&] { hooks.system->pumpWhileComputing(); };
+    for (int i = first; i <= lastRow; ++i) {
+      uint64_t iterations = 0;
+      const uint8_t* colours = pipeline.row(i, iterations, whileWaiting);
+      // Leaving the block stops the workers and drops the rows they computed ahead.
+      if (showRow(i, colours, iterations)) return outcome;
+    }
   }
   return finish();
 }
@@ -171,12 +225,14 @@ void playEndMelody(System& system) {
   system.noSound();
 }
 
-#define SPW_INSTANTIATE_RENDERER(R)                                                 \
-  template R dynamicNormaliser<R>(uint16_t);                                        \
-  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);             \
-  template std::vector<R> columnValues<R>(R, R, int);                               \
-  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*); \
-  template RenderOutcome renderPicture<R>(BasicPictureParams<R>&, ScreenCanvas&, const RenderHooks&);
+#define SPW_INSTANTIATE_RENDERER(R)                                                                  \
+  template R dynamicNormaliser<R>(uint16_t);                                                         \
+  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);                              \
+  template std::vector<R> columnValues<R>(R, R, int);                                                \
+  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*,                   \
+                                  const std::atomic<bool>*);                                         \
+  template RenderOutcome renderPicture<R>(BasicPictureParams<R>&, ScreenCanvas&, const RenderHooks&, \
+                                          const RenderSettings&);
 SPW_INSTANTIATE_RENDERER(double)
 SPW_INSTANTIATE_RENDERER(Real48)
 

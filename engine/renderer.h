@@ -3,6 +3,8 @@
 // later from the row recorded in nextLine.
 #pragma once
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -23,10 +25,46 @@ struct RowKernel {
   R normaliser{};  // dynamic schemes: ((T + 1) / 30)^2 at 48-bit precision
   int scheme = 1;
   SchemeColours colours;
+  // Static schemes: list[k mod count] for every k up to depth + 1, so that
+  // no point pays for a division.
+  std::vector<uint8_t> countColours;
 };
 
 template <PictureReal R>
 RowKernel<R> makeRowKernel(const BasicPictureParams<R>& params);
+
+// One step of the iteration, in the picture's order of operations: z is
+// replaced by z^2 - c (formula 1) or z^3 - c (formula 2); returns m, the
+// squared modulus of the old z. two and three are those numbers as R.
+template <int Formula, PictureReal R>
+inline R escapeStep(R& zr, R& zi, R cx, R cy, R two, R three) {
+  const R t1 = zi * zi;
+  const R t2 = zr * zr;
+  if constexpr (Formula == 1) {
+    zi = (two * zi) * zr - cy;
+    zr = (t2 - t1) - cx;
+  } else {
+    const R threeZr = three * zr;
+    const R newZi = (threeZr * zr) * zi - zi * t1 - cy;
+    zr = zr * t2 - threeZr * t1 - cx;
+    zi = newZi;
+  }
+  return t2 + t1;
+}
+
+// The colour of a point that escaped after k iterations with the squared
+// modulus m > T. A dynamic scheme moves the base of the group picked by k by
+// the distance D = round(sqrt(m / N)) within the group.
+template <PictureReal R>
+inline uint8_t escapedColour(const RowKernel<R>& kernel, uint32_t k, R m) {
+  const auto count = static_cast<uint32_t>(kernel.colours.count);
+  if (!kernel.colours.dynamic)
+    return k < kernel.countColours.size() ? kernel.countColours[k] : kernel.colours.list[k % count];
+  double distance = std::round(toDouble(realSqrt(m / kernel.normaliser)));
+  int r = static_cast<int>(std::fmod(distance, 34.0));
+  int base = kernel.colours.list[k % count];
+  return static_cast<uint8_t>(kernel.scheme % 2 == 1 ? base - r : base + r);
+}
 
 // The normaliser of the dynamic schemes for an escape bound T.
 template <PictureReal R>
@@ -38,9 +76,11 @@ std::vector<R> columnValues(R x1, R dx, int columns);
 
 // One row: the colour of each escaped point, 0 where a point did not escape
 // (such a point is not drawn). A pure function of its arguments. Returns the
-// number of iterations computed.
+// number of iterations computed. When stop is set meanwhile the row is
+// abandoned and its colours mean nothing.
 template <PictureReal R>
-uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours);
+uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
+                    const std::atomic<bool>* stop = nullptr);
 
 struct RenderOutcome {
   uint8_t pendingCommand = CmdNone;  // CmdExit after Alt-X or Alt-F4
@@ -58,11 +98,25 @@ struct RenderHooks {
   std::function<void(int done, int total)> progress;
 };
 
+// How a picture is computed; the pixels are the same whatever is chosen.
+struct RenderSettings {
+  int threads = 0;     // rows computed at once; 0: defaultThreadCount()
+  bool vector = true;  // the vector kernel where the processor has one
+};
+
+// SPW_THREADS when it holds a number from 1 to kMaxThreads, else the number
+// of cores the process may run on.
+constexpr int kMaxThreads = 256;
+int defaultThreadCount();
+
 // Computes rows nextLine..last of the picture into the screen: from row 0 it
 // clears the screen first; a symmetric picture computes the upper half and
-// mirrors it. Updates params.nextLine.
+// mirrors it. Updates params.nextLine. Rows are computed ahead on worker
+// threads but reach the screen in order, each followed by the key test, so
+// a stop after row k leaves the screen as the plain loop would.
 template <PictureReal R>
-RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen, const RenderHooks& hooks);
+RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen, const RenderHooks& hooks,
+                            const RenderSettings& settings = {});
 
 // The tune played when a picture is finished.
 void playEndMelody(System& system);

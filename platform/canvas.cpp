@@ -196,8 +196,11 @@ void ScreenCanvas::putPixelsExceptZero(int x, int y, const uint8_t* colours, int
   if (first > last) return;
   uint8_t* target = pixels_.data() + static_cast<size_t>(row) * width_;
   const int64_t start = x + originX_;
-  for (int64_t ax = first; ax <= last; ++ax)
-    if (uint8_t colour = colours[ax - start]; colour != 0) target[ax] = colour;
+  // Written without a branch so that the compiler can do a row at a time.
+  for (int64_t ax = first; ax <= last; ++ax) {
+    const uint8_t colour = colours[ax - start];
+    target[ax] = colour != 0 ? colour : target[ax];
+  }
   ++changes_;
 }
 

@@ -50,6 +50,10 @@ class System {
   // Called by the picture computation after each finished row, right before
   // its key test.
   virtual void rowFinished(int /*row*/) {}
+  // Called by the picture computation while it waits for its worker
+  // threads, so that a window keeps being shown and answering. Headless
+  // backends do nothing here: their pumps stay one per row.
+  virtual void pumpWhileComputing() { pump(); }
 
   // The mouse, in screen pixels. Without one, buttons are always 0.
   struct MouseReading {

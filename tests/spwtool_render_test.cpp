@@ -79,6 +79,28 @@ TEST_F(SpwtoolRender, SoftwareRealGivesNearlyTheSamePicture) {
   EXPECT_GT(differing, 0u) << "--real 48 must not compute in double";
 }
 
+TEST_F(SpwtoolRender, ThreadsAndKernelsGiveTheSamePicture) {
+  for (const char* real : {"87", "48"}) {
+    const std::vector<std::string> picture = {"--real",  real, "--preset", "F",
+                                              "--depth", "40", "--scheme", "6"};
+    auto with = [&](std::vector<std::string> extra) {
+      extra.insert(extra.begin(), picture.begin(), picture.end());
+      return extra;
+    };
+    IndexedImage plain = render(with({"--threads", "1", "--kernel", "scalar"}), "plain.png");
+    const std::vector<std::vector<std::string>> variants = {
+        {"--threads", "1", "--kernel", "vector"},
+        {"--threads", "2", "--kernel", "scalar"},
+        {"--threads", "3"},
+        {},
+    };
+    for (const auto& variant : variants) {
+      IndexedImage image = render(with(variant), "variant.png");
+      EXPECT_TRUE(image.pixels == plain.pixels) << real << " " << ::testing::PrintToString(variant);
+    }
+  }
+}
+
 TEST_F(SpwtoolRender, BadArgumentsGiveOneLineAndExitCode2) {
   const std::vector<std::vector<std::string>> cases = {
       {"render"},
@@ -93,6 +115,10 @@ TEST_F(SpwtoolRender, BadArgumentsGiveOneLineAndExitCode2) {
       {"render", "--formula", "3", "-o", "x.png"},
       {"render", "--scheme", "0", "-o", "x.png"},
       {"render", "--scheme", "25", "-o", "x.png"},
+      {"render", "--threads", "0", "-o", "x.png"},
+      {"render", "--threads", "257", "-o", "x.png"},
+      {"render", "--threads", "-o", "x.png"},
+      {"render", "--kernel", "simd", "-o", "x.png"},
       {"render", "--frobnicate", "-o", "x.png"},
       {"render", "-o", "x.gif"},
       {"paint"},

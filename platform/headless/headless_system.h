@@ -23,6 +23,7 @@ class HeadlessSystem : public System {
   bool startGraphics(int width, std::string& errorText) override;
   void closeGraphics() override { graphicsOn_ = false; }
   void pump() override;
+  void pumpWhileComputing() override {}
   void sound(int frequencyHz) override;
   void noSound() override;
   void delayMs(int milliseconds) override;

@@ -18,12 +18,14 @@ class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::copy_file(DEFAULT_CONFIG_PATH, dir_.file("SPIRWERK.CFG")); }
 
-  // Runs the script to its end; the program must end normally.
+  // Runs the script to its end; the program must end normally. environment
+  // as for runProcess.
   ProcessResult drive(const std::string& script, const char* program = SPWDRIVE87_PATH,
-                      std::vector<std::string> options = {}) {
+                      std::vector<std::string> options = {},
+                      const std::vector<std::string>& environment = {}) {
     dir_.write("script.txt", script);
     options.push_back("script.txt");
-    auto result = runProcess(program, options, dir_.path());
+    auto result = runProcess(program, options, dir_.path(), environment);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     return result;
   }

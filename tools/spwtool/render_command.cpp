@@ -23,6 +23,7 @@ struct RenderRequest {
   std::optional<std::array<std::string, 4>> rect;
   std::optional<int> limit, depth, formula;
   int scheme = 1;
+  RenderSettings settings;
   std::string output;
 };
 
@@ -93,6 +94,14 @@ std::optional<UsageError> parseRequest(const std::vector<std::string>& args, Ren
         return UsageError{"--size needs 640, 800 or 1024"};
       request.width = width;
       ++i;
+    } else if (option == "--threads") {
+      error = intOption(1, kMaxThreads, request.settings.threads);
+    } else if (option == "--kernel") {
+      const std::string* text = value();
+      if (!text || (*text != "scalar" && *text != "vector"))
+        return UsageError{"--kernel needs scalar or vector"};
+      request.settings.vector = *text == "vector";
+      ++i;
     } else if (option == "-o") {
       const std::string* text = value();
       if (!text || text->empty()) return UsageError{"-o needs a file name"};
@@ -153,7 +162,7 @@ bool renderAndWrite(const RenderRequest& request, ScreenCanvas& canvas, const Da
   ProgressBar bar;
   RenderHooks hooks;
   hooks.progress = [&bar](int done, int total) { bar.update(done, total); };
-  renderPicture(params, canvas, hooks);
+  renderPicture(params, canvas, hooks, request.settings);
   return writePictureFile(request.output, outputKindOf(request.output), params, table, canvas, error);
 }
 

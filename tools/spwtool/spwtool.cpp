@@ -14,7 +14,8 @@ void printUsage(FILE* out) {
   std::fputs(
       "usage: spwtool render [--real 48|87] [--preset A|S|O|F] [--rect X1 X2 Y1 Y2]\n"
       "                      [--limit T] [--depth D] [--formula 1|2] [--scheme N]\n"
-      "                      [--size 640|800|1024] -o OUT.png|OUT.spw|OUT.pcx\n"
+      "                      [--size 640|800|1024] [--threads N] [--kernel scalar|vector]\n"
+      "                      -o OUT.png|OUT.spw|OUT.pcx\n"
       "       spwtool info FILE\n"
       "       spwtool convert IN OUT.png|OUT.spw|OUT.pcx\n"
       "       spwtool print IN --printer epson9|epson24|ibm9|ibm24 [--rotated] [--frame N]\n"

@@ -1,0 +1,97 @@
+// The bookkeeping of the vector kernels' lanes, the same for every real and
+// instruction set: which column a lane works on, the step at which it took
+// it, and its c. A lane whose point is done takes the next column at once,
+// so lanes never wait for each other until the row runs out.
+//
+// A lane's iteration count is the row's step count minus the step at which
+// it took its point; the depth is reached at a common deadline, the earliest
+// start + depth + 1 of the running lanes, so the vectors carry no counter.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "engine/renderer.h"
+
+namespace spw {
+
+template <PictureReal R, size_t L>
+class LaneTable {
+ public:
+  // An idle lane computes c = (idleCx, idleCy), which must never escape.
+  LaneTable(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, double idleCx, double idleCy)
+      : kernel_(kernel),
+        depth_(kernel.depth),
+        cy_(toDouble(cy)),
+        columnX_(columnX),
+        columns_(columns),
+        idleCx_(idleCx),
+        idleCy_(idleCy) {
+    for (size_t lane = 0; lane < L; ++lane) take(lane, 0);
+  }
+
+  bool anyRunning() const { return running_ > 0; }
+  // The step at which the first running lane reaches the depth.
+  uint64_t deadline() const { return *std::min_element(start_, start_ + L) + depth_ + 1; }
+
+  // The lane's point is done after `step` steps with the squared modulus m:
+  // its colour is stored and the lane takes the next column. Returns the
+  // point's iteration count.
+  uint32_t finish(size_t lane, uint64_t step, double m, uint8_t* colours) {
+    const auto k = static_cast<uint32_t>(step - start_[lane]);
+    const R mReal = fromLane(m);
+    colours[column_[lane]] = mReal > kernel_.threshold ? escapedColour(kernel_, k, mReal) : 0;
+    --running_;
+    take(lane, step);
+    return k;
+  }
+
+  // Whether the lane started at the step whose deadline is given.
+  bool startedFor(size_t lane, uint64_t deadline) const { return start_[lane] + depth_ + 1 == deadline; }
+
+  alignas(64) double cx[L];
+  alignas(64) double cy[L];
+  alignas(64) double end[L];  // the step at which the lane reaches the depth; -1 when idle
+
+ private:
+  static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
+
+  static R fromLane(double v) {
+    if constexpr (std::is_same_v<R, double>)
+      return v;
+    else
+      return Real48::fromDouble(v);  // exact: the lane holds a 48-bit value
+  }
+
+  void take(size_t lane, uint64_t step) {
+    if (next_ < columns_) {
+      column_[lane] = next_;
+      cx[lane] = toDouble(columnX_[next_++]);
+      cy[lane] = cy_;
+      start_[lane] = step;
+      end[lane] = static_cast<double>(step + depth_ + 1);
+      ++running_;
+    } else {
+      column_[lane] = -1;
+      cx[lane] = idleCx_;
+      cy[lane] = idleCy_;
+      start_[lane] = kNever;
+      end[lane] = -1.0;
+    }
+  }
+
+  const RowKernel<R>& kernel_;
+  const uint64_t depth_;
+  const double cy_;
+  const R* const columnX_;
+  const int columns_;
+  const double idleCx_, idleCy_;
+  int column_[L];
+  uint64_t start_[L];
+  int next_ = 0;
+  int running_ = 0;
+};
+
+}  // namespace spw

@@ -1,0 +1,154 @@
+// Compiled once per instruction set by Highway's foreach_target: this file
+// includes itself for every target.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/vector_rows.cpp"
+#include "engine/vector_rows.h"
+
+#include <hwy/foreach_target.h>  // must come before highway.h
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "engine/vector_lanes.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace spw::HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Lanes are kept by LaneTable. U independent vectors are interleaved
+// because one iteration is a chain of dependent multiplies and
+// subtractions: a single vector would wait for it. A lane tests m > T where
+// the plain loop tests m <= T: m is never NaN while a point runs (z is
+// finite after a step from |z|^2 <= T), so both say the same, and a lane
+// with nothing left to do gets cx = NaN, whose m is NaN from then on and
+// never escapes.
+template <int Formula, size_t U>
+uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
+                   uint8_t* colours, const std::atomic<bool>* stop) {
+  const hn::ScalableTag<double> d;
+  using V = hn::Vec<decltype(d)>;
+  constexpr size_t N = hn::MaxLanes(d);
+  LaneTable<double, U * N> lanes(kernel, cy, columnX, columns, std::numeric_limits<double>::quiet_NaN(), cy);
+  if (!lanes.anyRunning()) return 0;
+
+  const V vThreshold = hn::Set(d, kernel.threshold);
+  const V vCy = hn::Set(d, cy);
+  // The compiler turns a multiplication by a known 2 into zi + zi, which is
+  // exact too but loads the adder, already the busier unit; hiding the value
+  // keeps the multiplier doing it.
+  volatile double opaqueTwo = 2.0;
+  const V two = hn::Set(d, opaqueTwo);
+  const V three = hn::Set(d, 3.0);
+  V zr[U], zi[U], cx[U], m[U];
+  for (size_t u = 0; u < U; ++u) {
+    zr[u] = hn::Zero(d);
+    zi[u] = hn::Zero(d);
+    cx[u] = hn::Load(d, lanes.cx + u * N);
+  }
+  uint64_t step = 0, iterations = 0;
+  uint64_t deadline = lanes.deadline();
+
+  for (;;) {
+    ++step;
+    for (size_t u = 0; u < U; ++u) {
+      const V t1 = hn::Mul(zi[u], zi[u]);
+      const V t2 = hn::Mul(zr[u], zr[u]);
+      if constexpr (Formula == 1) {
+        zi[u] = hn::Sub(hn::Mul(hn::Mul(two, zi[u]), zr[u]), vCy);
+        zr[u] = hn::Sub(hn::Sub(t2, t1), cx[u]);
+      } else {
+        const V threeZr = hn::Mul(three, zr[u]);
+        const V newZi = hn::Sub(hn::Sub(hn::Mul(hn::Mul(threeZr, zr[u]), zi[u]), hn::Mul(zi[u], t1)), vCy);
+        zr[u] = hn::Sub(hn::Sub(hn::Mul(zr[u], t2), hn::Mul(threeZr, t1)), cx[u]);
+        zi[u] = newZi;
+      }
+      m[u] = hn::Add(t2, t1);
+    }
+    auto escaped = hn::Gt(m[0], vThreshold);
+    for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], vThreshold));
+    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != deadline)) continue;
+
+    // Some lanes are done: colour their points and give them new columns.
+    if (stop && stop->load(std::memory_order_relaxed)) return iterations;
+    bool earliestLeft = false;  // the deadline moves only when its lane leaves
+    for (size_t u = 0; u < U; ++u) {
+      auto fresh = hn::Gt(m[u], vThreshold);
+      if (step == deadline)
+        fresh = hn::Or(fresh, hn::Eq(hn::Load(d, lanes.end + u * N), hn::Set(d, static_cast<double>(step))));
+      if (hn::AllFalse(d, fresh)) continue;
+      uint8_t bits[8] = {};
+      hn::StoreMaskBits(d, fresh, bits);
+      HWY_ALIGN double laneM[N];
+      hn::Store(m[u], d, laneM);
+      for (unsigned done = bits[0]; done != 0; done &= done - 1) {
+        const auto l = static_cast<size_t>(std::countr_zero(done));
+        earliestLeft |= lanes.startedFor(u * N + l, deadline);
+        iterations += lanes.finish(u * N + l, step, laneM[l], colours);
+      }
+      zr[u] = hn::IfThenZeroElse(fresh, zr[u]);
+      zi[u] = hn::IfThenZeroElse(fresh, zi[u]);
+      cx[u] = hn::Load(d, lanes.cx + u * N);
+    }
+    if (!lanes.anyRunning()) return iterations;
+    if (earliestLeft) deadline = lanes.deadline();
+  }
+}
+
+uint64_t EscapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
+                   uint8_t* colours, const std::atomic<bool>* stop) {
+  // Sixteen lanes cover the latency of one iteration; more than four
+  // vectors do not fit the registers.
+  constexpr size_t kVectors = std::clamp<size_t>(16 / hn::MaxLanes(hn::ScalableTag<double>()), 1, 4);
+  if (kernel.formula == 2) return escapeRow<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
+  return escapeRow<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
+}
+
+int64_t KernelTarget() {
+  return HWY_TARGET;
+}
+
+}  // namespace spw::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace spw {
+
+HWY_EXPORT(EscapeRow);
+HWY_EXPORT(KernelTarget);
+
+int64_t vectorRowsTarget() {
+  return HWY_DYNAMIC_DISPATCH(KernelTarget)();
+}
+
+template <>
+bool vectorRowsAvailable<double>() {
+  return (vectorRowsTarget() & (HWY_EMU128 | HWY_SCALAR)) == 0;
+}
+
+template <>
+bool vectorRowsAvailable<Real48>() {
+  return (vectorRowsTarget() & (HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL)) != 0;
+}
+
+uint64_t computeRowVector(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
+                          uint8_t* colours, const std::atomic<bool>* stop) {
+  return HWY_DYNAMIC_DISPATCH(EscapeRow)(kernel, cy, columnX, columns, colours, stop);
+}
+
+std::vector<int64_t> vectorRowsTargets() {
+  return hwy::SupportedAndGeneratedTargets();
+}
+
+const char* vectorTargetName(int64_t target) {
+  return hwy::TargetName(target);
+}
+
+void restrictVectorRows(int64_t target) {
+  hwy::SetSupportedTargetsForTest(target);
+}
+
+}  // namespace spw
+#endif

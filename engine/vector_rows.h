@@ -1,0 +1,41 @@
+// The row computation on several columns at once, on the widest vector
+// instructions the processor has (chosen at run time). Every lane does the
+// plain loop's operations in the plain loop's order, without fused
+// multiply-add, and leaves at the same iteration, so the colours are the
+// plain loop's bit for bit.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "engine/renderer.h"
+
+namespace spw {
+
+// Whether the vector kernel for the real beats the plain loop on this
+// processor; where not, pictures are computed by the plain loop. Double
+// needs a vector unit (SSSE3 or later), the 48-bit real AVX2: before it the
+// 64-bit integer tests are slow or emulated and the lanes barely pay.
+template <PictureReal R>
+bool vectorRowsAvailable();
+
+// computeRow on vector lanes: the same colours and the same iteration count.
+uint64_t computeRowVector(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
+                          uint8_t* colours, const std::atomic<bool>* stop = nullptr);
+// The 48-bit lanes round every result as Real48 does and leave the rare
+// results Real48 rounds the slow way to Real48 itself.
+uint64_t computeRowVector(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
+                          uint8_t* colours, const std::atomic<bool>* stop = nullptr);
+
+// For tests and benchmarks: the instruction sets the kernel is built for
+// that this processor runs (best first), their names, and a restriction of
+// the kernel to one of them (0 lifts it). The restriction holds for the
+// whole process; set it only while no picture is computed.
+std::vector<int64_t> vectorRowsTargets();
+const char* vectorTargetName(int64_t target);
+void restrictVectorRows(int64_t target);
+// The instruction set the kernel runs on now.
+int64_t vectorRowsTarget();
+
+}  // namespace spw
