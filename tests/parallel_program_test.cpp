@@ -26,6 +26,10 @@ TEST_F(ParallelProgram, AStoppedPictureIsTheSameOnEveryThreadCount) {
       SCOPED_TRACE(std::string(program) + " " + threads);
       drive(script, program, {}, {threads});
       auto stopped = dump("stopped.txt"), done = dump("done.txt");
+      // The short name of the test's directory moves as other tests come and
+      // go in the same temporary directory.
+      stopped.erase("currentDirectory");
+      done.erase("currentDirectory");
       IndexedImage stoppedShot = shot("stopped.png"), doneShot = shot("done.png");
       EXPECT_EQ(stopped["nextLine"], "101");
       EXPECT_EQ(done["nextLine"], "0");
