@@ -247,5 +247,15 @@ TEST_F(FileDialog, TheBackgroundAroundAPlacedPicture) {
   }
 }
 
+TEST_F(FileDialog, TheMaskStaysForTheNextDialog) {
+  dir_.write("e/A.SPW", "x");
+  dir_.write("e/B.PCX", "x");
+  run("key D\nkey L\nkey Alt-L\nkey E\nkey Alt-M\nkey Backspace\ntype pcx\nkey Enter\nkey Esc\n"
+      "key D\nkey L\nkey Alt-L\nkey E\nkey Alt-D\ndump d.txt\nkey Esc\n");
+  auto d = dump("d.txt");
+  EXPECT_EQ(d["defaultExtension"], "PCX");
+  EXPECT_EQ(d["workFileName"], "B.PCX") << "only the files of the mask are listed";
+}
+
 }  // namespace
 }  // namespace spw
