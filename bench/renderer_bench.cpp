@@ -25,7 +25,8 @@ void reportRates(benchmark::State& state, uint64_t points, uint64_t iterations) 
   state.counters["iter/s"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
 }
 
-// The whole renderer, with key test after every row on a headless system.
+// The whole renderer on one thread with the plain loop (parallel_render_bench
+// has the others), with key test after every row on a headless system.
 template <PictureReal R>
 void BM_Render(benchmark::State& state) {
   HeadlessSystem system;
@@ -36,7 +37,7 @@ void BM_Render(benchmark::State& state) {
   const BasicPictureParams<R> start = presetParams<R>(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     BasicPictureParams<R> p = start;
-    RenderOutcome outcome = renderPicture(p, system.screen(), hooks);
+    RenderOutcome outcome = renderPicture(p, system.screen(), hooks, RenderSettings{1, false});
     iterations += outcome.iterations;
     points += static_cast<uint64_t>(1024) * (isSymmetric(p) ? 384 : 768);
     benchmark::DoNotOptimize(system.screen().pixels());

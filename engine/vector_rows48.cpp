@@ -227,6 +227,32 @@ uint64_t EscapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
 #endif
 }
 
+void LaneArithmetic48(int op, const double* x, const double* y, double* result, uint8_t* slow, size_t count) {
+#if HWY_TARGET > HWY_AVX2
+  for (size_t i = 0; i < count; ++i) {
+    const Real48 a = Real48::fromDouble(x[i]), b = Real48::fromDouble(y[i]);
+    result[i] = (op == 1 ? a + b : op == 2 ? a - b : a * b).toDouble();
+    slow[i] = 0;
+  }
+#else
+  const Lanes48 ops;
+  const Lanes48::D d;
+  constexpr size_t N = hn::MaxLanes(d);
+  for (size_t i = 0; i + N <= count; i += N) {
+    Lanes48::M s = hn::FirstN(d, 0);
+    const Lanes48::V a = hn::LoadU(d, x + i), b = hn::LoadU(d, y + i);
+    const Lanes48::V r = op == 1   ? ops.add(a, b, s)
+                         : op == 2 ? ops.sub(a, b, s)
+                         : op == 3 ? ops.mulExact(a, b, s)
+                                   : ops.mul(a, b, s);
+    hn::StoreU(r, d, result + i);
+    uint8_t bits[8] = {};
+    hn::StoreMaskBits(d, s, bits);
+    for (size_t l = 0; l < N; ++l) slow[i + l] = (bits[0] >> l) & 1;
+  }
+#endif
+}
+
 }  // namespace spw::HWY_NAMESPACE
 HWY_AFTER_NAMESPACE();
 
@@ -234,6 +260,12 @@ HWY_AFTER_NAMESPACE();
 namespace spw {
 
 HWY_EXPORT(EscapeRow48);
+HWY_EXPORT(LaneArithmetic48);
+
+void laneArithmetic48(LaneOp48 op, const double* x, const double* y, double* result, uint8_t* slow,
+                      size_t count) {
+  HWY_DYNAMIC_DISPATCH(LaneArithmetic48)(static_cast<int>(op), x, y, result, slow, count);
+}
 
 uint64_t computeRowVector(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                           uint8_t* colours, const std::atomic<bool>* stop) {

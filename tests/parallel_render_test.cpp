@@ -31,7 +31,7 @@ const PictureCase pictureCases[] = {
     {"Formula2UnsymmetricDynamic8At800", "-1.5", "1.3", "-0.9", "1.2", 3000, 80, 2, 8, 800},
     // Only 65 points stay inside: most lanes leave early, a few run to the depth.
     {"FewPointsReachTheDepth", "1.9", "2.0", "-0.0374", "0.0375", 100, 300, 1, 14, 640},
-    // 1.3e-7 wide, where 40 bits and 53 bits both barely tell the columns apart.
+    // 1.3e-7 wide at c = -i, where a row is a few hundred units of the 40-bit mantissa.
     {"DeepZoomDynamic6", "-0.0000000667", "0.0000000667", "-1.00000005", "-0.99999995", 500, 1000, 1, 6, 640},
     {"LargestBoundDynamic7", "-0.9", "2.3", "-1.2", "1.1", 65535, 40, 1, 7, 640},
 };
@@ -96,8 +96,7 @@ class ParallelPictures : public ::testing::TestWithParam<std::tuple<PictureCase,
       int threads;
       bool vector;
     };
-    // The vector kernel on one thread is the same code as on two.
-    const Way ways[] = {{2, false}, {2, true}, {all, false}, {all, true}};
+    const Way ways[] = {{1, true}, {2, false}, {2, true}, {all, false}, {all, true}};
     for (const Way& way : ways) {
       const Picture picture = render<R>(c, {way.threads, way.vector});
       SCOPED_TRACE(std::to_string(way.threads) + " threads, " + (way.vector ? "vector" : "plain loop"));
