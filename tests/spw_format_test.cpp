@@ -76,6 +76,7 @@ std::vector<uint8_t> expectedSpw(const Layout& layout, std::string_view magic,
                                  const BasicPictureParams<double>& p, const DacPalette& table,
                                  const ScreenCanvas& screen, const std::vector<uint8_t>& actual) {
   std::vector<uint8_t> f;
+  f.reserve(actual.size());  // also keeps g++ 12 from a false -Warray-bounds
   auto word = [&f](int value) {
     f.push_back(static_cast<uint8_t>(value & 0xFF));
     f.push_back(static_cast<uint8_t>(value >> 8));
