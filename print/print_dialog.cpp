@@ -136,15 +136,7 @@ class PrintDialog {
   }
 
   void drawTitle() {
-    ScreenCanvas& canvas = screen();
-    canvas.setTextStyle(2, 0, 1);
-    canvas.setUserCharSize(5, 2, 4, 2);
-    canvas.setTextJustify(1, 1);
-    const int c = (x_ + x2_) / 2;
-    canvas.setColor(appConfig.titleShadow);
-    drawBoldText(c + 2, y_ + 13, "Drucken");
-    canvas.setColor(appConfig.titleColour);
-    drawBoldText(c, y_ + 12, "Drucken");
+    drawDialogTitle((x_ + x2_) / 2, y_ + 12, "Drucken");
     setBodyText();
   }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/canvas.h"
@@ -55,6 +56,18 @@ class PrinterSink {
   virtual bool put(uint8_t byte) = 0;
   // The first half of the bands is out (the program moves its busy box).
   virtual void halfway() {}
+};
+
+// A sink that keeps every byte, for the tool and the tests.
+class CollectingSink : public PrinterSink {
+ public:
+  bool ready() override { return true; }
+  bool stopRequested() override { return false; }
+  bool put(uint8_t byte) override {
+    bytes.push_back(static_cast<char>(byte));
+    return true;
+  }
+  std::string bytes;
 };
 
 enum class PrintOutcome {

@@ -26,17 +26,6 @@ class PrintingSystem : public testing::ScriptedSystem {
   ScriptedPrinterDevice fake{System::printer()};
 };
 
-class MemorySink : public PrinterSink {
- public:
-  bool ready() override { return true; }
-  bool stopRequested() override { return false; }
-  bool put(uint8_t byte) override {
-    bytes.push_back(static_cast<char>(byte));
-    return true;
-  }
-  std::string bytes;
-};
-
 class PrintCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,7 +41,7 @@ class PrintCommand : public ::testing::Test {
     system_.moveMouse(630, 470);
   }
   std::string uninterrupted() {
-    MemorySink sink;
+    CollectingSink sink;
     printPicture(screen(), printerSettings, pictureParams.scheme, sink);
     return sink.bytes;
   }

@@ -19,17 +19,6 @@ using testing::TempDir;
 
 constexpr uint8_t Y = 1, C = 2, M = 4, K = 8;  // the ink bits of a pixel
 
-class MemorySink : public PrinterSink {
- public:
-  bool ready() override { return true; }
-  bool stopRequested() override { return false; }
-  bool put(uint8_t byte) override {
-    bytes.push_back(static_cast<char>(byte));
-    return true;
-  }
-  std::string bytes;
-};
-
 struct Page {
   IndexedImage image;
   testing::ProcessResult run;
@@ -144,7 +133,7 @@ TEST_F(PrintView, BlocksPrintInTheirInkMixesWhereTheyAre) {
   }
   PrinterSettings settings;
   settings.printerType = 'E';
-  MemorySink sink;
+  CollectingSink sink;
   printPicture(canvas, settings, 1, sink);
   const Page page = view(sink.bytes, "epson9");
   ASSERT_EQ(page.run.exitCode, 0) << page.run.err;
@@ -178,7 +167,7 @@ TEST_F(PrintView, ATurnedPrintHasTheLeftEdgeOnTopAndTheBottomEdgeOnTheLeft) {
   settings.printerType = 'I';
   settings.printRotated = true;
   settings.printMargin = 0;
-  MemorySink sink;
+  CollectingSink sink;
   printPicture(canvas, settings, 1, sink);
   const Page page = view(sink.bytes, "ibm9");
   ASSERT_EQ(page.run.exitCode, 0) << page.run.err;

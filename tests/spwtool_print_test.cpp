@@ -13,17 +13,6 @@ using testing::runProcess;
 using testing::TempDir;
 using Args = std::vector<std::string>;
 
-class MemorySink : public PrinterSink {
- public:
-  bool ready() override { return true; }
-  bool stopRequested() override { return false; }
-  bool put(uint8_t byte) override {
-    bytes.push_back(static_cast<char>(byte));
-    return true;
-  }
-  std::string bytes;
-};
-
 // The picture as the tool's PNG holds it, printed from memory.
 std::string printedFromPng(const std::string& png, const PrinterSettings& settings, int scheme) {
   IndexedImage image;
@@ -33,7 +22,7 @@ std::string printedFromPng(const std::string& png, const PrinterSettings& settin
   canvas.setMode(image.width);
   for (int y = 0; y < image.height; ++y)
     std::copy_n(image.pixels.begin() + static_cast<long>(y) * image.width, image.width, canvas.row(y));
-  MemorySink sink;
+  CollectingSink sink;
   printPicture(canvas, settings, scheme, sink);
   return sink.bytes;
 }

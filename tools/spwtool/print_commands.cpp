@@ -29,18 +29,6 @@ int usage(const char* command, const std::string& message) {
   return 2;
 }
 
-// The bytes of the whole print, kept in memory.
-class CollectingSink : public PrinterSink {
- public:
-  bool ready() override { return true; }
-  bool stopRequested() override { return false; }
-  bool put(uint8_t byte) override {
-    bytes.push_back(static_cast<char>(byte));
-    return true;
-  }
-  std::string bytes;
-};
-
 }  // namespace
 
 int runPrintCommand(const std::vector<std::string>& args) {
