@@ -419,17 +419,7 @@ class PrintDialog {
 void runPrintDialog() {
   const PrinterSettings& s = printerSettings;
   Working w{s.printStrength, s.printBlackAreas, s.printRotated, s.printFrame};
-  for (;;) {
-    const uint8_t key = PrintDialog(w).run();
-    if (key != 'h') break;
-    helpTopic = kHelpTopicPrinting;
-    runHelpViewer();
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
-      break;
-    }
-    if (pendingCommand == CmdExit) break;
-  }
+  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrintDialog(w).run(); });
 }
 
 }  // namespace spw

@@ -449,17 +449,7 @@ int printerItemOf(const PrinterSettings& s) {
 
 void runPrinterSetupDialog() {
   Working w{printerItemOf(printerSettings), printerSettings.printerPort, printerSettings.printMargin};
-  for (;;) {
-    const uint8_t key = PrinterSetupDialog(w).run();
-    if (key != 'h') break;
-    helpTopic = kHelpTopicPrinting;
-    runHelpViewer();
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
-      break;
-    }
-    if (pendingCommand == CmdExit) break;
-  }
+  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrinterSetupDialog(w).run(); });
 }
 
 }  // namespace spw

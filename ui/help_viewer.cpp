@@ -289,4 +289,16 @@ int shownHelpPage() {
   return pageOnScreen;
 }
 
+void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog) {
+  while (runDialog() == 'h') {
+    helpTopic = topic;
+    runHelpViewer();
+    if (mousePointer.buttons & 2) {
+      pendingCommand = CmdCancel;
+      return;
+    }
+    if (pendingCommand == CmdExit) return;
+  }
+}
+
 }  // namespace spw

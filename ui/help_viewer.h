@@ -2,6 +2,9 @@
 // page at a time, with links, page turning and a short history.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace spw {
 
 // Shows the help from page helpTopic until the user leaves it, then puts the
@@ -9,6 +12,12 @@ namespace spw {
 // button is still reported down; Alt-X or Alt-F4 leave pendingCommand at
 // CmdExit.
 void runHelpViewer();
+
+// Runs a dialog until it ends with anything but "Hilfe" ('h'); after
+// "Hilfe" the help shows the topic and the dialog opens again, unless the
+// help was left with the right button (then pendingCommand is CmdCancel) or
+// the program is ending.
+void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog);
 
 // The page the open help window shows, 0 while it is closed.
 int shownHelpPage();

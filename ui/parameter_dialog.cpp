@@ -430,18 +430,8 @@ class ParameterDialog {
 void runParameterDialog() {
   Working w{pictureParams.x1,        pictureParams.x2,    pictureParams.y1,     pictureParams.y2,
             pictureParams.iterLimit, pictureParams.depth, pictureParams.formula};
-  for (;;) {
-    const uint8_t key = ParameterDialog(w).run();
-    if (key != 'h') break;
-    // The dialog comes back with the values being edited.
-    helpTopic = kHelpTopicDialog;
-    runHelpViewer();
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
-      break;
-    }
-    if (pendingCommand == CmdExit) break;
-  }
+  // The dialog comes back after the help with the values being edited.
+  runDialogWithHelp(kHelpTopicDialog, [&w] { return ParameterDialog(w).run(); });
   helpTopic = 1;
 }
 
