@@ -257,5 +257,26 @@ TEST_F(FileDialog, TheMaskStaysForTheNextDialog) {
   EXPECT_EQ(d["workFileName"], "B.PCX") << "only the files of the mask are listed";
 }
 
+TEST_F(FileDialog, TheArrowsOfTheDriveBarSkipDrivesWithoutAButton) {
+  const struct {
+    const char* keys;
+    const char* drive;
+    size_t notices;
+  } cases[] = {
+      {"key Left\n", "D", 0},                               // E: to D:
+      {"key Left\nkey Left\n", "C", 0},                     // and on to C:
+      {"key Right\n", "E", 0},                              // nothing right of E: has a button
+      {"key Left\nkey Left\nkey Left\nkey Esc\n", "C", 1},  // B: is never ready
+  };
+  for (const auto& c : cases) {
+    // D: mapped too, so that the test does not depend on a home directory.
+    std::filesystem::create_directories(dir_.file("d"));
+    auto result = drive(std::string("key D\nkey L\nkey Alt-L\nkey E\n") + c.keys + "dump d.txt\nkey Esc\n",
+                        SPWDRIVE87_PATH, {"--drive", "E=" + e(), "--drive", "D=" + dir_.file("d")});
+    EXPECT_EQ(dump("d.txt")["currentDrive"], c.drive) << c.keys;
+    EXPECT_EQ(notices(result.out).size(), c.notices) << c.keys;
+  }
+}
+
 }  // namespace
 }  // namespace spw

@@ -61,7 +61,9 @@ TEST_P(GoldenScreens, MatchTheStoredImage) {
   std::vector<std::string> args = {"script.txt"};
   if (g.withDriveE) {
     fillDriveE(dir);
-    args = {"--drive", "E=" + dir.file("e"), "script.txt"};
+    // D: mapped too: the drive bar then looks the same on a machine without a home directory.
+    std::filesystem::create_directories(dir.file("d"));
+    args = {"--drive", "D=" + dir.file("d"), "--drive", "E=" + dir.file("e"), "script.txt"};
   }
   auto result = runProcess(SPWDRIVE87_PATH, args, dir.path());
   ASSERT_EQ(result.exitCode, 0) << result.err;
