@@ -1,7 +1,9 @@
 #include "shell/menus.h"
 
 #include <array>
+#include <cctype>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,10 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     const bool extended = key == 0;
     if (extended) key = machine().readKey();
     MenuAction action = rule(key, extended);
+    // The hot letters choose their items.
+    for (int i = 0; i < count && action.kind == MenuAction::Ignore && !extended; ++i)
+      if (std::toupper(static_cast<unsigned char>(items[i].hot[0])) == key)
+        action = {MenuAction::Choose, i, 0};
     if (action.kind == MenuAction::Ignore && extended) {
       if (key == kScanAltX || key == kScanAltF4) action.kind = MenuAction::Exit;
       if (key == kScanF1 || key == kScanAltH) action.kind = MenuAction::Help;
@@ -113,11 +119,15 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
   return {-1, esc};
 }
 
-MenuAction choose(int item) {
-  return {MenuAction::Choose, item, 0};
-}
-MenuAction moveTo(char letter) {
-  return {MenuAction::Move, 0, letter};
+// A menu's keys that lead to another menu: the key and the bar letter.
+struct KeyMove {
+  uint8_t key;
+  char letter;
+};
+MenuAction moveFor(uint8_t key, std::initializer_list<KeyMove> moves) {
+  for (const KeyMove& move : moves)
+    if (move.key == key) return {MenuAction::Move, 0, move.letter};
+  return {};
 }
 
 }  // namespace
@@ -248,35 +258,13 @@ void fileMenu() {
   };
   const MenuBox box{35, 24, 248, 155, 15, 'D', 35, 99, 232};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
-    if (extended) {
-      if (key == kScanAltA) return moveTo('A');
-      if (key == kScanAltF) return moveTo('F');
-      if (key == kScanAltB || key == kScanRight) return moveTo('B');
-      if (key == kScanLeft) return moveTo(' ');
-      return {};
-    }
-    switch (key) {
-      case 'L':
-        return choose(0);
-      case 'S':
-        return choose(1);
-      case 'P':
-        return choose(2);
-      case 'D':
-        return choose(3);
-      case 'E':
-        return choose(4);
-      case 'B':
-        return choose(5);
-      case 'A':
-        return moveTo('A');
-      case 'F':
-        return moveTo('F');
-      case ' ':
-        return moveTo(' ');
-      default:
-        return {};
-    }
+    // "B" is Beenden here; Alt-B and Right lead to Berechnung.
+    return extended ? moveFor(key, {{kScanAltA, 'A'},
+                                    {kScanAltF, 'F'},
+                                    {kScanAltB, 'B'},
+                                    {kScanRight, 'B'},
+                                    {kScanLeft, ' '}})
+                    : moveFor(key, {{'A', 'A'}, {'F', 'F'}, {' ', ' '}});
   };
   int chosen = runPullDown(box, items, 6, rule).chosen;
   if (chosen == 0) loadPictureCommand();
@@ -302,34 +290,12 @@ void computeMenu() {
   };
   const MenuBox box{100, 24, 320, 185, 16, 'B', 100, 221, 302};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
-    if (extended) {
-      if (key == kScanAltA) return moveTo('A');
-      if (key == kScanAltD || key == kScanLeft) return moveTo('D');
-      if (key == kScanAltF || key == kScanRight) return moveTo('F');
-      return {};
-    }
-    switch (key) {
-      case 'A':
-        return choose(0);
-      case 'S':
-        return choose(1);
-      case 'O':
-        return choose(2);
-      case 'F':
-        return choose(3);
-      case 'B':
-        return choose(4);
-      case 'P':
-        return choose(5);
-      case 'Z':
-        return choose(6);
-      case 'D':
-        return moveTo('D');
-      case ' ':
-        return moveTo(' ');
-      default:
-        return {};
-    }
+    return extended ? moveFor(key, {{kScanAltA, 'A'},
+                                    {kScanAltD, 'D'},
+                                    {kScanLeft, 'D'},
+                                    {kScanAltF, 'F'},
+                                    {kScanRight, 'F'}})
+                    : moveFor(key, {{'D', 'D'}, {' ', ' '}});
   };
   // The rule between the presets and the rest.
   auto drawRule = [] {
@@ -378,36 +344,15 @@ void resolutionMenu() {
       kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3], 3, 'A', 353, 464, 0};
   bool byKey = false;
   auto rule = [&byKey](uint8_t key, bool extended) -> MenuAction {
-    if (extended) {
-      if (key == kScanAltB) return moveTo('B');
-      if (key == kScanAltF || key == kScanLeft) return moveTo('F');
-      if (key == kScanAltD) return moveTo('D');
-      if (key == kScanRight) {
-        // Right of the last menu lies the help title: the contents.
-        helpTopic = 1;
-        return {MenuAction::Help, 0, 0};
-      }
-      return {};
+    if (extended && key == kScanRight) {
+      // Right of the last menu lies the help title: the contents.
+      helpTopic = 1;
+      return {MenuAction::Help, 0, 0};
     }
+    if (extended)
+      return moveFor(key, {{kScanAltB, 'B'}, {kScanAltF, 'F'}, {kScanLeft, 'F'}, {kScanAltD, 'D'}});
     byKey = true;
-    switch (key) {
-      case '6':
-        return choose(0);
-      case '8':
-        return choose(1);
-      case '1':
-        return choose(2);
-      case 'B':
-        return moveTo('B');
-      case 'F':
-        return moveTo('F');
-      case 'D':
-        return moveTo('D');
-      case ' ':
-        return moveTo(' ');
-      default:
-        return {};
-    }
+    return moveFor(key, {{'B', 'B'}, {'F', 'F'}, {'D', 'D'}, {' ', ' '}});
   };
   MenuResult result = runPullDown(box, items, 3, rule, drawResolutionRings, true);
   if (result.chosen < 0) return;
