@@ -126,9 +126,7 @@ class PrintDialog {
     canvas.setColor(kBlack);
     drawBoldText(x_ + 162, y_ + 185, std::to_string(w_.frame));
     drawBoldText(x_ + 192, y_ + 187, "(0...8 Punkte)");
-    drawTextButton(x_ + 70, y2_ - 30, false, "OK");
-    drawTextButton(x_ + 200, y2_ - 30, false, "Abbruch");
-    drawTextButton(x2_ - 70, y2_ - 30, false, "Hilfe");
+    drawButtonRow(buttons());
     setBodyText();
     canvas.setColor(kBlack);
     showPointer();
@@ -386,14 +384,11 @@ class PrintDialog {
     return key;
   }
 
+  ButtonRow buttons() const { return ButtonRow{x_ + 70, y2_ - 30, x_ + 200, y2_ - 30, x2_ - 70, y2_ - 30}; }
+
   void finish(uint8_t key) {
     hidePointer();
-    if (key == 13)
-      drawTextButton(x_ + 70, y2_ - 30, true, "OK");
-    else if (key == 'h')
-      drawTextButton(x2_ - 70, y2_ - 30, true, "Hilfe");
-    else
-      drawTextButton(x_ + 200, y2_ - 30, true, "Abbruch");
+    drawRowButton(buttons(), key, true);
     if (key == 13) {
       printerSettings.printStrength = w_.strength;
       printerSettings.printBlackAreas = w_.black;

@@ -125,9 +125,7 @@ class PrinterSetupDialog {
     canvas.setColor(kBlack);
     drawBoldText(x_ + 154, y2_ - 80, std::to_string(w_.margin));
     drawBoldText(x_ + 192, y2_ - 80, "(0...20 Zeichen)");
-    drawTextButton(x_ + 80, y2_ - 30, false, "OK");
-    drawTextButton(x_ + 250, y2_ - 30, false, "Abbruch");
-    drawTextButton(x2_ - 80, y2_ - 30, false, "Hilfe");
+    drawButtonRow(buttons());
     setBodyText();
     canvas.setColor(kBlack);
     showPointer();
@@ -408,14 +406,11 @@ class PrinterSetupDialog {
     return key;
   }
 
+  ButtonRow buttons() const { return ButtonRow{x_ + 80, y2_ - 30, x_ + 250, y2_ - 30, x2_ - 80, y2_ - 30}; }
+
   void finish(uint8_t key) {
     hidePointer();
-    if (key == 13)
-      drawTextButton(x_ + 80, y2_ - 30, true, "OK");
-    else if (key == 'h')
-      drawTextButton(x2_ - 80, y2_ - 30, true, "Hilfe");
-    else
-      drawTextButton(x_ + 250, y2_ - 30, true, "Abbruch");
+    drawRowButton(buttons(), key, true);
     if (key == 13) {
       PrinterSettings& s = printerSettings;
       constexpr char types[] = {'K', 'E', 'E', 'I', 'I'};

@@ -77,6 +77,11 @@ constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD 
 
 constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 
+ButtonRow buttonRow() {
+  const State& s = state();
+  return {s.R - 67, s.B - 110, s.R - 67, s.B - 70, s.R - 67, s.B - 30};
+}
+
 void drawTitle() {
   const State& s = state();
   ScreenCanvas& canvas = screen();
@@ -155,9 +160,7 @@ void drawDialog() {
   canvas.setColor(kBlack);
   drawBoldText(s.R - 107, s.T + 130, "*.");
   drawGridText(s.R - 87, s.T + 130, appConfig.defaultExtension);
-  drawTextButton(s.R - 67, s.B - 110, false, "OK");
-  drawTextButton(s.R - 67, s.B - 70, false, "Abbruch");
-  drawTextButton(s.R - 67, s.B - 30, false, "Hilfe");
+  drawButtonRow(buttonRow());
   setBodyText();
 
   std::string directory;
@@ -272,14 +275,8 @@ bool targetExists(const std::string& name) {
 }
 
 void drawButton(uint8_t command, bool pressed) {
-  const State& s = state();
   PointerHidden hidden;
-  if (command == 13)
-    drawTextButton(s.R - 67, s.B - 110, pressed, "OK");
-  else if (command == 'h')
-    drawTextButton(s.R - 67, s.B - 30, pressed, "Hilfe");
-  else
-    drawTextButton(s.R - 67, s.B - 70, pressed, "Abbruch");
+  drawRowButton(buttonRow(), command, pressed);
   setBodyText();
 }
 

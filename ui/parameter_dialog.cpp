@@ -109,9 +109,7 @@ class ParameterDialog {
     }
     marked_ = w_.formula;
     drawDisc(marked_, kBlack);
-    drawTextButton(x_ + 75, y2_ - 30, false, "OK");
-    drawTextButton(x_ + 197, y2_ - 30, false, "Abbruch");
-    drawTextButton(x2_ - 75, y2_ - 30, false, "Hilfe");
+    drawButtonRow(buttons());
     setBodyText();
     canvas.setColor(kBlack);
     showPointer();
@@ -400,14 +398,11 @@ class ParameterDialog {
     return 0;
   }
 
+  ButtonRow buttons() const { return ButtonRow{x_ + 75, y2_ - 30, x_ + 197, y2_ - 30, x2_ - 75, y2_ - 30}; }
+
   void finish(uint8_t key) {
     hidePointer();
-    if (key == 13)
-      drawTextButton(x_ + 75, y2_ - 30, true, "OK");
-    else if (key == 'h')
-      drawTextButton(x2_ - 75, y2_ - 30, true, "Hilfe");
-    else
-      drawTextButton(x_ + 197, y2_ - 30, true, "Abbruch");
+    drawRowButton(buttons(), key, true);
     if (key == 13) {
       setPicture(w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
       pendingCommand = CmdCompute;

@@ -47,6 +47,13 @@ void drawCheckBox(int cx, int cy, bool tickStyle, bool marked);
 void drawScrollBar(int x, int yTop, int yBottom);
 void drawScrollThumb(int x, int yTop, int yBottom, int yThumb);
 void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark);
+// The OK, Abbruch and Hilfe buttons of a dialog, by their centres.
+struct ButtonRow {
+  int okX, okY, cancelX, cancelY, helpX, helpY;
+};
+void drawButtonRow(const ButtonRow& row);
+// The button a dialog's key stands for: 13 OK, 'h' Hilfe, any other Abbruch.
+void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed);
 // The large title of a dialog, centred on (cx, y), over its shadow; leaves
 // the title's font and a centred justification set.
 void drawDialogTitle(int cx, int y, std::string_view title);

@@ -158,6 +158,21 @@ void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint
   screen().setColor(kBlack);
 }
 
+void drawButtonRow(const ButtonRow& row) {
+  drawTextButton(row.okX, row.okY, false, "OK");
+  drawTextButton(row.cancelX, row.cancelY, false, "Abbruch");
+  drawTextButton(row.helpX, row.helpY, false, "Hilfe");
+}
+
+void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed) {
+  if (key == 13)
+    drawTextButton(row.okX, row.okY, pressed, "OK");
+  else if (key == 'h')
+    drawTextButton(row.helpX, row.helpY, pressed, "Hilfe");
+  else
+    drawTextButton(row.cancelX, row.cancelY, pressed, "Abbruch");
+}
+
 void drawDialogTitle(int cx, int y, std::string_view title) {
   ScreenCanvas& canvas = screen();
   canvas.setTextStyle(2, 0, 1);
