@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "engine/vector_lanes.h"
+#include "engine/vector_refill-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace spw::HWY_NAMESPACE {
@@ -73,25 +74,8 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
 
     // Some lanes are done: colour their points and give them new columns.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    bool earliestLeft = false;  // the deadline moves only when its lane leaves
-    for (size_t u = 0; u < U; ++u) {
-      auto fresh = hn::Gt(m[u], vThreshold);
-      if (step == deadline)
-        fresh = hn::Or(fresh, hn::Eq(hn::Load(d, lanes.end + u * N), hn::Set(d, static_cast<double>(step))));
-      if (hn::AllFalse(d, fresh)) continue;
-      uint8_t bits[8] = {};
-      hn::StoreMaskBits(d, fresh, bits);
-      HWY_ALIGN double laneM[N];
-      hn::Store(m[u], d, laneM);
-      for (unsigned done = bits[0]; done != 0; done &= done - 1) {
-        const auto l = static_cast<size_t>(std::countr_zero(done));
-        earliestLeft |= lanes.startedFor(u * N + l, deadline);
-        iterations += lanes.finish(u * N + l, step, laneM[l], colours);
-      }
-      zr[u] = hn::IfThenZeroElse(fresh, zr[u]);
-      zi[u] = hn::IfThenZeroElse(fresh, zi[u]);
-      cx[u] = hn::Load(d, lanes.cx + u * N);
-    }
+    const bool earliestLeft = refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m,
+                                          static_cast<V*>(nullptr), colours, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
   }

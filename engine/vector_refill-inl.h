@@ -1,0 +1,56 @@
+// The step both vector kernels take when lanes are done: colour their
+// points and give them new columns. Included by each kernel file inside its
+// pass for every instruction set, so it is compiled for each of them.
+#if defined(SPW_ENGINE_VECTOR_REFILL_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef SPW_ENGINE_VECTOR_REFILL_INL_H_
+#undef SPW_ENGINE_VECTOR_REFILL_INL_H_
+#else
+#define SPW_ENGINE_VECTOR_REFILL_INL_H_
+#endif
+
+#include <hwy/highway.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+HWY_BEFORE_NAMESPACE();
+namespace spw::HWY_NAMESPACE {
+
+// The lanes of the U vectors whose point escaped, or reached the depth at
+// the deadline, are coloured and take their next column (z back to 0, a new
+// c; cy too when the kernel keeps one per lane). Adds their iterations and
+// tells whether the lane that set the deadline left.
+template <class D, class V, class Lanes, size_t U>
+HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint64_t deadline, V (&zr)[U],
+                            V (&zi)[U], V (&cx)[U], const V (&m)[U], V* cy, uint8_t* colours,
+                            uint64_t& iterations) {
+  namespace hn = hwy::HWY_NAMESPACE;
+  constexpr size_t N = hn::MaxLanes(d);
+  bool earliestLeft = false;  // the deadline moves only when its lane leaves
+  for (size_t u = 0; u < U; ++u) {
+    auto fresh = hn::Gt(m[u], vThreshold);
+    if (step == deadline)
+      fresh = hn::Or(fresh, hn::Eq(hn::Load(d, lanes.end + u * N), hn::Set(d, static_cast<double>(step))));
+    if (hn::AllFalse(d, fresh)) continue;
+    uint8_t bits[8] = {};
+    hn::StoreMaskBits(d, fresh, bits);
+    HWY_ALIGN double laneM[N];
+    hn::Store(m[u], d, laneM);
+    for (unsigned done = bits[0]; done != 0; done &= done - 1) {
+      const auto l = static_cast<size_t>(std::countr_zero(done));
+      earliestLeft |= lanes.startedFor(u * N + l, deadline);
+      iterations += lanes.finish(u * N + l, step, laneM[l], colours);
+    }
+    zr[u] = hn::IfThenZeroElse(fresh, zr[u]);
+    zi[u] = hn::IfThenZeroElse(fresh, zi[u]);
+    cx[u] = hn::Load(d, lanes.cx + u * N);
+    if (cy) cy[u] = hn::Load(d, lanes.cy + u * N);
+  }
+  return earliestLeft;
+}
+
+}  // namespace spw::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#endif
