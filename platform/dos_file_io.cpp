@@ -1,18 +1,18 @@
-// Opening files by DOS name, and the safe replace of a file being saved: a
-// hidden temporary beside the target takes the bytes and is renamed over the
-// target only when everything reached the disk.
+// Opening files by DOS name; a file being saved is written as a replacing
+// file, which takes the old one's place only when everything reached the
+// disk.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/codepage437.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_host_dir.h"
 #include "platform/dos_names.h"
+#include "platform/replacing_file.h"
 
 namespace spw {
 
@@ -50,19 +50,10 @@ class HostFileReader final : public ByteSource {
 
 class HostFileWriter final : public DosFileWriter {
  public:
-  // fd -1: the drive was full before the first byte.
-  HostFileWriter(int fd, std::string temporary, std::string target, char drive, DosFaults& faults)
-      : fd_(fd),
-        temporary_(std::move(temporary)),
-        target_(std::move(target)),
-        drive_(drive),
-        faults_(faults) {}
-  ~HostFileWriter() override {
-    if (fd_ >= 0) close(fd_);
-    if (!temporary_.empty()) unlink(temporary_.c_str());
-  }
-  HostFileWriter(const HostFileWriter&) = delete;
-  HostFileWriter& operator=(const HostFileWriter&) = delete;
+  HostFileWriter(char drive, DosFaults& faults) : drive_(drive), faults_(faults) {}
+
+  // Not open: the drive was full before the first byte.
+  ReplacingFile& file() { return file_; }
 
   IoResult write(const uint8_t* from, size_t count) override {
     if (committed_) return {0, kWriteFault};
@@ -77,10 +68,10 @@ class HostFileWriter final : public DosFileWriter {
       allowed = static_cast<size_t>(std::clamp<int64_t>(full->second, 0, static_cast<int64_t>(count)));
       full->second -= static_cast<int64_t>(allowed);
     }
-    if (fd_ < 0) allowed = 0;
+    if (!file_.isOpen()) allowed = 0;
     size_t done = 0;
     while (done < allowed) {
-      ssize_t n = ::write(fd_, from + done, allowed - done);
+      ssize_t n = ::write(file_.fd(), from + done, allowed - done);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return fail({done, dosFaultOfErrno(errno, kWriteFault)});
       done += static_cast<size_t>(n);
@@ -91,16 +82,11 @@ class HostFileWriter final : public DosFileWriter {
   CommitResult commit() override {
     if (committed_) return {};
     if (failed_) return {false, failure_.error};
-    if (fd_ < 0) return {false, 0};
-    int fault = fsync(fd_) == 0 ? 0 : errno;
-    if (close(fd_) != 0 && fault == 0) fault = errno;
-    fd_ = -1;
-    if (fault == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) fault = errno;
-    if (fault != 0) {
-      fail({0, dosFaultOfErrno(fault, kWriteFault)});
+    if (!file_.isOpen()) return {false, 0};
+    if (const int error = file_.commit(); error != 0) {
+      fail({0, dosFaultOfErrno(error, kWriteFault)});
       return {false, failure_.error};
     }
-    temporary_.clear();
     committed_ = true;
     return {};
   }
@@ -114,8 +100,7 @@ class HostFileWriter final : public DosFileWriter {
     return result;
   }
 
-  int fd_;
-  std::string temporary_, target_;
+  ReplacingFile file_;
   char drive_;
   DosFaults& faults_;
   bool failed_ = false, committed_ = false;
@@ -124,43 +109,6 @@ class HostFileWriter final : public DosFileWriter {
 
 std::string joined(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
-std::string directoryOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-mode_t newFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-// Checks the name a file is to be written under: a regular file (or a link
-// to one) that the user may write, or nothing yet. `target` becomes the file
-// to replace (a link's target, so that the link stays), `mode` its mode.
-int checkTarget(const std::string& path, std::string& target, mode_t& mode) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) return dosFaultOfErrno(errno, kWriteFault);
-    target = path;
-    mode = newFileMode();
-    return 0;
-  }
-  if (S_ISLNK(info.st_mode)) {
-    if (stat(path.c_str(), &info) != 0) return kAccessDenied;  // a dangling link is left alone
-    char* real = realpath(path.c_str(), nullptr);
-    if (!real) return dosFaultOfErrno(errno, kWriteFault);
-    target = real;
-    std::free(real);
-  } else {
-    target = path;
-  }
-  if (!S_ISREG(info.st_mode)) return kAccessDenied;
-  if (access(target.c_str(), W_OK) != 0) return dosFaultOfErrno(errno, kWriteFault);
-  mode = info.st_mode & 07777;
-  return 0;
 }
 
 }  // namespace
@@ -200,22 +148,12 @@ int DosDrives::createForWriting(std::string_view dosName, std::unique_ptr<DosFil
   while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);
   std::string path = joined(directory, entry ? entry->host : cp437ToUtf8(dosName));
 
-  std::string target;
-  mode_t mode = 0;
-  if (int fault = checkTarget(path, target, mode)) return fault;
-  std::string temporary = joined(directoryOf(target), ".spiralwerk-XXXXXX");
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    int fault = dosFaultOfErrno(errno, kWriteFault);
-    if (fault != 0) return fault;
-    temporary.clear();  // full: a writer that takes nothing
-  } else if (fchmod(fd, mode) != 0) {
-    int fault = dosFaultOfErrno(errno, kWriteFault);
-    close(fd);
-    unlink(temporary.c_str());
-    return fault ? fault : kWriteFault;
+  auto writer = std::make_unique<HostFileWriter>(currentDrive_, faults_);
+  if (const int error = writer->file().open(path)) {
+    const int fault = dosFaultOfErrno(error, kWriteFault);
+    if (fault != 0) return fault;  // else full already: a writer that takes nothing
   }
-  file = std::make_unique<HostFileWriter>(fd, temporary, target, currentDrive_, faults_);
+  file = std::move(writer);
   return 0;
 }
 

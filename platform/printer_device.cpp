@@ -162,7 +162,8 @@ uint8_t statusRegisterOf(unsigned driverMajor, int lpStatus) {
 }
 
 HostPrinterDevice::~HostPrinterDevice() {
-  if (fd_ >= 0) ::close(fd_);
+  // A print file that was not closed goes with its replacing file.
+  if (fd_ >= 0 && !file_.isOpen()) ::close(fd_);
 }
 
 bool HostPrinterDevice::exists(const PortDevice& device, bool serial) {
@@ -172,7 +173,7 @@ bool HostPrinterDevice::exists(const PortDevice& device, bool serial) {
 }
 
 int HostPrinterDevice::openPort(const PortDevice& device, bool serial) {
-  if (fd_ >= 0) close();
+  discard();
   const int fd = ::open(device.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return errno;
   if (serial && ::isatty(fd)) {
@@ -186,11 +187,18 @@ int HostPrinterDevice::openPort(const PortDevice& device, bool serial) {
 }
 
 int HostPrinterDevice::createFile(const std::string& path) {
-  if (fd_ >= 0) close();
-  // Not blocking: a named pipe without a reader refuses at once.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) return errno;
-  fd_ = fd;
+  discard();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    // A stream has no old version to keep. Not blocking: a named pipe
+    // without a reader refuses at once.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno;
+    fd_ = fd;
+    return 0;
+  }
+  if (const int error = file_.open(path)) return error;
+  fd_ = file_.fd();
   return 0;
 }
 
@@ -235,9 +243,22 @@ void HostPrinterDevice::discardPending() {
 
 int HostPrinterDevice::close() {
   if (fd_ < 0) return 0;
+  if (file_.isOpen()) {
+    fd_ = -1;
+    return file_.commit();
+  }
   const int result = ::close(fd_);
   fd_ = -1;
   return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+void HostPrinterDevice::discard() {
+  if (file_.isOpen()) {
+    fd_ = -1;
+    file_.discard();
+  } else {
+    close();
+  }
 }
 
 }  // namespace spw

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/replacing_file.h"
+
 namespace spw {
 
 // Ports as the printer settings number them.
@@ -61,7 +63,10 @@ class PrinterDevice {
   // Opens a port's device for writing (never creating it); a serial line is
   // set raw, 8N1, at its speed and handshake. 0 or the error number.
   virtual int openPort(const PortDevice& device, bool serial) = 0;
-  // Creates the print file anew. 0 or the error number.
+  // Begins the print file: its bytes go into a hidden temporary beside it,
+  // and an old file stays as it was until close() puts the complete print
+  // in its place. A named pipe or a device named as the file takes the
+  // bytes as they come. 0 or the error number.
   virtual int createFile(const std::string& path) = 0;
   virtual bool isOpen() const = 0;
   // The parallel status register of the open device; nullopt for one that
@@ -77,8 +82,12 @@ class PrinterDevice {
   virtual int pendingBytes() = 0;
   // Throws away what still waits in the queue (a line that never drains).
   virtual void discardPending() = 0;
-  // Closes the device or file. 0 or the error number.
+  // Closes the device; a print file is flushed, synced and put in place of
+  // the old one. 0 or the error number (then the old file stays).
   virtual int close() = 0;
+  // Closes without putting a print file in place: the temporary goes and an
+  // old file stays byte for byte. A device is simply closed.
+  virtual void discard() = 0;
 };
 
 // The host's own devices and files.
@@ -99,9 +108,11 @@ class HostPrinterDevice : public PrinterDevice {
   int pendingBytes() override;
   void discardPending() override;
   int close() override;
+  void discard() override;
 
  private:
-  int fd_ = -1;
+  int fd_ = -1;         // the device, or the print file's temporary
+  ReplacingFile file_;  // open while a print file is written
 };
 
 }  // namespace spw

@@ -64,6 +64,7 @@ class ScriptedPrinterDevice : public PrinterDevice {
     closeError_ = 0;
     return error;
   }
+  void discard() override { real_.discard(); }
 
  private:
   int opened(int result) {

@@ -71,7 +71,7 @@ void printCommand() {
     if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   }
   if (!printerReady()) {
-    closePrintOutput();
+    abandonPrintOutput();
     return;
   }
   for (int code; (code = openPrintOutput()) != 0;) {
@@ -81,17 +81,22 @@ void printCommand() {
     if (printAborted) {
       showPointer();
       pendingCommand = CmdNone;
-      closePrintOutput();
+      abandonPrintOutput();
       return;
     }
   }
   openBusyBox(BusyPrintRight, "");
   const PrintOutcome outcome = printPicture(pictureParams.scheme);
   if (busyBoxOpen) closeBusyBox(busyBoxKind);
-  // After Abbruch the user knows the print is broken; otherwise a file or
-  // line that fails at the end must not pass for a finished print.
-  const int closeCode = closePrintOutput();
-  if (closeCode != 0 && outcome != PrintOutcome::Aborted) showCloseError(closeCode);
+  // After Abbruch the print is broken and an old print file stays. A stop
+  // with Esc ends with the printer's clean tail, a whole stream that takes
+  // the old one's place. A file or line that fails at the end must not pass
+  // for a finished print.
+  if (outcome == PrintOutcome::Aborted) {
+    abandonPrintOutput();
+    return;
+  }
+  if (const int closeCode = closePrintOutput(); closeCode != 0) showCloseError(closeCode);
 }
 
 }  // namespace spw

@@ -336,4 +336,11 @@ int closePrintOutput() {
   return code;
 }
 
+void abandonPrintOutput() {
+  if (port() == kPortFile)
+    machine().printer().discard();
+  else
+    closePrintOutput();
+}
+
 }  // namespace spw

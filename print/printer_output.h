@@ -33,9 +33,13 @@ bool printerStopRequested();
 bool sendPrinterByte(uint8_t byte);
 
 // The output of one print command: the port's device, or the print file
-// printDevice created anew. Both give 0 or the error code.
+// printDevice, which replaces an old one only when it is closed. Both give
+// 0 or the error code.
 int openPrintOutput();
 int closePrintOutput();
+// Ends an output that was given up: a print file leaves the old one as it
+// was, a device is closed as usual.
+void abandonPrintOutput();
 
 // What the status box says about a parallel status register, in code page
 // 437; nullopt when the printer is ready.
