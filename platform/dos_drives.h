@@ -105,8 +105,12 @@ class DosDrives {
   // "D:\BILDER\*.SPW"): files, and directories too when `withDirectories`.
   // Hidden names (beginning with ".") are never found; "." and ".." appear
   // below a drive's root. Ends with 18 after the last entry, or another
-  // fault number; at most 65535 entries, the first in sorted order, then 8.
+  // fault number; at most 65535 files and 65535 directories, each the
+  // first of their kind in sorted order, then 8.
   int search(std::string_view pattern, bool withDirectories, std::vector<DosEntry>& found);
+  // The same for the directories alone: 8 only when they are more than
+  // 65535, however many files there are.
+  int searchDirectories(std::string_view pattern, std::vector<DosEntry>& found);
 
   // Files by DOS name (no directory) in the current directory of the
   // current drive. A name that matches no entry is created as typed (it
@@ -150,6 +154,7 @@ class DosDrives {
   std::string hostPath(char letter, const Place& place) const;
   std::string dosPath(char letter, const Place& place) const;
   int enter(char letter, const Place& place);
+  int searchEntries(std::string_view pattern, bool files, bool directories, std::vector<DosEntry>& found);
 
   std::map<char, Drive> drives_;
   bool mapped_ = false;  // drives given by a test: no mounts are lettered

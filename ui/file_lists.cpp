@@ -49,7 +49,9 @@ void reportSearchEnd(int result, int beeps) {
 
 std::vector<std::string> searchNames(const std::string& pattern, bool directories, int beeps) {
   std::vector<DosEntry> found;
-  const int result = dosDrives().search(pattern, directories, found);
+  // Each list is counted on its own: many files never cut the directories.
+  const int result =
+      directories ? dosDrives().searchDirectories(pattern, found) : dosDrives().search(pattern, false, found);
   std::vector<std::string> names;
   for (const DosEntry& entry : found)
     if (entry.directory == directories) names.push_back(entry.name);
