@@ -124,6 +124,13 @@ bool isValidDosName(std::string_view name) {
   return !ext.empty() && ext.size() <= 3 && allDosNameCharacters(ext);
 }
 
+bool hasDosNameForm(std::string_view name) {
+  std::string plain(name);
+  std::replace_if(
+      plain.begin(), plain.end(), [](char c) { return c == '*' || c == '?'; }, 'A');
+  return isValidDosName(plain);
+}
+
 std::optional<std::string> dosFormOfTypedName(std::string_view typed) {
   while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
   if (!isValidDosName(typed)) return std::nullopt;

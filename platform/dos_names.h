@@ -31,6 +31,12 @@ std::string upperDos(std::string_view text);
 // not "." or "..". Case does not matter.
 bool isValidDosName(std::string_view name);
 
+// True for a name with the form of an 8.3 name, as isValidDosName says but
+// with "*" and "?" counting as name characters: what the file dialog takes
+// as a name for a new file (a wildcard meets its error where the file is
+// created).
+bool hasDosNameForm(std::string_view name);
+
 // A typed name in DOS form: upper case, trailing blanks removed; nullopt
 // when that is not a valid 8.3 name (wildcards, a base of 9 or more, ...).
 std::optional<std::string> dosFormOfTypedName(std::string_view typed);

@@ -294,6 +294,12 @@ void confirm() {
     drawButton(13, false);
     return;
   }
+  // The name suggested, or kept after Abbruch at that question, may be none
+  // that DOS can write.
+  if (refuseNoDosName(workFileName, shownDirectoryText(s.shownDirectory) + workFileName)) {
+    drawButton(13, false);
+    return;
+  }
   if (s.mode != 'L' && targetExists(workFileName)) {
     uint8_t answer;
     {

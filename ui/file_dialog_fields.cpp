@@ -401,6 +401,8 @@ void runNameField() {
     }
     name = name.substr(0, 12);
   }
+  // A name the field already held (the suggested one) is checked by OK.
+  if (name != workFileName && refuseNoDosName(name)) return;
   const bool found = findFileEntry(name);
   if (s.mode == 'L' && !found) {
     const std::string completed = shownDirectoryText(s.shownDirectory) + name;
@@ -420,6 +422,17 @@ void runNameField() {
       if (selected >= 1 && selected <= 10) drawListRow(s.files, selected, true);
     }
   }
+}
+
+bool refuseNoDosName(const std::string& name, const std::string& kept) {
+  State& s = state();
+  if (s.mode == 'L' || hasDosNameForm(name)) return false;
+  // Ok goes into the name field from wherever the name was confirmed.
+  const int focus = s.focus;
+  s.focus = FocusName;
+  askToCorrect(145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?", kept);
+  if (s.command != 9) s.focus = focus;
+  return true;
 }
 
 void runMaskField() {

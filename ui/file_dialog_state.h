@@ -69,6 +69,12 @@ void freeLists();
 
 // The other parts.
 uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen);
+// In the save and print modes a name that is no DOS name (an empty base, a
+// blank, a second point) is refused before anything is written, with the
+// question of a path that cannot be used; Ok goes back into the name field
+// with `kept`, or with the text typed when that is empty. True when the
+// name was refused.
+bool refuseNoDosName(const std::string& name, const std::string& kept = "");
 void runDriveBar();
 void runNameField();
 void runMaskField();
