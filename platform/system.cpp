@@ -45,4 +45,23 @@ void System::mouseButton(int bit, bool down) {
       down ? static_cast<uint16_t>(mouseButtons_ | mask) : static_cast<uint16_t>(mouseButtons_ & ~mask);
 }
 
+bool System::holdWheel(bool held) {
+  const bool before = wheelHeld_;
+  wheelHeld_ = held;
+  if (!held) wheelSteps_ = 0;
+  return before;
+}
+
+int System::takeWheelSteps() {
+  const int steps = wheelSteps_;
+  wheelSteps_ = 0;
+  return steps;
+}
+
+void System::wheelTurned(int steps) {
+  // Kept within a few screens' worth of rows: no overflow however long the
+  // wheel spins unread.
+  if (wheelHeld_) wheelSteps_ = std::clamp(wheelSteps_ + steps, -1000, 1000);
+}
+
 }  // namespace spw

@@ -68,6 +68,16 @@ class System {
   void setMouseRangeX(int low, int high);
   void setMouseRangeY(int low, int high);
 
+  // The mouse wheel, in steps, positive up (towards the top of a list, as
+  // the desktop's scrolling direction has it). Steps count only while a
+  // reader holds the wheel; turned at any other time they are dropped, so a
+  // wheel turned over the picture never scrolls what opens next. Releasing
+  // drops what was not taken. Returns the holding before.
+  bool holdWheel(bool held);
+  // The steps the backend saw since the last take (0 when none); the waits
+  // pump, this does not.
+  int takeWheelSteps();
+
   // The speaker: a square wave of the given frequency until noSound.
   virtual void sound(int frequencyHz) = 0;
   virtual void noSound() = 0;
@@ -91,6 +101,7 @@ class System {
   // What the backend saw of the mouse; readMouse clamps it to the ranges.
   void mouseMovedTo(int x, int y);
   void mouseButton(int bit, bool down);
+  void wheelTurned(int steps);
 
   ScreenCanvas screen_;
   KeyQueue keys_;
@@ -99,6 +110,8 @@ class System {
  private:
   int mouseX_ = 0, mouseY_ = 0;
   uint16_t mouseButtons_ = 0;
+  bool wheelHeld_ = false;
+  int wheelSteps_ = 0;
   int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
   HostPrinterDevice hostPrinter_;
 };

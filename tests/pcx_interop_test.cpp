@@ -324,7 +324,7 @@ void expectRefused(const std::string& path) {
 
   auto result = runProcess(SPWTOOL_PATH, {"info", path});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("g\xC3\xBCltige Spiralwerk-PCX-Datei !"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "spwtool info: '" + path + "' is a PCX picture without the Spiralwerk marker\n");
   EXPECT_EQ(result.out, "");
 }
 

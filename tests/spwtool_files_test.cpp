@@ -17,8 +17,6 @@ using testing::runProcess;
 using testing::TempDir;
 using Args = std::vector<std::string>;
 
-const std::string kNotOurs = "g\xC3\xBCltige Spiralwerk-Datei !";
-
 class SpwtoolFiles : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return dir_.file(name); }
@@ -232,58 +230,58 @@ TEST_F(SpwtoolFiles, UnfinishedPictureKeepsItsNextLineAndPalette) {
   }
 }
 
-TEST_F(SpwtoolFiles, FilesNotOursGetTheLoaderMessage) {
+TEST_F(SpwtoolFiles, FilesNotOursGetOneLineNamingTheFileAndTheFault) {
   render({"--depth", "2", "--rect", "-1.5", "1.3", "-0.9", "1.2"}, "good.spw");
   render({"--depth", "2"}, "good.pcx");
   const std::string spw = bytes("good.spw"), pcx = bytes("good.pcx");
   const auto changed = [](std::string file, size_t offset, std::string_view with) {
     return file.replace(offset, with.size(), with);
   };
-  const std::string wrongVersion = "einer ung\xC3\xBCltigen Version !";
-  const std::string noMarker = "g\xC3\xBCltige Spiralwerk-PCX-Datei !";
+  const std::string neither = "is not a Spiralwerk picture (neither SPW nor PCX)";
+  const std::string damaged = "is not a readable Spiralwerk picture (cut short or damaged)";
+  const std::string wrongVersion = "is an SPW picture of a version this tool does not read";
+  const std::string noMarker = "is a PCX picture without the Spiralwerk marker";
   const struct {
     const char* name;
     std::string content;
-    const char* verb;  // "keine" or "in"
-    std::string second;
+    const std::string& fault;
   } cases[] = {
-      {"empty.spw", "", "keine", kNotOurs},
-      {"three.spw", "\x0ESp", "keine", kNotOurs},
-      {"two.pcx", "\x0A\x05", "keine", kNotOurs},
-      {"text.txt", "Dies ist kein Bild, nur Text.\n", "keine", kNotOurs},
-      {"nearly.spw", "\x0ESpa" + spw.substr(4), "keine", kNotOurs},
-      {"head.spw", spw.substr(0, 50), "keine", kNotOurs},
-      {"palette.spw", spw.substr(0, 500), "keine", kNotOurs},
-      {"blocks.spw", spw.substr(0, spw.size() - 1), "keine", kNotOurs},
-      {"wide.spw", changed(spw, 15, std::string("\xBC\x02", 2)), "keine", kNotOurs},  // 700
-      {"bound.spw", changed(spw, 18, "    no number"), "keine", kNotOurs},
-      {"v21.spw", changed(spw, 12, "2.1"), "in", wrongVersion},
-      {"v12.spw", changed(spw, 12, "1_2"), "in", wrongVersion},
-      {"signature.pcx", pcx.substr(0, 4), "keine", kNotOurs},
-      {"foreign.pcx", changed(pcx, 72, std::string(3, '\0')), "keine", noMarker},
-      {"rows.pcx", pcx.substr(0, pcx.size() / 2), "keine", kNotOurs},
-      {"trailer.pcx", pcx.substr(0, pcx.size() - 1), "keine", kNotOurs},
-      {"bound.pcx", changed(pcx, 88, "abcdefghijklm"), "keine", kNotOurs},
+      {"empty.spw", "", neither},
+      {"three.spw", "\x0ESp", neither},
+      {"two.pcx", "\x0A\x05", neither},
+      {"text.txt", "Dies ist kein Bild, nur Text.\n", neither},
+      {"nearly.spw", "\x0ESpa" + spw.substr(4), neither},
+      {"head.spw", spw.substr(0, 50), damaged},
+      {"palette.spw", spw.substr(0, 500), damaged},
+      {"blocks.spw", spw.substr(0, spw.size() - 1), damaged},
+      {"wide.spw", changed(spw, 15, std::string("\xBC\x02", 2)), damaged},  // 700
+      {"bound.spw", changed(spw, 18, "    no number"), damaged},
+      {"v21.spw", changed(spw, 12, "2.1"), wrongVersion},
+      {"v12.spw", changed(spw, 12, "1_2"), wrongVersion},
+      {"signature.pcx", pcx.substr(0, 4), damaged},
+      {"foreign.pcx", changed(pcx, 72, std::string(3, '\0')), noMarker},
+      {"rows.pcx", pcx.substr(0, pcx.size() / 2), damaged},
+      {"trailer.pcx", pcx.substr(0, pcx.size() - 1), damaged},
+      {"bound.pcx", changed(pcx, 88, "abcdefghijklm"), damaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dir_.write(c.name, c.content);
-    const std::string message = "'" + path(c.name) + "' ist " + c.verb + "\n" + c.second + "\n";
+    const std::string message = "'" + path(c.name) + "' " + c.fault + "\n";
     const ProcessResult shown = tool({"info", path(c.name)});
     EXPECT_EQ(shown.exitCode, 1);
     EXPECT_EQ(shown.out, "");
-    EXPECT_EQ(shown.err, message);
+    EXPECT_EQ(shown.err, "spwtool info: " + message);
     const ProcessResult converted = tool({"convert", path(c.name), path("out.spw")});
     EXPECT_EQ(converted.exitCode, 1);
-    EXPECT_EQ(converted.err, message);
+    EXPECT_EQ(converted.err, "spwtool convert: " + message);
     EXPECT_FALSE(dir_.exists("out.spw"));
   }
 
   const ProcessResult missing = tool({"info", path("missing.spw")});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err, "'" + path("missing.spw") +
-                             "' kann\nnicht ge\xC3\xB6"
-                             "ffnet werden !\n");
+  EXPECT_EQ(missing.err,
+            "spwtool info: cannot open '" + path("missing.spw") + "': No such file or directory\n");
 }
 
 TEST_F(SpwtoolFiles, ConvertNeedsTwoFilesAndAKnownOutputKind) {

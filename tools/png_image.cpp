@@ -2,8 +2,11 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace spw {
@@ -14,6 +17,11 @@ struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// "cannot VERB 'path': reason", the reason from errno.
+std::string failedOn(const char* verb, const std::string& path) {
+  return std::string("cannot ") + verb + " '" + path + "': " + std::strerror(errno ? errno : EIO);
+}
 
 // libpng reports faults by jumping back to its setjmp; the functions holding
 // one keep only plain values, so nothing is skipped on the way out.
@@ -101,24 +109,26 @@ bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const 
     const DacColour& c = canvas.dac()[i];
     palette[i] = {dacTo8Bit(c.r), dacTo8Bit(c.g), dacTo8Bit(c.b)};
   }
+  errno = 0;
   FilePtr file(std::fopen(path.c_str(), "wb"));
   if (!file) {
-    error = "cannot create " + path;
+    error = failedOn("create", path);
     return false;
   }
   bool encoded = encode(file.get(), canvas, palette, chunks.data(), static_cast<int>(chunks.size()));
   bool flushed = encoded && std::fflush(file.get()) == 0 && !std::ferror(file.get());
   if (std::fclose(file.release()) != 0 || !flushed) {
-    error = "cannot write " + path;
+    error = failedOn("write", path);
     return false;
   }
   return true;
 }
 
 bool readIndexedPng(const std::string& path, IndexedImage& image, std::string& error) {
+  errno = 0;
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    error = "cannot open " + path;
+    error = failedOn("open", path);
     return false;
   }
   DecodedPng decoded;
@@ -134,7 +144,8 @@ bool readIndexedPng(const std::string& path, IndexedImage& image, std::string& e
   DecodeResult result = decode(file.get(), decoded, room, &image, text);
   if (result != DecodeResult::Ok) {
     error =
-        (result == DecodeResult::NotPaletted ? "not an 8-bit paletted PNG: " : "not a readable PNG: ") + path;
+        "'" + path +
+        (result == DecodeResult::NotPaletted ? "' is not an 8-bit paletted PNG" : "' is not a readable PNG");
     return false;
   }
   image.width = static_cast<int>(decoded.width);

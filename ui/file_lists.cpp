@@ -401,10 +401,18 @@ void runList(ListState& list) {
     if (inRows(list.selectedRow) && list.first + list.selectedRow - 1 <= list.count())
       select(list, list.selectedRow);
   }
+  WheelReader wheel;
   for (;;) {
     if (list.isFileList && mousePointer.buttons == 0) showChosenName();
-    const uint8_t key = waitClickOrKey();
+    int steps = 0;
+    const uint8_t key = waitClickKeyOrWheel(steps);
     s.command = 0;
+    if (steps != 0) {
+      // A wheel step is a press of Up or Down.
+      for (; steps > 0; --steps) keyUp(list);
+      for (; steps < 0; ++steps) keyDown(list);
+      continue;
+    }
     if (mousePointer.buttons & 2) break;
     if (mousePointer.buttons & 1) {
       s.command = listClick(list);

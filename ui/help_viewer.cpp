@@ -41,13 +41,17 @@ class HelpViewer {
     show_ = helpTopic;
     current_ = kNoPage;
     history_.fill(kNoPage);
+    WheelReader wheel;
     for (;;) {
       if (show_ != current_) display();
-      const uint8_t key = waitClickOrKey();
       Action action = Action::None;
-      if (mousePointer.buttons == 0) action = keyboard(key);
-      if (mousePointer.buttons & 1) action = click();
-      if (mousePointer.buttons & 2) break;
+      if (wheelSteps_ == 0) {
+        const uint8_t key = waitClickKeyOrWheel(wheelSteps_);
+        if (wheelSteps_ == 0 && mousePointer.buttons == 0) action = keyboard(key);
+        if (mousePointer.buttons & 1) action = click();
+        if (mousePointer.buttons & 2) break;
+      }
+      if (wheelSteps_ != 0) action = wheelStep();
       if (action == Action::Close || pendingCommand == CmdExit) break;
       act(action);
       // A held button ends the next wait at once; let the backend breathe.
@@ -227,6 +231,16 @@ class HelpViewer {
     return Action::None;
   }
 
+  // A wheel step turns a page as Up and Down do, one page a step, each
+  // page shown before the next step.
+  Action wheelStep() {
+    const bool up = wheelSteps_ > 0;
+    wheelSteps_ += up ? -1 : 1;
+    // Past the last page one beep is enough for a whole turn of the wheel.
+    if ((up ? page_->previous : page_->next) == 0) wheelSteps_ = 0;
+    return up ? Action::Previous : Action::Next;
+  }
+
   void refuse() {
     errorBeep();
     waitRelease();
@@ -272,6 +286,7 @@ class HelpViewer {
   int L_ = 0, T_ = 0, R_ = 0, B_ = 0;
   uint8_t show_ = 1, current_ = kNoPage;
   int selected_ = 0;
+  int wheelSteps_ = 0;  // turned and not yet acted on, positive up
   std::array<uint8_t, 10> history_{};
   const HelpPage* page_ = nullptr;
   bool pointerWasShown_ = false;

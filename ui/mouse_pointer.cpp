@@ -104,12 +104,15 @@ void pollPointer() {
   mousePointer.buttons = mouse.buttons;
 }
 
-uint8_t waitClickOrKey() {
+namespace {
+
+uint8_t waitForEvent(int* wheelSteps) {
   System& system = machine();
   if (mousePointer.present) {
     for (;;) {
       pollPointer();
       if (mousePointer.buttons != 0 || system.keyPressed()) break;
+      if (wheelSteps && (*wheelSteps = system.takeWheelSteps()) != 0) return 0;
       system.waitForInput();
     }
   } else {
@@ -118,6 +121,23 @@ uint8_t waitClickOrKey() {
   }
   if (!system.keyPressed()) return 0;
   return upperAscii(system.keys().read());
+}
+
+}  // namespace
+
+uint8_t waitClickOrKey() {
+  return waitForEvent(nullptr);
+}
+
+uint8_t waitClickKeyOrWheel(int& wheelSteps) {
+  wheelSteps = 0;
+  return waitForEvent(&wheelSteps);
+}
+
+WheelReader::WheelReader() : heldBefore_(machine().holdWheel(true)) {}
+
+WheelReader::~WheelReader() {
+  machine().holdWheel(heldBefore_);
 }
 
 void waitRelease() {

@@ -31,8 +31,27 @@ void pollPointer();
 // (a..z only; 0 for an extended key, whose second code the caller reads),
 // or 0 when only a button ended the wait.
 uint8_t waitClickOrKey();
+// The same wait for a loop that also reads the mouse wheel (a list, a help
+// page, while a WheelReader lives): when the wheel was turned and neither a
+// button nor a key is there, it returns 0 with the steps (positive up) in
+// wheelSteps, which is 0 otherwise.
+uint8_t waitClickKeyOrWheel(int& wheelSteps);
 void waitRelease();
 void setPointerPosition(int x, int y);
+
+// Holds the mouse wheel for the loop that lives as long as it: steps turned
+// meanwhile wait for that loop; what is left when it ends is dropped, and
+// steps turned with no reader never arrive anywhere.
+class WheelReader {
+ public:
+  WheelReader();
+  ~WheelReader();
+  WheelReader(const WheelReader&) = delete;
+  WheelReader& operator=(const WheelReader&) = delete;
+
+ private:
+  bool heldBefore_ = false;
+};
 
 // The arrow drawn with its tip at (x, y); exposed for tests.
 void drawPointerArrow(int x, int y);

@@ -247,6 +247,12 @@ void SdlSystem::pollEvents() {
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
           mouseButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
         break;
+      case SDL_MOUSEWHEEL:
+        // Whole steps; SDL keeps the fractions of smooth wheels. A flipped
+        // ("natural") wheel is left as the desktop turned it: that is the
+        // way its user wants lists to move.
+        wheelTurned(event.wheel.y);
+        break;
       case SDL_KEYDOWN:
         // F11 belongs to the window: full screen and back, as desktop
         // programs do; the program never sees it.

@@ -152,6 +152,14 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, st
       if (w.size() != 1) return fail("release takes nothing");
       c.kind = ScriptCommand::Kind::Release;
       commands.push_back(c);
+    } else if (verb == "wheel") {
+      int steps = 1;
+      if (w.size() < 2 || w.size() > 3 || (w[1] != "up" && w[1] != "down") ||
+          (w.size() == 3 && (!parseInt(w[2], steps) || steps < 1 || steps > 1000)))
+        return fail("expected wheel up|down [N]");
+      c.kind = ScriptCommand::Kind::Wheel;
+      c.value = w[1] == "up" ? steps : -steps;
+      commands.push_back(c);
     } else if (verb == "wait") {
       if (w.size() != 2 || !parseInt(w[1], c.value) || c.value < 0) return fail("expected wait MS");
       c.kind = ScriptCommand::Kind::Wait;

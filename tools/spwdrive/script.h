@@ -11,13 +11,28 @@
 namespace spw {
 
 struct ScriptCommand {
-  enum class Kind { Key, Mouse, Press, Release, Wait, Interrupt, Shot, Dump, Fs, Lpt, WriteFail, AtByte };
+  enum class Kind {
+    Key,
+    Mouse,
+    Press,
+    Release,
+    Wheel,
+    Wait,
+    Interrupt,
+    Shot,
+    Dump,
+    Fs,
+    Lpt,
+    WriteFail,
+    AtByte
+  };
   Kind kind = Kind::Key;
   int line = 0;                     // in the script, for messages
   KeyStroke key;                    // Key, Interrupt
   int x = 0, y = 0;                 // Mouse
   uint16_t buttons = 0;             // Press
   int value = 0;                    // Wait: milliseconds; Interrupt: the row; Lpt: the status;
+                                    // Wheel: the steps, positive up;
                                     // WriteFail: the error number; AtByte: the byte
   int count = 0;                    // WriteFail: how many writes fail
   std::string file;                 // Shot, Dump; Fs: notready, ready, free, readonly, full, ioerror

@@ -100,6 +100,9 @@ void ScriptedSystem::deliverNext() {
         mouseButton(0, false);
         mouseButton(1, false);
         return;
+      case ScriptCommand::Kind::Wheel:
+        wheelTurned(c.value);
+        return;
       case ScriptCommand::Kind::Wait:
         delayMs(c.value);
         return;

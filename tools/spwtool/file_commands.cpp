@@ -3,16 +3,17 @@
 #include <cstdio>
 
 #include "tools/spwtool/picture_io.h"
+#include "tools/spwtool/tool_messages.h"
 
 namespace spw {
 
 namespace {
 
-bool readOrReport(const std::string& path, ScreenCanvas& canvas, DacPalette& table,
+bool readOrReport(const char* command, const std::string& path, ScreenCanvas& canvas, DacPalette& table,
                   BasicLoadedPicture<double>& picture) {
-  std::vector<std::string> message;
-  if (readPictureFile(path, canvas, table, picture, message)) return true;
-  for (const std::string& line : message) std::fprintf(stderr, "%s\n", line.c_str());
+  std::string error;
+  if (readPictureFile(path, canvas, table, picture, error)) return true;
+  reportFault(command, error);
   return false;
 }
 
@@ -20,13 +21,13 @@ bool readOrReport(const std::string& path, ScreenCanvas& canvas, DacPalette& tab
 
 int runInfoCommand(const std::vector<std::string>& args) {
   if (args.size() != 1) {
-    std::fputs("spwtool info: give one file: spwtool info FILE\n", stderr);
-    return 2;
+    reportFault("info", "give one file: spwtool info FILE");
+    return kExitUsage;
   }
   ScreenCanvas canvas;
   DacPalette table;
   BasicLoadedPicture<double> picture;
-  if (!readOrReport(args[0], canvas, table, picture)) return 1;
+  if (!readOrReport("info", args[0], canvas, table, picture)) return kExitFailure;
   std::printf("format: %s\n", picture.isPcx ? "PCX" : "SPW");
   std::printf("width: %d\n", picture.width);
   std::printf("symmetric: %s\n", picture.symmetric ? "yes" : "no");
@@ -38,29 +39,29 @@ int runInfoCommand(const std::vector<std::string>& args) {
   std::printf("depth: %d\n", picture.depth);
   std::printf("nextLine: %d\n", picture.nextLine);
   std::printf("scheme: %d\n", picture.scheme);
-  return 0;
+  return kExitSuccess;
 }
 
 int runConvertCommand(const std::vector<std::string>& args) {
   if (args.size() != 2) {
-    std::fputs("spwtool convert: give two files: spwtool convert IN OUT\n", stderr);
-    return 2;
+    reportFault("convert", "give two files: spwtool convert IN OUT");
+    return kExitUsage;
   }
   OutputKind kind = outputKindOf(args[1]);
   if (kind == OutputKind::Unknown) {
-    std::fputs("spwtool convert: the output file must end in .png, .spw or .pcx\n", stderr);
-    return 2;
+    reportFault("convert", "the output file must end in .png, .spw or .pcx");
+    return kExitUsage;
   }
   ScreenCanvas canvas;
   DacPalette table;
   BasicLoadedPicture<double> picture;
-  if (!readOrReport(args[0], canvas, table, picture)) return 1;
+  if (!readOrReport("convert", args[0], canvas, table, picture)) return kExitFailure;
   std::string error;
   if (!writePictureFile(args[1], kind, paramsOf(picture), table, canvas, error)) {
-    std::fprintf(stderr, "spwtool convert: %s\n", error.c_str());
-    return 1;
+    reportFault("convert", error);
+    return kExitFailure;
   }
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace spw

@@ -1,12 +1,13 @@
 #include "tools/spwtool/picture_io.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "engine/palette.h"
 #include "files/pcx_format.h"
 #include "files/spw_format.h"
-#include "platform/codepage437.h"
 #include "tools/png_image.h"
+#include "tools/spwtool/tool_messages.h"
 
 namespace spw {
 
@@ -17,8 +18,18 @@ bool endsWith(const std::string& lower, const std::string& suffix) {
          lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::vector<std::string> asUtf8(const std::array<std::string, 2>& lines) {
-  return {cp437ToUtf8(lines[0]), cp437ToUtf8(lines[1])};
+// Why a file that opened is no picture we read.
+std::string loadFaultText(const PictureStatus& status, const std::string& path) {
+  switch (status.fault) {
+    case PictureFault::ReadError:
+      return cannotMessage("read", path, status.error);
+    case PictureFault::WrongVersion:
+      return quotedPath(path) + " is an SPW picture of a version this tool does not read";
+    case PictureFault::NoPcxMarker:
+      return quotedPath(path) + " is a PCX picture without the Spiralwerk marker";
+    default:
+      return quotedPath(path) + " is not a readable Spiralwerk picture (cut short or damaged)";
+  }
 }
 
 template <PictureReal R>
@@ -51,7 +62,7 @@ bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictu
   if (kind == OutputKind::Png) return writeIndexedPng(path, canvas, parameterTexts(params), error);
   FileStream file(path, FileStream::Mode::Create);
   if (!file.isOpen()) {
-    error = "cannot create " + path;
+    error = cannotMessage("create", path, file.openError());
     return false;
   }
   SaveProgress noBoxes;
@@ -61,31 +72,32 @@ bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictu
   if (!status && !closed.ok)
     status = {closed.error ? PictureFault::WriteError : PictureFault::DiskFull, closed.error};
   if (status) {
-    std::array<std::string, 2> lines = saveFaultLines(status, path);
-    error = cp437ToUtf8(lines[0] + lines[1]);
+    error = cannotMessage("write", path, status.fault == PictureFault::DiskFull ? ENOSPC : status.error);
     return false;
   }
   return true;
 }
 
 bool readPictureFile(const std::string& path, ScreenCanvas& canvas, DacPalette& table,
-                     BasicLoadedPicture<double>& picture, std::vector<std::string>& message) {
+                     BasicLoadedPicture<double>& picture, std::string& error) {
   FileStream file(path, FileStream::Mode::Read);
   uint8_t first[4];
   if (!file.isOpen()) {
-    message = asUtf8(cannotOpenLines(path));
+    error = cannotMessage("open", path, file.openError());
     return false;
   }
   IoResult got = file.read(first, 4);
   if (got.error) {
-    message = asUtf8(cannotOpenLines(path));
+    error = cannotMessage("read", path, got.error);
     return false;
   }
   PictureFormat format = got.count == 4 ? detectPictureFormat(first) : PictureFormat::Neither;
-  PictureStatus status;
-  if (format == PictureFormat::Neither) status = {PictureFault::TooShort, 0};
-  if (!status)
-    status = format == PictureFormat::Spw ? readSpwHeader(file, picture) : readPcxHeader(file, picture);
+  if (format == PictureFormat::Neither) {
+    error = quotedPath(path) + " is not a Spiralwerk picture (neither SPW nor PCX)";
+    return false;
+  }
+  PictureStatus status =
+      format == PictureFormat::Spw ? readSpwHeader(file, picture) : readPcxHeader(file, picture);
   if (!status) {
     canvas.setMode(picture.width);
     table = makePaletteTable(UserColour{});
@@ -93,7 +105,7 @@ bool readPictureFile(const std::string& path, ScreenCanvas& canvas, DacPalette& 
                                           : readPcxPixels(file, picture, 0, 0, canvas, table);
   }
   if (status) {
-    message = asUtf8(loadFaultLines(status, path));
+    error = loadFaultText(status, path);
     return false;
   }
   return true;

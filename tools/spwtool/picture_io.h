@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "files/picture_file.h"
 
@@ -18,9 +17,9 @@ bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictu
                       const DacPalette& table, const ScreenCanvas& canvas, std::string& error);
 
 // Reads one of our SPW or PCX files into a canvas of its width (palette
-// included). On failure `message` holds the loader's two lines (UTF-8).
+// included). On failure `error` holds one line naming the file and why.
 bool readPictureFile(const std::string& path, ScreenCanvas& canvas, DacPalette& table,
-                     BasicLoadedPicture<double>& picture, std::vector<std::string>& message);
+                     BasicLoadedPicture<double>& picture, std::string& error);
 
 // The record a loaded picture stands for.
 BasicPictureParams<double> paramsOf(const BasicLoadedPicture<double>& picture);

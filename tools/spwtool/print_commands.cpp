@@ -2,15 +2,15 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "platform/byte_stream.h"
 #include "print/raster_output.h"
 #include "tools/spwtool/picture_io.h"
 #include "tools/spwtool/print_output.h"
 #include "tools/spwtool/print_page.h"
 #include "tools/spwtool/printer_stream.h"
+#include "tools/spwtool/tool_messages.h"
 
 namespace spw {
 
@@ -25,8 +25,27 @@ bool parseNumber(const std::string& text, int low, int high, int& out) {
 }
 
 int usage(const char* command, const std::string& message) {
-  std::fprintf(stderr, "spwtool %s: %s\n", command, message.c_str());
-  return 2;
+  reportFault(command, message);
+  return kExitUsage;
+}
+
+// The whole file; false with the reason when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+  FileStream file(path, FileStream::Mode::Read);
+  if (!file.isOpen()) {
+    error = cannotMessage("open", path, file.openError());
+    return false;
+  }
+  uint8_t block[65536];
+  for (;;) {
+    const IoResult got = file.read(block, sizeof block);
+    if (got.error != 0) {
+      error = cannotMessage("read", path, got.error);
+      return false;
+    }
+    bytes.append(reinterpret_cast<const char*>(block), got.count);
+    if (got.count < sizeof block) return true;
+  }
 }
 
 }  // namespace
@@ -80,19 +99,18 @@ int runPrintCommand(const std::vector<std::string>& args) {
   ScreenCanvas canvas;
   DacPalette table;
   BasicLoadedPicture<double> picture;
-  std::vector<std::string> message;
-  if (!readPictureFile(input, canvas, table, picture, message)) {
-    for (const std::string& line : message) std::fprintf(stderr, "%s\n", line.c_str());
-    return 1;
+  std::string error;
+  if (!readPictureFile(input, canvas, table, picture, error)) {
+    reportFault(kName, error);
+    return kExitFailure;
   }
   CollectingSink sink;
   printPicture(canvas, settings, picture.scheme, sink);
-  std::string error;
   if (!sendPrintOutput(output, sink.bytes, error)) {
-    std::fprintf(stderr, "spwtool print: %s\n", error.c_str());
-    return 1;
+    reportFault(kName, error);
+    return kExitFailure;
   }
-  return 0;
+  return kExitSuccess;
 }
 
 int runPrintViewCommand(const std::vector<std::string>& args) {
@@ -122,32 +140,30 @@ int runPrintViewCommand(const std::vector<std::string>& args) {
   if (input.empty() || !model || (output.empty() && !list))
     return usage(kName, "give a print file, --printer and -o PAGE.png or --list");
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "spwtool printview: cannot read %s\n", input.c_str());
-    return 1;
+  std::string bytes, error;
+  if (!readWholeFile(input, bytes, error)) {
+    reportFault(kName, error);
+    return kExitFailure;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const ParsedStream stream = parsePrinterStream(bytes, *model);
   if (list) std::fputs(listPrinterStream(stream).c_str(), stdout);
   if (!stream.ok()) {
-    std::fprintf(stderr, "spwtool printview: %s\n", stream.error.c_str());
-    return 1;
+    reportFault(kName, quotedPath(input) + " is not a print stream of ours: " + stream.error);
+    return kExitFailure;
   }
   if (!stream.cut.empty())
-    std::fprintf(stderr, "spwtool printview: %s; the page shows what came\n", stream.cut.c_str());
+    reportFault(kName, "warning: " + quotedPath(input) + ": " + stream.cut + "; the page shows what came");
   const Paper paper = strikeDots(stream, *model);
   for (const std::string& warning : paper.warnings)
-    std::fprintf(stderr, "spwtool printview: warning: %s\n", warning.c_str());
-  if (output.empty()) return 0;
-  std::string error;
+    reportFault(kName, "warning: " + quotedPath(input) + ": " + warning);
+  if (output.empty()) return kExitSuccess;
   const bool written =
       look ? writeLookPage(output, paper, *model, error) : writePlainPage(output, paper, *model, error);
   if (!written) {
-    std::fprintf(stderr, "spwtool printview: %s\n", error.c_str());
-    return 1;
+    reportFault(kName, error);
+    return kExitFailure;
   }
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace spw

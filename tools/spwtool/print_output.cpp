@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 #include "platform/printer_device.h"
+#include "tools/spwtool/tool_messages.h"
 
 namespace spw {
 
@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = std::chrono::seconds(3);
 
 bool fail(std::string& error, const std::string& path, int number) {
-  error = "cannot write " + path + ": " + std::strerror(number);
+  error = cannotMessage("write", path, number);
   return false;
 }
 
@@ -36,7 +36,7 @@ bool sendToDevice(const std::string& path, const std::string& bytes, std::string
       if (e == 0) break;
       if (e != EAGAIN) return fail(error, path, e);
       if (Clock::now() - lastTaken > kPatience) {
-        error = path + " took no byte for 3 seconds";
+        error = quotedPath(path) + " took no byte for 3 seconds";
         return false;
       }
       if (!device.waitWritable(10)) continue;
@@ -51,7 +51,7 @@ bool sendToDevice(const std::string& path, const std::string& bytes, std::string
     pending = now;
     if (pending > 0 && Clock::now() - lastTaken > kPatience) {
       device.discardPending();
-      error = path + " did not send its last " + std::to_string(pending) + " bytes";
+      error = quotedPath(path) + " did not send its last " + std::to_string(pending) + " bytes";
       return false;
     }
   }

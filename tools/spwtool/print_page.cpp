@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include "tools/spwtool/tool_messages.h"
 
 namespace spw {
 
@@ -46,9 +49,10 @@ struct Image {
 };
 
 bool writePng(const std::string& path, const Image& image, std::string& error) {
+  errno = 0;
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
-    error = "cannot write " + path;
+    error = cannotMessage("create", path, errno ? errno : EIO);
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -78,7 +82,7 @@ bool writePng(const std::string& path, const Image& image, std::string& error) {
   }
   png_destroy_write_struct(&png, info ? &info : nullptr);
   if (std::fclose(file) != 0) ok = false;
-  if (!ok) error = "cannot write " + path;
+  if (!ok) error = cannotMessage("write", path, errno ? errno : EIO);
   return ok;
 }
 

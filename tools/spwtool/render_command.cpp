@@ -11,6 +11,7 @@
 #include "engine/renderer.h"
 #include "platform/canvas.h"
 #include "tools/spwtool/picture_io.h"
+#include "tools/spwtool/tool_messages.h"
 
 namespace spw {
 
@@ -171,8 +172,8 @@ bool renderAndWrite(const RenderRequest& request, ScreenCanvas& canvas, const Da
 int runRenderCommand(const std::vector<std::string>& args) {
   RenderRequest request;
   if (auto error = parseRequest(args, request)) {
-    std::fprintf(stderr, "spwtool render: %s\n", error->message.c_str());
-    return 2;
+    reportFault("render", error->message);
+    return kExitUsage;
   }
   ScreenCanvas canvas;
   canvas.setMode(request.width);
@@ -182,10 +183,10 @@ int runRenderCommand(const std::vector<std::string>& args) {
   bool written = request.realKind == 48 ? renderAndWrite<Real48>(request, canvas, table, error)
                                         : renderAndWrite<double>(request, canvas, table, error);
   if (!written) {
-    std::fprintf(stderr, "spwtool render: %s\n", error.c_str());
-    return 1;
+    reportFault("render", error);
+    return kExitFailure;
   }
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace spw

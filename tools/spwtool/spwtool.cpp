@@ -7,10 +7,11 @@
 #include "tools/spwtool/file_commands.h"
 #include "tools/spwtool/print_commands.h"
 #include "tools/spwtool/render_command.h"
+#include "tools/spwtool/tool_messages.h"
 
 namespace {
 
-void printUsage(FILE* out) {
+void printHelp() {
   std::fputs(
       "usage: spwtool render [--real 48|87] [--preset A|S|O|F] [--rect X1 X2 Y1 Y2]\n"
       "                      [--limit T] [--depth D] [--formula 1|2] [--scheme N]\n"
@@ -20,17 +21,31 @@ void printUsage(FILE* out) {
       "       spwtool convert IN OUT.png|OUT.spw|OUT.pcx\n"
       "       spwtool print IN --printer epson9|epson24|ibm9|ibm24 [--rotated] [--frame N]\n"
       "                     [--margin N] [--strength N] [--no-black] -o OUT\n"
-      "       spwtool printview FILE --printer epson9|epson24|ibm9|ibm24 [-o PAGE.png] [--look] [--list]\n",
-      out);
+      "       spwtool printview FILE --printer epson9|epson24|ibm9|ibm24 [-o PAGE.png] [--look] [--list]\n"
+      "       spwtool --help\n"
+      "\n"
+      "Faults are reported on standard error, one line each, naming the file and the reason.\n"
+      "Exit codes: 0 success, 1 failure (a file could not be read, understood or written),\n"
+      "2 wrong usage (an unknown command or option, a missing or bad argument).\n",
+      stdout);
+}
+
+bool asksForHelp(const std::string& arg) {
+  return arg == "--help" || arg == "-h";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    printUsage(args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
+  // "spwtool --help" and "spwtool COMMAND --help" alike.
+  if (!args.empty() && (asksForHelp(args[0]) || (args.size() == 2 && asksForHelp(args[1])))) {
+    printHelp();
+    return spw::kExitSuccess;
+  }
+  if (args.empty()) {
+    spw::reportFault("", "no command given; spwtool --help lists them");
+    return spw::kExitUsage;
   }
   std::string command = args[0];
   args.erase(args.begin());
@@ -39,6 +54,6 @@ int main(int argc, char** argv) {
   if (command == "convert") return spw::runConvertCommand(args);
   if (command == "print") return spw::runPrintCommand(args);
   if (command == "printview") return spw::runPrintViewCommand(args);
-  std::fprintf(stderr, "spwtool: unknown command '%s'\n", command.c_str());
-  return 2;
+  spw::reportFault("", "unknown command '" + command + "'; spwtool --help lists them");
+  return spw::kExitUsage;
 }
