@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/current_picture.h"
 #include "platform/codepage437.h"
@@ -47,6 +48,33 @@ std::string withExtension(const std::string& path, std::string_view extension) {
   endAfterConfigFault();
 }
 
+// Where the previous version goes: the ".old" beside the file, under the
+// letters of one that is already there.
+std::string backupPathOf(const std::string& path) {
+  std::string backup = withExtension(path, ".old");
+  size_t slash = backup.rfind('/');
+  if (auto existing = findEntryIgnoringCase(directoryOf(backup), baseNameOf(backup)))
+    return slash == std::string::npos ? *existing : backup.substr(0, slash + 1) + *existing;
+  return backup;
+}
+
+// The previous version, byte for byte, becomes the ".old" file; like the
+// file itself it is replaced only by a complete copy. Failing here changes
+// nothing and is not reported.
+void keepAsBackup(RegularFileReader& previous, const std::string& path) {
+  if (!previous.rewind()) return;
+  std::unique_ptr<FileReplacement> copy = FileReplacement::create(backupPathOf(path), previous.permissions());
+  if (!copy) return;
+  uint8_t block[16 * 1024];
+  for (;;) {
+    const IoResult got = previous.read(block, sizeof block);
+    if (got.error != 0) return;
+    if (got.count == 0) break;
+    if (copy->write(block, got.count).count != got.count) return;
+  }
+  copy->commit();
+}
+
 void printWithPath(std::string_view text, const std::string& path) {
   printConsoleLine("");
   printConsoleRaw(cp437ToUtf8(text) + "\"" + path + "\"\n");
@@ -67,16 +95,17 @@ void readConfig() {
   std::string path = locateConfigFile(directoryOf(programPath()));
   if (path.empty()) failWith(ConfigFault::NotFound);
   printWithPath("Lade die Konfigurationsdatei :", path);
-  std::string content;
-  FileResult result = readWholeFile(path, content);
-  if (result == FileResult::CannotOpen) failWith(ConfigFault::CannotOpen);
-  if (result != FileResult::Ok) endWithInputOutputError(path);
+  std::unique_ptr<RegularFileReader> file = RegularFileReader::open(path);
+  if (!file) failWith(ConfigFault::CannotOpen);
 
   ConfigSettings settings;
   settings.printer = printerSettings;
   settings.formula = pictureParams.formula;
   settings.scheme = pictureParams.scheme;
-  if (ConfigProblem problem = readConfigText(content, settings)) {
+  ConfigLineReader lines(*file);
+  const ConfigProblem problem = readConfigText(lines, settings);
+  if (lines.readError() != 0) endWithInputOutputError(path);
+  if (problem) {
     if (problemBeeps(problem.fault)) errorBeepOnConsole();
     printConsoleLines(problemLines(problem, baseNameOf(programPath())));
     endAfterConfigFault();
@@ -94,19 +123,25 @@ void updateConfig() {
   if (now == settingsAtStart) return;
   const std::string& path = appConfig.configPath;
   printWithPath("Aktualisiere die Konfigurationsdatei :", path);
-  std::string content;
-  if (readWholeFile(path, content) != FileResult::Ok) failWith(ConfigFault::CannotOpen);
-  const std::string temporary = withExtension(path, ".$$$");
-  if (writeWholeFile(temporary, rewriteConfigText(content, now)) != FileResult::Ok) {
-    removeFile(temporary);
+  std::unique_ptr<RegularFileReader> previous = RegularFileReader::open(path);
+  if (!previous) failWith(ConfigFault::CannotOpen);
+  // A temporary of this run's own: another program leaving at the same time
+  // writes its own, and the name always holds one complete version.
+  std::unique_ptr<FileReplacement> next = FileReplacement::create(path, previous->permissions());
+  if (!next) failWith(ConfigFault::CannotSave);
+  ConfigLineReader lines(*previous);
+  const bool written = rewriteConfigText(lines, *next, now) && next->sync();
+  // Ending the program skips destructors: the temporary goes first.
+  if (lines.readError() != 0) {
+    next.reset();
+    failWith(ConfigFault::CannotOpen);
+  }
+  if (!written) {
+    next.reset();
     failWith(ConfigFault::CannotSave);
   }
-  // The new file takes exactly the name of the one that was read, and the
-  // previous one stays beside it as ".old"; errors here change nothing more.
-  const std::string backup = withExtension(path, ".old");
-  removeFile(backup);
-  renameFile(path, backup);
-  renameFile(temporary, path);
+  keepAsBackup(*previous, path);
+  next->commit();
 }
 
 }  // namespace spw

@@ -1,6 +1,8 @@
 #include "config/config_text.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
 namespace spw {
@@ -8,7 +10,6 @@ namespace spw {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr size_t kLongestLine = 255;  // characters of a line that are looked at, line end included
 
 enum class KeyKind { Version, WorkDir, Number, Resolution, Extension, Printer, Device };
 
@@ -127,7 +128,7 @@ ConfigProblem applyPrinter(std::string_view value, PrinterSettings& printer) {
 
 ConfigProblem applyLine(std::string_view rawLine, ConfigSettings& settings) {
   if (!isSetting(rawLine)) return {};
-  std::string_view line = withoutLineEnd(rawLine.substr(0, kLongestLine));
+  std::string_view line = withoutLineEnd(rawLine.substr(0, kLongestConfigLine));
   const KeySpec* entry = nullptr;
   for (const KeySpec& candidate : keyTable)
     if (beginsWithIgnoringCase(line, candidate.name)) {
@@ -214,34 +215,136 @@ ComparedSettings comparedSettings(const PrinterSettings& printer, uint8_t smallP
           printer.printMargin, printer.printFrame,   smallPictureLoadMode};
 }
 
-std::vector<std::string> configLines(std::string_view content) {
-  size_t end = content.find(kCtrlZ);
-  if (end != std::string_view::npos) content = content.substr(0, end);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t lf = content.find('\n', start);
-    if (lf == std::string_view::npos) {
-      std::string rest(content.substr(start));
-      if (rest.size() > 2) lines.push_back(rest + "\r\n");
-      break;
-    }
-    lines.emplace_back(content.substr(start, lf + 1 - start));
-    start = lf + 1;
-  }
-  return lines;
+bool ConfigLineReader::fill() {
+  if (ended_) return false;
+  if (position_ < end_) return true;
+  const IoResult got = source_.read(block_, sizeof block_);
+  if (got.error != 0) readError_ = got.error;
+  position_ = 0;
+  end_ = got.count;
+  if (end_ == 0) ended_ = true;
+  return !ended_;
 }
 
-ConfigProblem readConfigText(std::string_view content, ConfigSettings& settings) {
+bool ConfigLineReader::next(std::string& head) {
+  if (longer_) finishLine(nullptr);
+  head.clear();
+  while (fill()) {
+    const size_t room = kLongestConfigLine - head.size();
+    const size_t span = std::min(room, end_ - position_);
+    const char* at = reinterpret_cast<const char*>(block_ + position_);
+    for (size_t i = 0; i < span; ++i) {
+      if (at[i] == kCtrlZ) {
+        head.append(at, i);
+        ended_ = true;
+        break;
+      }
+      if (at[i] == '\n') {
+        head.append(at, i + 1);
+        position_ += i + 1;
+        return true;
+      }
+    }
+    if (ended_) break;
+    head.append(at, span);
+    position_ += span;
+    if (head.size() == kLongestConfigLine) {
+      // Full: whatever follows before the end of the file is more of this line.
+      if (fill() && block_[position_] != kCtrlZ) {
+        longer_ = true;
+        return true;
+      }
+      ended_ = true;
+      break;
+    }
+  }
+  // The last line, without a line end of its own.
+  if (head.size() <= 2) return false;
+  head += "\r\n";
+  return true;
+}
+
+bool ConfigLineReader::finishLine(ByteSink* sink) {
+  bool taken = true;
+  auto pass = [&](const void* from, size_t count) {
+    if (sink && taken && count > 0)
+      taken = sink->write(static_cast<const uint8_t*>(from), count).count == count;
+  };
+  while (longer_ && fill()) {
+    const uint8_t* at = block_ + position_;
+    const size_t available = end_ - position_;
+    const void* lf = std::memchr(at, '\n', available);
+    const size_t upTo = lf ? static_cast<size_t>(static_cast<const uint8_t*>(lf) - at) + 1 : available;
+    if (const void* ctrlZ = std::memchr(at, kCtrlZ, upTo)) {
+      pass(at, static_cast<size_t>(static_cast<const uint8_t*>(ctrlZ) - at));
+      ended_ = true;
+      break;
+    }
+    pass(at, upTo);
+    position_ += upTo;
+    if (lf) longer_ = false;
+  }
+  if (longer_) {
+    // The file ended inside the line: it gets its line end, being long.
+    pass("\r\n", 2);
+    longer_ = false;
+  }
+  return taken;
+}
+
+bool ConfigLineReader::passRest(ByteSink& sink) {
+  return finishLine(&sink);
+}
+
+namespace {
+
+// A text in memory as a byte stream.
+class TextSource final : public ByteSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  IoResult read(uint8_t* into, size_t count) override {
+    const size_t n = std::min(count, text_.size());
+    std::memcpy(into, text_.data(), n);
+    text_.remove_prefix(n);
+    return {n, 0};
+  }
+
+ private:
+  std::string_view text_;
+};
+
+class TextSink final : public ByteSink {
+ public:
+  IoResult write(const uint8_t* from, size_t count) override {
+    text.append(reinterpret_cast<const char*>(from), count);
+    return {count, 0};
+  }
+  std::string text;
+};
+
+bool writeText(ByteSink& out, std::string_view text) {
+  return out.write(reinterpret_cast<const uint8_t*>(text.data()), text.size()).count == text.size();
+}
+
+}  // namespace
+
+ConfigProblem readConfigText(ConfigLineReader& lines, ConfigSettings& settings) {
   settings.app.startResolution = 800;
   settings.app.defaultExtension = "*";
   settings.app.workDir.clear();
-  for (const std::string& line : configLines(content))
+  std::string line;
+  while (lines.next(line))
     if (ConfigProblem problem = applyLine(line, settings)) return problem;
   return deriveValues(settings);
 }
 
-std::string rewriteConfigText(std::string_view content, const ComparedSettings& current) {
+ConfigProblem readConfigText(std::string_view content, ConfigSettings& settings) {
+  TextSource source(content);
+  ConfigLineReader lines(source);
+  return readConfigText(lines, settings);
+}
+
+bool rewriteConfigText(ConfigLineReader& lines, ByteSink& out, const ComparedSettings& current) {
   const struct {
     std::string_view prefix;
     std::string replacement;
@@ -252,8 +355,8 @@ std::string rewriteConfigText(std::string_view content, const ComparedSettings& 
       {"*RAHMEN", "*Rahmen=" + std::to_string(current.printFrame)},
       {"*KLEINB", "*KleinBildLadeMode=" + std::to_string(current.smallPictureLoadMode)},
   };
-  std::string out;
-  for (const std::string& line : configLines(content)) {
+  std::string line;
+  while (lines.next(line)) {
     const std::string* replacement = nullptr;
     if (line[0] == '*')
       for (const auto& r : replacements)
@@ -261,12 +364,21 @@ std::string rewriteConfigText(std::string_view content, const ComparedSettings& 
           replacement = &r.replacement;
           break;
         }
-    if (replacement)
-      out += *replacement + "\r\n";
-    else
-      out += line;
+    if (replacement) {
+      if (!writeText(out, *replacement) || !writeText(out, "\r\n")) return false;
+    } else if (!writeText(out, line) || (lines.longer() && !lines.passRest(out))) {
+      return false;
+    }
   }
-  return out;
+  return true;
+}
+
+std::string rewriteConfigText(std::string_view content, const ComparedSettings& current) {
+  TextSource source(content);
+  ConfigLineReader lines(source);
+  TextSink out;
+  rewriteConfigText(lines, out, current);
+  return out.text;
 }
 
 bool problemBeeps(ConfigFault fault) {

@@ -3,11 +3,14 @@
 #include "config/config_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "engine/current_picture.h"
 #include "platform/dos_files.h"
@@ -134,27 +137,52 @@ TEST_F(ConfigFile, TheRewrittenFileKeepsTheNameThatWasRead) {
 }
 
 TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A plain fork: the child works in this test's directory, which the test
+  // then looks at.
+  GTEST_FLAG_SET(death_test_style, "fast");
   dir_.write("SPIRWERK.CFG", kFile);
   readQuietly();
   printerSettings.printFrame = 4;
-  std::filesystem::create_directory(dir_.file("SPIRWERK.$$$"));
-  // In the dying child the console goes to standard error, where the test reads it.
-  auto update = [] {
+  // In the dying child the console goes to standard error, where the test
+  // reads it; `limit` takes away what the new file needs.
+  auto updateWith = [](const std::function<void()>& limit) {
     std::fflush(stdout);
     dup2(2, 1);
+    limit();
     updateConfig();
   };
-  EXPECT_EXIT(update(), ::testing::ExitedWithCode(1), "Kann SPIRWERK.CFG nicht speichern\\.\n$");
-  EXPECT_EQ(dir_.read("SPIRWERK.CFG"), kFile);
-  EXPECT_FALSE(dir_.exists("SPIRWERK.old"));
+  auto onlyTheFileIsThere = [this](const std::string& content) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"SPIRWERK.CFG"}) << "no temporary, no backup";
+    EXPECT_EQ(dir_.read("SPIRWERK.CFG"), content);
+  };
+  // The disk takes the first kilobyte only (the console's few lines fit).
+  auto fullAfterAKilobyte = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{1024, 1024};
+    setrlimit(RLIMIT_FSIZE, &small);
+  };
+  const std::string longFile = kFile + std::string(40, ';') + "\r\n" + std::string(2000, ';') + "\r\n";
+  dir_.write("SPIRWERK.CFG", longFile);
+  EXPECT_EXIT(updateWith(fullAfterAKilobyte), ::testing::ExitedWithCode(1),
+              "Kann SPIRWERK.CFG nicht speichern\\.\n$");
+  onlyTheFileIsThere(longFile);
+  // A directory that takes no new file (its permissions do not stop root).
+  if (geteuid() != 0) {
+    dir_.write("SPIRWERK.CFG", kFile);
+    chmod(dir_.path().c_str(), 0555);
+    EXPECT_EXIT(updateWith([] {}), ::testing::ExitedWithCode(1), "Kann SPIRWERK.CFG nicht speichern\\.\n$");
+    chmod(dir_.path().c_str(), 0755);
+    onlyTheFileIsThere(kFile);
+  }
 
-  std::filesystem::remove(dir_.file("SPIRWERK.$$$"));
   std::filesystem::remove(dir_.file("SPIRWERK.CFG"));
-  EXPECT_EXIT(update(), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(updateWith([] {}), ::testing::ExitedWithCode(1),
               "Kann SPIRWERK.CFG nicht \xc3\xb6"
               "ffnen\\.\n$");
-  EXPECT_FALSE(dir_.exists("SPIRWERK.$$$"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_F(ConfigFile, TheWarningToneIsTheErrorBeep) {
