@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/png_writer.h"
+
 namespace spw {
 
 namespace {
@@ -25,9 +27,9 @@ std::string failedOn(const char* verb, const std::string& path) {
 
 // libpng reports faults by jumping back to its setjmp; the functions holding
 // one keep only plain values, so nothing is skipped on the way out.
-bool encode(FILE* file, const ScreenCanvas& canvas, const png_color* palette, png_text* texts,
+bool encode(OutputFile& file, const ScreenCanvas& canvas, const png_color* palette, png_text* texts,
             int textCount) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = createPngWriter(file);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -37,7 +39,6 @@ bool encode(FILE* file, const ScreenCanvas& canvas, const png_color* palette, pn
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width()), static_cast<png_uint_32>(canvas.height()),
                8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -96,6 +97,19 @@ DecodeResult decode(FILE* file, DecodedPng& out, uint8_t* (*room)(void*, size_t)
 
 }  // namespace
 
+png_structp createPngWriter(OutputFile& file) {
+  auto quiet = [](png_structp png, png_const_charp) { png_longjmp(png, 1); };
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet, [](png_structp, png_const_charp) {});
+  if (!png) return nullptr;
+  auto write = [](png_structp png, png_bytep bytes, size_t count) {
+    if (static_cast<OutputFile*>(png_get_io_ptr(png))->write(bytes, count).error != 0)
+      png_error(png, "write");
+  };
+  png_set_write_fn(png, &file, write, [](png_structp) {});
+  return png;
+}
+
 bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const std::vector<PngText>& texts,
                      std::string& error) {
   std::vector<png_text> chunks(texts.size());
@@ -109,15 +123,20 @@ bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const 
     const DacColour& c = canvas.dac()[i];
     palette[i] = {dacTo8Bit(c.r), dacTo8Bit(c.g), dacTo8Bit(c.b)};
   }
-  errno = 0;
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
+  OutputFile file;
+  if (const int opened = file.open(path); opened != 0) {
+    errno = opened;
     error = failedOn("create", path);
     return false;
   }
-  bool encoded = encode(file.get(), canvas, palette, chunks.data(), static_cast<int>(chunks.size()));
-  bool flushed = encoded && std::fflush(file.get()) == 0 && !std::ferror(file.get());
-  if (std::fclose(file.release()) != 0 || !flushed) {
+  if (!encode(file, canvas, palette, chunks.data(), static_cast<int>(chunks.size()))) {
+    errno = file.fault();
+    error = failedOn("write", path);
+    file.discard();
+    return false;
+  }
+  if (const int finished = file.finish(); finished != 0) {
+    errno = finished;
     error = failedOn("write", path);
     return false;
   }

@@ -6,6 +6,7 @@
 #include "engine/palette.h"
 #include "files/pcx_format.h"
 #include "files/spw_format.h"
+#include "tools/output_file.h"
 #include "tools/png_image.h"
 #include "tools/spwtool/tool_messages.h"
 
@@ -60,17 +61,18 @@ template <PictureReal R>
 bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictureParams<R>& params,
                       const DacPalette& table, const ScreenCanvas& canvas, std::string& error) {
   if (kind == OutputKind::Png) return writeIndexedPng(path, canvas, parameterTexts(params), error);
-  FileStream file(path, FileStream::Mode::Create);
-  if (!file.isOpen()) {
-    error = cannotMessage("create", path, file.openError());
+  OutputFile file;
+  if (const int opened = file.open(path); opened != 0) {
+    error = cannotMessage("create", path, opened);
     return false;
   }
   SaveProgress noBoxes;
   PictureStatus status = kind == OutputKind::Spw ? writeSpwPicture(file, params, table, canvas, noBoxes)
                                                  : writePcxPicture(file, params, table, canvas, noBoxes);
-  FileStream::CloseResult closed = file.close();
-  if (!status && !closed.ok)
-    status = {closed.error ? PictureFault::WriteError : PictureFault::DiskFull, closed.error};
+  if (status)
+    file.discard();
+  else if (const int finished = file.finish(); finished != 0)
+    status = {PictureFault::WriteError, finished};
   if (status) {
     error = cannotMessage("write", path, status.fault == PictureFault::DiskFull ? ENOSPC : status.error);
     return false;

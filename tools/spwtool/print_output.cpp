@@ -4,10 +4,10 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "platform/printer_device.h"
+#include "tools/output_file.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {
@@ -64,12 +64,11 @@ bool sendToDevice(const std::string& path, const std::string& bytes, std::string
 bool sendPrintOutput(const std::string& path, const std::string& bytes, std::string& error) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return sendToDevice(path, bytes, error);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return fail(error, path, errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeErrno = errno;
-  if (std::fclose(file) != 0) return fail(error, path, errno);
-  if (!written) return fail(error, path, writeErrno);
+  // A file gets the stream whole or keeps what it held.
+  OutputFile file;
+  if (const int e = file.open(path); e != 0) return fail(error, path, e);
+  file.write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (const int e = file.finish(); e != 0) return fail(error, path, e);
   return true;
 }
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
+#include "tools/png_writer.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {
@@ -48,42 +48,56 @@ struct Image {
   double dpiAcross = 0, dpiDown = 0;
 };
 
-bool writePng(const std::string& path, const Image& image, std::string& error) {
-  errno = 0;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = cannotMessage("create", path, errno ? errno : EIO);
+// libpng reports faults by jumping back to its setjmp; this function keeps
+// only plain values, so nothing is skipped on the way out.
+bool encodePng(OutputFile& file, const Image& image) {
+  png_structp png = createPngWriter(file);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = info != nullptr;
-  if (ok && setjmp(png_jmpbuf(png))) ok = false;
-  if (ok) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 image.paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    if (image.paletted) {
-      for (int bits = 0; bits < 16; ++bits) {
-        const auto c = mixColour(bits);
-        palette[bits] = {c[0], c[1], c[2]};
-      }
-      png_set_PLTE(png, info, palette, 16);
-    }
-    png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(image.dpiAcross / kMetresPerInch)),
-                 static_cast<png_uint_32>(std::lround(image.dpiDown / kMetresPerInch)), PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    const size_t rowBytes = static_cast<size_t>(image.width) * (image.paletted ? 1 : 3);
-    for (int y = 0; y < image.height; ++y)
-      png_write_row(png, const_cast<png_bytep>(image.bytes.data() + rowBytes * static_cast<size_t>(y)));
-    png_write_end(png, nullptr);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
   }
-  png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok) error = cannotMessage("write", path, errno ? errno : EIO);
-  return ok;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+               image.paletted ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  if (image.paletted) {
+    for (int bits = 0; bits < 16; ++bits) {
+      const auto c = mixColour(bits);
+      palette[bits] = {c[0], c[1], c[2]};
+    }
+    png_set_PLTE(png, info, palette, 16);
+  }
+  png_set_pHYs(png, info, static_cast<png_uint_32>(std::lround(image.dpiAcross / kMetresPerInch)),
+               static_cast<png_uint_32>(std::lround(image.dpiDown / kMetresPerInch)), PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  const size_t rowBytes = static_cast<size_t>(image.width) * (image.paletted ? 1 : 3);
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(image.bytes.data() + rowBytes * static_cast<size_t>(y)));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool writePng(const std::string& path, const Image& image, std::string& error) {
+  OutputFile file;
+  if (const int opened = file.open(path); opened != 0) {
+    error = cannotMessage("create", path, opened);
+    return false;
+  }
+  int fault = 0;
+  if (!encodePng(file, image)) {
+    fault = file.fault() != 0 ? file.fault() : EIO;
+    file.discard();
+  } else {
+    fault = file.finish();
+  }
+  if (fault != 0) error = cannotMessage("write", path, fault);
+  return fault == 0;
 }
 
 int pageWidth(const Paper& paper) {
