@@ -10,10 +10,16 @@ uint8_t System::readKey() {
 }
 
 System::MouseReading System::readMouse() {
+  MouseReading reading = peekMouse();
+  pressesUnread_ = 0;
+  return reading;
+}
+
+System::MouseReading System::peekMouse() {
   pump();
   if (!mousePresent_) return {};
   return {std::clamp(mouseX_, rangeX_[0], rangeX_[1]), std::clamp(mouseY_, rangeY_[0], rangeY_[1]),
-          mouseButtons_};
+          static_cast<uint16_t>(mouseButtons_ | pressesUnread_)};
 }
 
 void System::setMousePosition(int x, int y) {
@@ -41,6 +47,7 @@ void System::mouseMovedTo(int x, int y) {
 
 void System::mouseButton(int bit, bool down) {
   const auto mask = static_cast<uint16_t>(1u << bit);
+  if (down) pressesUnread_ = static_cast<uint16_t>(pressesUnread_ | mask);
   mouseButtons_ =
       down ? static_cast<uint16_t>(mouseButtons_ | mask) : static_cast<uint16_t>(mouseButtons_ & ~mask);
 }

@@ -44,9 +44,15 @@ class System {
   KeyQueue& keys() { return keys_; }
 
   // Called by every loop that waits for a key or a button, once for each
-  // round in which nothing came: a window backend sleeps a little there, a
-  // scripted one delivers its next event.
+  // round in which nothing came: a window backend sleeps there until the
+  // host has an event for it, at most kInputWaitMs so that loops watching
+  // the clock (double click, printer time-outs) keep their pace; a scripted
+  // one delivers its next event.
+  static constexpr int kInputWaitMs = 10;
   virtual void waitForInput() { delayMs(1); }
+  // The same for a loop with nothing to do for up to maxMs (the blinking
+  // cursor until its next change): a window backend may sleep that long.
+  virtual void waitForInputUpTo(int /*maxMs*/) { waitForInput(); }
   // Called by the picture computation after each finished row, right before
   // its key test.
   virtual void rowFinished(int /*row*/) {}
@@ -60,10 +66,16 @@ class System {
     int x = 0, y = 0;
     uint16_t buttons = 0;  // bit 0 left, bit 1 right
   };
+  // A press is kept until readMouse has reported it, as a mouse driver's
+  // press counter does: a click whose release comes before the next read
+  // still shows its button down once.
   bool mousePresent() const { return mousePresent_; }
   int mouseButtonCount() const { return mousePresent_ ? 2 : 0; }
   // Pumps, then reports where the mouse is, kept within the set ranges.
   MouseReading readMouse();
+  // The same, but an unread press stays for the next readMouse (for the
+  // arrow's own redrawing, which does not handle buttons).
+  MouseReading peekMouse();
   void setMousePosition(int x, int y);
   void setMouseRangeX(int low, int high);
   void setMouseRangeY(int low, int high);
@@ -99,6 +111,7 @@ class System {
  private:
   int mouseX_ = 0, mouseY_ = 0;
   uint16_t mouseButtons_ = 0;
+  uint16_t pressesUnread_ = 0;  // buttons pressed since the last readMouse
   int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
   HostPrinterDevice hostPrinter_;
 };
