@@ -41,6 +41,8 @@ class SdlSystem : public System {
 
   // How many times the window was painted, to check the throttle.
   uint64_t presentCount() const { return presents_; }
+  // The window, for tests that resize it or send it events through SDL.
+  SDL_Window* window() const { return window_; }
 
  private:
   bool openWindow(int width, int height, std::string& errorText);
