@@ -49,7 +49,10 @@ class System {
   // the clock (double click, printer time-outs) keep their pace; a scripted
   // one delivers its next event.
   static constexpr int kInputWaitMs = 10;
-  virtual void waitForInput() { delayMs(1); }
+  virtual void waitForInput() {
+    releaseTaps();
+    delayMs(1);
+  }
   // The same for a loop with nothing to do for up to maxMs (the blinking
   // cursor until its next change): a window backend may sleep that long.
   virtual void waitForInputUpTo(int /*maxMs*/) { waitForInput(); }
@@ -66,15 +69,17 @@ class System {
     int x = 0, y = 0;
     uint16_t buttons = 0;  // bit 0 left, bit 1 right
   };
-  // A press is kept until readMouse has reported it, as a mouse driver's
-  // press counter does: a click whose release comes before the next read
-  // still shows its button down once.
+  // A press is kept until the program has seen it, as a mouse driver's
+  // press counter does: a click whose release comes before the next
+  // readMouse shows its button down to every read until the program next
+  // waits for input, so a dialog that hands the click on from one of its
+  // parts to the next still finds it.
   bool mousePresent() const { return mousePresent_; }
   int mouseButtonCount() const { return mousePresent_ ? 2 : 0; }
   // Pumps, then reports where the mouse is, kept within the set ranges.
   MouseReading readMouse();
-  // The same, but an unread press stays for the next readMouse (for the
-  // arrow's own redrawing, which does not handle buttons).
+  // The same, but an unread press stays unread (for the arrow's own
+  // redrawing, which does not handle buttons).
   MouseReading peekMouse();
   void setMousePosition(int x, int y);
   void setMouseRangeX(int low, int high);
@@ -103,6 +108,9 @@ class System {
   // What the backend saw of the mouse; readMouse clamps it to the ranges.
   void mouseMovedTo(int x, int y);
   void mouseButton(int bit, bool down);
+  // Every waitForInput calls this first: the releases of clicks that the
+  // program has read now count.
+  void releaseTaps();
 
   ScreenCanvas screen_;
   KeyQueue keys_;
@@ -111,7 +119,9 @@ class System {
  private:
   int mouseX_ = 0, mouseY_ = 0;
   uint16_t mouseButtons_ = 0;
-  uint16_t pressesUnread_ = 0;  // buttons pressed since the last readMouse
+  uint16_t pressesUnread_ = 0;  // pressed since the last readMouse
+  uint16_t tapsRead_ = 0;       // released before being read, read since
+  uint16_t tapsUnread_ = 0;     // released before being read, not read yet
   int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
   HostPrinterDevice hostPrinter_;
 };

@@ -74,6 +74,10 @@ TEST_F(SdlWindow, APressAndReleaseQueuedBeforeOneReadCountOnce) {
   EXPECT_EQ(first.buttons, 1);
   EXPECT_EQ(first.x, 320);
   EXPECT_EQ(first.y, 240);
+  // Down for every read until the program waits again, so that a dialog
+  // whose part ended on the click still finds it; then up.
+  EXPECT_EQ(system_->readMouse().buttons, 1);
+  system_->waitForInput();
   EXPECT_EQ(system_->readMouse().buttons, 0);
 
   // A press that is still held reads as held; its release is seen as usual.

@@ -31,6 +31,28 @@ void firstWindowSize(int width, int height, int& windowW, int& windowH) {
   }
 }
 
+// Whether the renderer is GL that a software rasterizer (llvmpipe and
+// its kin) carries out.
+bool drawsGlOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+// Texels as 0xXXRRGGBB, in the window's own order where it has one, so
+// that drawing into it converts nothing.
+Uint32 texelFormat(SDL_Window* window) {
+  return SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                    : SDL_PIXELFORMAT_ARGB8888;
+}
+
 // A 6-bit DAC level stretched to 8 bits so that 63 becomes 255.
 uint32_t level8(uint8_t v) {
   return static_cast<uint32_t>(((v & 63) << 2) | ((v & 63) >> 4));
@@ -82,6 +104,14 @@ bool SdlSystem::openWindow(int width, int height, std::string& errorText) {
   }
   // No vsync: presenting must never hold up the caller.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && drawsGlOnTheProcessor(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // GL computed by the processor spreads every picture over a dozen
+    // threads that wake for it: SDL's own drawing does the same work in one,
+    // straight into the window.
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     errorText = SDL_GetError();
     SDL_DestroyWindow(window_);
@@ -147,8 +177,7 @@ bool SdlSystem::fitTexture(int width, int height) {
   textureWidth_ = textureHeight_ = 0;
   // Indexed textures are not offered and indexed surfaces cannot be scaled, so
   // the canvas goes through a colour table into a true-colour texture.
-  texture_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  texture_ = SDL_CreateTexture(renderer_, texelFormat(window_), SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture_) return false;
   textureWidth_ = width;
   textureHeight_ = height;
@@ -163,7 +192,7 @@ SDL_Texture* SdlSystem::scaledBy(int factor) {
   if (scaled_ && scaledFactor_ == factor) return scaled_;
   if (scaled_) SDL_DestroyTexture(scaled_);
   scaledFactor_ = 0;
-  scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+  scaled_ = SDL_CreateTexture(renderer_, texelFormat(window_), SDL_TEXTUREACCESS_TARGET,
                               textureWidth_ * factor, textureHeight_ * factor);
   if (scaled_) scaledFactor_ = factor;
   return scaled_;
@@ -271,6 +300,7 @@ void SdlSystem::waitForInput() {
 }
 
 void SdlSystem::waitForInputUpTo(int maxMs) {
+  releaseTaps();
   if (!videoUp_) {
     SDL_Delay(static_cast<uint32_t>(std::clamp(maxMs, 1, kInputWaitMs)));
     return;
