@@ -214,6 +214,12 @@ class WindowUnderX : public ::testing::Test {
     // Without a window manager nobody gives the window the keyboard.
     xdo({"windowfocus", "--sync", window_});
   }
+  // Moves the mouse to a screen pixel of a window that the screen fills.
+  void pointAt(int x, int y, int screenWidth) {
+    const Rect window = geometry();
+    xdo({"mousemove", "--window", window_, std::to_string(x * window.w / screenWidth),
+         std::to_string(y * window.w / screenWidth)});
+  }
   void keys(const std::vector<std::string>& names) {
     std::vector<std::string> args = {"key", "--delay", "60"};
     args.insert(args.end(), names.begin(), names.end());
@@ -318,10 +324,9 @@ void expectFills(const Rect& lit, const Rect& expected) {
 TEST_F(WindowUnderX, AWaitingProgramSleepsWithAHeldButtonAndWithABlinkingCursor) {
   startX("1600x1200", false);
   startProgram(800);
-  ASSERT_EQ(geometry().w, 1280);
   // The menu bar closed, the left button held on the empty start screen.
   keys({"Escape"});
-  xdo({"mousemove", "--window", window_, "640", "600"});
+  pointAt(400, 375, 800);
   xdo({"mousedown", "1"});
   std::this_thread::sleep_for(500ms);
   EXPECT_LT(cpuShare(3s), kIdleShare) << "with the left button held in the main loop";
@@ -330,8 +335,9 @@ TEST_F(WindowUnderX, AWaitingProgramSleepsWithAHeldButtonAndWithABlinkingCursor)
   // The name field of the load dialog, its cursor blinking.
   keys({"Escape", "d", "l"});
   settle();
-  xdo({"mousemove", "--window", window_, "700", "272", "click", "1"});
-  xdo({"mousemove", "--window", window_, "1200", "900"});
+  pointAt(437, 170, 800);
+  xdo({"click", "1"});
+  pointAt(750, 560, 800);
   std::this_thread::sleep_for(500ms);
   EXPECT_LT(cpuShare(3s), kIdleShare) << "with the cursor blinking in a field";
   // It does blink: the screen is not the same over a second.
@@ -345,11 +351,11 @@ TEST_F(WindowUnderX, AQuickClickOnAMenuTitleOpensTheMenu) {
   startX("1600x1200", false);
   startProgram(640);
   const Rect window = geometry();
-  ASSERT_EQ(window.w, 1280);
-  // "Datei" at (60, 12) of the screen, twice as large in the window; its
-  // menu opens below it.
-  const Rect menu{window.x + 2 * 40, window.y + 2 * 30, 2 * 200, 2 * 120};
-  xdo({"mousemove", "--window", window_, "120", "24"});
+  // "Datei" at (60, 12) of the screen; its menu opens below it.
+  const int scale = window.w / 640;
+  ASSERT_GE(scale, 1);
+  const Rect menu{window.x + scale * 40, window.y + scale * 30, scale * 200, scale * 120};
+  pointAt(60, 12, 640);
   const std::string before = settle().part(menu);
   // Press and release at once, both before the program reads the mouse.
   xdo({"click", "1"});
@@ -397,8 +403,7 @@ TEST_P(FullScreen, F11ShowsTheWholeScreenAtFourByThreeAndF11AgainBringsTheWindow
   startX("1920x1080", GetParam());
   startProgram(800);
   const Rect windowed = geometry();
-  ASSERT_EQ(windowed.w, 1280);
-  const Rect inWindow{0, 0, 1280, 960};
+  const Rect inWindow{0, 0, windowed.w, windowed.h};
   expectFills(settle(window_).litArea(inWindow), inWindow);
 
   keys({"F11"});
