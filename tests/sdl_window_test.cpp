@@ -191,5 +191,37 @@ TEST_F(SdlWindow, TheScreenFillsTheLargestFourByThreeRectangle) {
   }
 }
 
+TEST_F(SdlWindow, TheScreenIsEnlargedByAWholeFactorAndOnlyThenSmoothed) {
+  // Columns of one pixel, white and black in turn: enlarged twice pixel for
+  // pixel and then smoothed from 1280 to 1400, half the window's pixels are
+  // pure white or black and the rest blends of the two. Smoothing straight
+  // from 640 would blend nearly all; no smoothing would blend none.
+  ScreenCanvas& canvas = system_->screen();
+  const DacColour white{63, 63, 63};
+  canvas.loadDac(15, 1, &white);
+  for (int x = 0; x <= canvas.maxX(); ++x) {
+    canvas.setColor(x % 2 == 0 ? 15 : 0);
+    canvas.drawLine(x, 0, x, canvas.maxY());
+  }
+  resize(1400, 1050);
+  paint();
+  SDL_Renderer* renderer = SDL_GetRenderer(system_->window());
+  ASSERT_NE(renderer, nullptr);
+  std::vector<uint32_t> row(1400);
+  const SDL_Rect middle{0, 525, 1400, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, &middle, SDL_PIXELFORMAT_ARGB8888, row.data(), 1400 * 4), 0)
+      << SDL_GetError();
+  int pure = 0, blended = 0;
+  for (uint32_t pixel : row) {
+    const uint32_t rgb = pixel & 0xFFFFFF;
+    if (rgb == 0 || rgb == 0xFFFFFF)
+      ++pure;
+    else
+      ++blended;
+  }
+  EXPECT_GT(pure, 1400 * 4 / 10);
+  EXPECT_GT(blended, 1400 * 3 / 10);
+}
+
 }  // namespace
 }  // namespace spw

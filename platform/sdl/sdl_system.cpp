@@ -312,8 +312,8 @@ void SdlSystem::waitForInputUpTo(int maxMs) {
   const uint64_t now = SDL_GetTicks64();
   const bool presentWaiting =
       graphicsOn_ && (uploadNeeded_ || repaint_ || screen_.changeCount() != uploadedChanges_);
-  if (presentWaiting) timeout = std::min(timeout, nextPresentAt_ > now ? nextPresentAt_ - now : 0);
-  if (timeout > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout));
+  if (presentWaiting) timeout = std::min(timeout, nextPresentAt_ > now ? nextPresentAt_ - now : 1);
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<uint64_t>(timeout, 1)));
   lastPollAt_ = ~uint64_t{0};  // what woke the wait is fetched now
   pump();
 }
