@@ -69,14 +69,14 @@ class System {
     int x = 0, y = 0;
     uint16_t buttons = 0;  // bit 0 left, bit 1 right
   };
+  bool mousePresent() const { return mousePresent_; }
+  int mouseButtonCount() const { return mousePresent_ ? 2 : 0; }
+  // Pumps, then reports where the mouse is, kept within the set ranges.
   // A press is kept until the program has seen it, as a mouse driver's
   // press counter does: a click whose release comes before the next
   // readMouse shows its button down to every read until the program next
   // waits for input, so a dialog that hands the click on from one of its
   // parts to the next still finds it.
-  bool mousePresent() const { return mousePresent_; }
-  int mouseButtonCount() const { return mousePresent_ ? 2 : 0; }
-  // Pumps, then reports where the mouse is, kept within the set ranges.
   MouseReading readMouse();
   // The same, but an unread press stays unread (for the arrow's own
   // redrawing, which does not handle buttons).

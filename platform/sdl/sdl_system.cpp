@@ -237,7 +237,7 @@ void SdlSystem::present() {
 }
 
 void SdlSystem::mouseAtWindow(int windowX, int windowY) {
-  if (viewW_ <= 0 || viewH_ <= 0) return;
+  if (viewW_ <= 0 || viewH_ <= 0 || textureWidth_ <= 0 || textureHeight_ <= 0) return;
   // Window coordinates to screen pixels through the same rectangle the
   // screen is drawn into; beside it the pointer stays at the edge.
   const float px = static_cast<float>(windowX) * pixelsPerPoint_ - static_cast<float>(viewX_);
