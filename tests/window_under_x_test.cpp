@@ -203,6 +203,14 @@ class WindowUnderX : public ::testing::Test {
       return !window_.empty() || !program_.running();
     })) << "no window";
     ASSERT_FALSE(window_.empty()) << dir_.read("program.log");
+    // The menu bar is grey where the start screen has its colours.
+    ASSERT_TRUE(eventually([&] {
+      const Rect spot = onX({width / 2, 3, 1, 1}, width);
+      const Shot s = shot();
+      if (s.width == 0 || spot.x >= s.width || spot.y >= s.height) return false;
+      const size_t at = (static_cast<size_t>(spot.y) * s.width + spot.x) * 3;
+      return s.rgb[at] != 0 && s.rgb[at] == s.rgb[at + 1] && s.rgb[at] == s.rgb[at + 2];
+    })) << "no menu bar";
     settle();
     focus();
   }
@@ -213,6 +221,13 @@ class WindowUnderX : public ::testing::Test {
   void focus() {
     // Without a window manager nobody gives the window the keyboard.
     xdo({"windowfocus", "--sync", window_});
+  }
+  // A rectangle of the screen on the X screen, for a window that the screen
+  // fills.
+  Rect onX(const Rect& r, int screenWidth) {
+    const Rect window = geometry();
+    const auto scaled = [&](int v) { return v * window.w / screenWidth; };
+    return {window.x + scaled(r.x), window.y + scaled(r.y), scaled(r.w), scaled(r.h)};
   }
   // Moves the mouse to a screen pixel of a window that the screen fills.
   void pointAt(int x, int y, int screenWidth) {
@@ -325,7 +340,10 @@ TEST_F(WindowUnderX, AWaitingProgramSleepsWithAHeldButtonAndWithABlinkingCursor)
   startX("1600x1200", false);
   startProgram(800);
   // The menu bar closed, the left button held on the empty start screen.
+  const Rect menuBar = onX({0, 0, 800, 20}, 800);
+  const std::string withMenu = shot().part(menuBar);
   keys({"Escape"});
+  ASSERT_TRUE(eventually([&] { return shot().part(menuBar) != withMenu; })) << "the menu bar stays";
   pointAt(400, 375, 800);
   xdo({"mousedown", "1"});
   std::this_thread::sleep_for(500ms);
@@ -333,16 +351,18 @@ TEST_F(WindowUnderX, AWaitingProgramSleepsWithAHeldButtonAndWithABlinkingCursor)
   xdo({"mouseup", "1"});
 
   // The name field of the load dialog, its cursor blinking.
+  const Rect nameField = onX({180, 150, 440, 40}, 800);
+  const std::string before = shot().part(nameField);
   keys({"Escape", "d", "l"});
+  ASSERT_TRUE(eventually([&] { return shot().part(nameField) != before; })) << "no file dialog";
   settle();
   pointAt(437, 170, 800);
   xdo({"click", "1"});
   pointAt(750, 560, 800);
-  std::this_thread::sleep_for(500ms);
+  // It does blink: the field changes within a second.
+  const std::string once = shot().part(nameField);
+  ASSERT_TRUE(eventually([&] { return shot().part(nameField) != once; }, 3s)) << "no cursor in the field";
   EXPECT_LT(cpuShare(3s), kIdleShare) << "with the cursor blinking in a field";
-  // It does blink: the screen is not the same over a second.
-  const Shot first = shot();
-  EXPECT_TRUE(eventually([&] { return shot().rgb != first.rgb; }, 3s));
   keys({"Escape"});
   endProgram();
 }
