@@ -355,10 +355,10 @@ TEST_F(WindowUnderX, AWaitingProgramSleepsWithAHeldButtonAndWithABlinkingCursor)
   const std::string before = shot().part(nameField);
   keys({"Escape", "d", "l"});
   ASSERT_TRUE(eventually([&] { return shot().part(nameField) != before; })) << "no file dialog";
-  settle();
-  pointAt(437, 170, 800);
-  xdo({"click", "1"});
+  // From the file list, where the dialog starts, back to the name field.
+  keys({"shift+Tab"});
   pointAt(750, 560, 800);
+  std::this_thread::sleep_for(300ms);  // what the keys draw is drawn
   // It does blink: the field changes within a second.
   const std::string once = shot().part(nameField);
   ASSERT_TRUE(eventually([&] { return shot().part(nameField) != once; }, 3s)) << "no cursor in the field";
