@@ -10,6 +10,14 @@ uint8_t System::readKey() {
 }
 
 System::MouseReading System::readMouse() {
+  MouseReading reading = peekMouse();
+  pressesUnread_ = 0;
+  tapsRead_ = static_cast<uint16_t>(tapsRead_ | tapsUnread_);
+  tapsUnread_ = 0;
+  return reading;
+}
+
+System::MouseReading System::peekMouse() {
   pump();
   if (!mousePresent_) return {};
   return {std::clamp(mouseX_, rangeX_[0], rangeX_[1]), std::clamp(mouseY_, rangeY_[0], rangeY_[1]),
@@ -41,8 +49,22 @@ void System::mouseMovedTo(int x, int y) {
 
 void System::mouseButton(int bit, bool down) {
   const auto mask = static_cast<uint16_t>(1u << bit);
-  mouseButtons_ =
-      down ? static_cast<uint16_t>(mouseButtons_ | mask) : static_cast<uint16_t>(mouseButtons_ & ~mask);
+  const auto without = [mask](uint16_t bits) { return static_cast<uint16_t>(bits & ~mask); };
+  if (down) {
+    mouseButtons_ = static_cast<uint16_t>(mouseButtons_ | mask);
+    pressesUnread_ = static_cast<uint16_t>(pressesUnread_ | mask);
+    tapsRead_ = without(tapsRead_);
+    tapsUnread_ = without(tapsUnread_);
+  } else if (pressesUnread_ & mask) {
+    tapsUnread_ = static_cast<uint16_t>(tapsUnread_ | mask);  // stays down until seen
+  } else {
+    mouseButtons_ = without(mouseButtons_);
+  }
+}
+
+void System::releaseTaps() {
+  mouseButtons_ = static_cast<uint16_t>(mouseButtons_ & ~tapsRead_);
+  tapsRead_ = 0;
 }
 
 bool System::holdWheel(bool held) {

@@ -44,9 +44,18 @@ class System {
   KeyQueue& keys() { return keys_; }
 
   // Called by every loop that waits for a key or a button, once for each
-  // round in which nothing came: a window backend sleeps a little there, a
-  // scripted one delivers its next event.
-  virtual void waitForInput() { delayMs(1); }
+  // round in which nothing came: a window backend sleeps there until the
+  // host has an event for it, at most kInputWaitMs so that loops watching
+  // the clock (double click, printer time-outs) keep their pace; a scripted
+  // one delivers its next event.
+  static constexpr int kInputWaitMs = 10;
+  virtual void waitForInput() {
+    releaseTaps();
+    delayMs(1);
+  }
+  // The same for a loop with nothing to do for up to maxMs (the blinking
+  // cursor until its next change): a window backend may sleep that long.
+  virtual void waitForInputUpTo(int /*maxMs*/) { waitForInput(); }
   // Called by the picture computation after each finished row, right before
   // its key test.
   virtual void rowFinished(int /*row*/) {}
@@ -63,7 +72,15 @@ class System {
   bool mousePresent() const { return mousePresent_; }
   int mouseButtonCount() const { return mousePresent_ ? 2 : 0; }
   // Pumps, then reports where the mouse is, kept within the set ranges.
+  // A press is kept until the program has seen it, as a mouse driver's
+  // press counter does: a click whose release comes before the next
+  // readMouse shows its button down to every read until the program next
+  // waits for input, so a dialog that hands the click on from one of its
+  // parts to the next still finds it.
   MouseReading readMouse();
+  // The same, but an unread press stays unread (for the arrow's own
+  // redrawing, which does not handle buttons).
+  MouseReading peekMouse();
   void setMousePosition(int x, int y);
   void setMouseRangeX(int low, int high);
   void setMouseRangeY(int low, int high);
@@ -102,6 +119,9 @@ class System {
   void mouseMovedTo(int x, int y);
   void mouseButton(int bit, bool down);
   void wheelTurned(int steps);
+  // Every waitForInput calls this first: the releases of clicks that the
+  // program has read now count.
+  void releaseTaps();
 
   ScreenCanvas screen_;
   KeyQueue keys_;
@@ -112,6 +132,9 @@ class System {
   uint16_t mouseButtons_ = 0;
   bool wheelHeld_ = false;
   int wheelSteps_ = 0;
+  uint16_t pressesUnread_ = 0;  // pressed since the last readMouse
+  uint16_t tapsRead_ = 0;       // released before being read, read since
+  uint16_t tapsUnread_ = 0;     // released before being read, not read yet
   int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
   HostPrinterDevice hostPrinter_;
 };

@@ -240,6 +240,8 @@ void menuDispatcher() {
         resolutionMenu();
       else if (x > screen().maxX() - 65)
         runHelpViewer();
+      else
+        waitRelease();  // between the titles: as below the bar
     }
   } while ((mousePointer.buttons & 2) == 0 && !endsDispatcher() && !esc);
   if (pendingCommand != CmdLoaded && pendingCommand != CmdResolution) closeMenuBarPanel();

@@ -121,7 +121,10 @@ void handle(const Event& event) {
       return;
     case EventKind::Left:
       if (!mousePointer.shown) showPointer();
-      if (picturePresent) zoomSelection();
+      if (picturePresent)
+        zoomSelection();
+      else
+        machine().waitForInput();  // the held button would end the next wait at once
       return;
     case EventKind::BothButtons:
       return;

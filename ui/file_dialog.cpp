@@ -392,6 +392,9 @@ void runLoop() {
         pendingCommand = CmdExit;
         break;
       default:
+        // A click beside the parts: the held button would end the next
+        // wait at once.
+        if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
         break;
     }
     if (pendingCommand == CmdExit || s.command == 'h' || s.command == 27 || s.command == 13) {

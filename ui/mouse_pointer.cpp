@@ -75,7 +75,8 @@ void showPointer() {
   // picture below it: that would come back on hiding and get into saved
   // and printed pictures.
   if (mousePointer.shown) restoreBackground();
-  System::MouseReading mouse = machine().readMouse();
+  // A click that came meanwhile is left for the next poll, which acts on it.
+  System::MouseReading mouse = machine().peekMouse();
   mousePointer.x = static_cast<uint16_t>(mouse.x);
   mousePointer.y = static_cast<uint16_t>(mouse.y);
   mousePointer.buttons = mouse.buttons;

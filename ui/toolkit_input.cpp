@@ -60,16 +60,26 @@ namespace toolkit {
 
 InputEvent waitKeyOrButton(const CursorPlace* cursor) {
   System& system = machine();
+  int drawnColour = -1;
   for (;;) {
+    int idleMs = System::kInputWaitMs;
     if (cursor) {
       // Blinks once a second: black in insert mode, red when overwriting.
-      const uint8_t colour = system.hundredths() <= 50 ? 3 : insertMode ? 0 : 11;
-      lineIn(cursor->x - 1, cursor->y + 7, cursor->x + 8, cursor->y + 7, colour);
-      lineIn(cursor->x - 1, cursor->y + 8, cursor->x + 8, cursor->y + 8, colour);
+      // Drawn only when it changes, so an idle field leaves the screen
+      // alone and the wait may sleep until the next change.
+      const int now = system.hundredths();
+      const uint8_t colour = now <= 50 ? 3 : insertMode ? 0 : 11;
+      if (colour != drawnColour) {
+        PointerHidden hidden;
+        lineIn(cursor->x - 1, cursor->y + 7, cursor->x + 8, cursor->y + 7, colour);
+        lineIn(cursor->x - 1, cursor->y + 8, cursor->x + 8, cursor->y + 8, colour);
+        drawnColour = colour;
+      }
+      idleMs = 10 * ((now <= 50 ? 51 : 100) - now);
     }
     pollPointer();
     if (system.keyPressed() || mousePointer.buttons != 0) break;
-    system.waitForInput();
+    system.waitForInputUpTo(idleMs);
   }
   if (!system.keyPressed()) return {};
   return {true, upperKey(system.keys().read())};

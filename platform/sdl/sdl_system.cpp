@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/sdl/sdl_audio.h"
@@ -13,12 +14,43 @@ namespace {
 
 constexpr uint64_t kFrameMs = 16;  // at most about 60 pictures a second
 constexpr uint32_t kDelaySliceMs = 5;
+constexpr int kSmallestWindowWidth = 320, kSmallestWindowHeight = 240;
 
-// The largest whole factor that fits the desktop, at least 1.
-int fittingScale(int display, int width, int height) {
-  SDL_Rect usable;
-  if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
-  return std::max(1, std::min(usable.w / width, usable.h / height));
+// The first window's size, the same whatever the resolution: the largest
+// whole multiple of the smallest screen that fits the desktop, or the start
+// screen itself when that fits and is larger.
+void firstWindowSize(int width, int height, int& windowW, int& windowH) {
+  SDL_Rect usable{0, 0, width, height};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, width, height};
+  const int factor = std::max(1, std::min(usable.w / 640, usable.h / 480));
+  windowW = 640 * factor;
+  windowH = 480 * factor;
+  if (width > windowW && width <= usable.w && height <= usable.h) {
+    windowW = width;
+    windowH = height;
+  }
+}
+
+// Whether the renderer is GL that a software rasterizer (llvmpipe and
+// its kin) carries out.
+bool drawsGlOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(name, software)) return true;
+  return false;
+}
+
+// Texels as 0xXXRRGGBB, in the window's own order where it has one, so
+// that drawing into it converts nothing.
+Uint32 texelFormat(SDL_Window* window) {
+  return SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888
+                                                                    : SDL_PIXELFORMAT_ARGB8888;
 }
 
 // A 6-bit DAC level stretched to 8 bits so that 63 becomes 255.
@@ -54,6 +86,7 @@ SdlSystem::SdlSystem() {
 
 SdlSystem::~SdlSystem() {
   speaker_.reset();
+  if (scaled_) SDL_DestroyTexture(scaled_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -61,21 +94,31 @@ SdlSystem::~SdlSystem() {
 }
 
 bool SdlSystem::openWindow(int width, int height, std::string& errorText) {
-  int scale = fittingScale(0, width, height);
-  window_ = SDL_CreateWindow("SPIRALWERK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
-                             height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  int windowW = 0, windowH = 0;
+  firstWindowSize(width, height, windowW, windowH);
+  window_ = SDL_CreateWindow("SPIRALWERK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) {
     errorText = SDL_GetError();
     return false;
   }
   // No vsync: presenting must never hold up the caller.
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ && drawsGlOnTheProcessor(renderer_) && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+    // GL computed by the processor spreads every picture over a dozen
+    // threads that wake for it: SDL's own drawing does the same work in one,
+    // straight into the window.
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     errorText = SDL_GetError();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;
   }
+  SDL_SetWindowMinimumSize(window_, kSmallestWindowWidth, kSmallestWindowHeight);
   return true;
 }
 
@@ -107,21 +150,8 @@ bool SdlSystem::startGraphics(int width, std::string& errorText) {
   }
   if (!installDriver(errorText)) return false;
   const int height = screenHeightFor(width);
-  if (!window_) {
-    if (!openWindow(width, height, errorText)) return false;
-  } else if (width != textureWidth_ || height != textureHeight_) {
-    // A new mode gets the window size that suits it, unless the user made the
-    // window maximized or full screen.
-    Uint32 flags = SDL_GetWindowFlags(window_);
-    if ((flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) == 0) {
-      int display = SDL_GetWindowDisplayIndex(window_);
-      int scale = fittingScale(display, width, height);
-      SDL_SetWindowSize(window_, width * scale, height * scale);
-      int where = SDL_WINDOWPOS_CENTERED_DISPLAY(std::max(display, 0));
-      SDL_SetWindowPosition(window_, where, where);
-    }
-  }
-  SDL_SetWindowMinimumSize(window_, width, height);
+  // A new mode keeps the window as it is: the screen is scaled into it.
+  if (!window_ && !openWindow(width, height, errorText)) return false;
   if (!fitTexture(width, height)) {
     errorText = SDL_GetError();
     return false;
@@ -147,17 +177,76 @@ bool SdlSystem::fitTexture(int width, int height) {
   textureWidth_ = textureHeight_ = 0;
   // Indexed textures are not offered and indexed surfaces cannot be scaled, so
   // the canvas goes through a colour table into a true-colour texture.
-  texture_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  texture_ = SDL_CreateTexture(renderer_, texelFormat(window_), SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture_) return false;
   textureWidth_ = width;
   textureHeight_ = height;
-  // Whole-factor scaling keeps every canvas pixel square and equally wide;
-  // whatever is left over stays black.
-  SDL_RenderSetLogicalSize(renderer_, width, height);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
+  scaledFactor_ = 0;
   uploadNeeded_ = true;
   return true;
+}
+
+SDL_Texture* SdlSystem::scaledBy(int factor) {
+  if (scaled_ && scaledFactor_ == factor) return scaled_;
+  if (scaled_) SDL_DestroyTexture(scaled_);
+  scaledFactor_ = 0;
+  scaled_ = SDL_CreateTexture(renderer_, texelFormat(window_), SDL_TEXTUREACCESS_TARGET,
+                              textureWidth_ * factor, textureHeight_ * factor);
+  if (scaled_) scaledFactor_ = factor;
+  return scaled_;
+}
+
+void SdlSystem::updateViewport() {
+  int outputW = 0, outputH = 0, windowW = 0, windowH = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outputW, &outputH) != 0 || outputW <= 0 || outputH <= 0) return;
+  SDL_GetWindowSize(window_, &windowW, &windowH);
+  pixelsPerPoint_ = windowW > 0 ? static_cast<float>(outputW) / static_cast<float>(windowW) : 1.0f;
+  // The largest 4:3 rectangle, centred; the rest stays black.
+  viewW_ = std::min(outputW, outputH * 4 / 3);
+  viewH_ = viewW_ * 3 / 4;
+  viewX_ = (outputW - viewW_) / 2;
+  viewY_ = (outputH - viewH_) / 2;
+}
+
+void SdlSystem::present() {
+  updateViewport();
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  // Sharp scaling: the largest whole factor that fits, pixel for pixel, and
+  // only the last step to the window's size smoothed, so that letters stay
+  // crisp at any size and every pixel comes out equally wide.
+  const int factor = std::max(1, std::min(viewW_ / textureWidth_, viewH_ / textureHeight_));
+  const bool whole = viewW_ == textureWidth_ * factor;
+  SDL_Texture* source = texture_;
+  SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  if (!whole && factor > 1 && SDL_RenderTargetSupported(renderer_)) {
+    if (SDL_Texture* scaled = scaledBy(factor); scaled && SDL_SetRenderTarget(renderer_, scaled) == 0) {
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);
+      source = scaled;
+    }
+  }
+  const SDL_Rect view{viewX_, viewY_, viewW_, viewH_};
+  SDL_RenderCopy(renderer_, source, nullptr, &view);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlSystem::mouseAtWindow(int windowX, int windowY) {
+  if (viewW_ <= 0 || viewH_ <= 0 || textureWidth_ <= 0 || textureHeight_ <= 0) return;
+  // Window coordinates to screen pixels through the same rectangle the
+  // screen is drawn into; beside it the pointer stays at the edge.
+  const float px = static_cast<float>(windowX) * pixelsPerPoint_ - static_cast<float>(viewX_);
+  const float py = static_cast<float>(windowY) * pixelsPerPoint_ - static_cast<float>(viewY_);
+  const int x =
+      static_cast<int>(std::floor(px * static_cast<float>(textureWidth_) / static_cast<float>(viewW_)));
+  const int y =
+      static_cast<int>(std::floor(py * static_cast<float>(textureHeight_) / static_cast<float>(viewH_)));
+  mouseMovedTo(std::clamp(x, 0, textureWidth_ - 1), std::clamp(y, 0, textureHeight_ - 1));
 }
 
 bool SdlSystem::upload() {
@@ -188,10 +277,7 @@ void SdlSystem::presentIfDue(uint64_t now) {
   if (!changed && !repaint_) return;
   if (now < nextPresentAt_) return;
   if (changed && !upload()) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  present();
   ++presents_;
   repaint_ = false;
   nextPresentAt_ = now + kFrameMs;
@@ -207,6 +293,29 @@ void SdlSystem::pump() {
     pollEvents();
   }
   presentIfDue(now);
+}
+
+void SdlSystem::waitForInput() {
+  waitForInputUpTo(kInputWaitMs);
+}
+
+void SdlSystem::waitForInputUpTo(int maxMs) {
+  releaseTaps();
+  if (!videoUp_) {
+    SDL_Delay(static_cast<uint32_t>(std::clamp(maxMs, 1, kInputWaitMs)));
+    return;
+  }
+  pump();
+  // Sleep in the window system until an event comes, but wake in time for
+  // a picture that the throttle holds back.
+  uint64_t timeout = static_cast<uint64_t>(std::max(maxMs, 1));
+  const uint64_t now = SDL_GetTicks64();
+  const bool presentWaiting =
+      graphicsOn_ && (uploadNeeded_ || repaint_ || screen_.changeCount() != uploadedChanges_);
+  if (presentWaiting) timeout = std::min(timeout, nextPresentAt_ > now ? nextPresentAt_ - now : 1);
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<uint64_t>(timeout, 1)));
+  lastPollAt_ = ~uint64_t{0};  // what woke the wait is fetched now
+  pump();
 }
 
 void SdlSystem::pollEvents() {
@@ -237,13 +346,11 @@ void SdlSystem::pollEvents() {
         }
         break;
       case SDL_MOUSEMOTION:
-        // With a logical size set, SDL gives the position in screen pixels;
-        // outside the picture (on the borders) it is clamped.
-        mouseMovedTo(event.motion.x, event.motion.y);
+        mouseAtWindow(event.motion.x, event.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        mouseMovedTo(event.button.x, event.button.y);
+        mouseAtWindow(event.button.x, event.button.y);
         if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT)
           mouseButton(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN);
         break;
@@ -270,6 +377,9 @@ void SdlSystem::pollEvents() {
         // The texture went with the device.
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        scaled_ = nullptr;
+        scaledFactor_ = 0;
         textureWidth_ = textureHeight_ = 0;
         uploadNeeded_ = true;
         break;
@@ -284,16 +394,48 @@ void SdlSystem::pollEvents() {
 
 void SdlSystem::warpHostPointer(int x, int y) {
   if (!window_ || !renderer_ || !graphicsOn_) return;
-  // Screen pixels to window coordinates through the scaling in use.
-  int windowX = 0, windowY = 0;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &windowX, &windowY);
-  SDL_WarpMouseInWindow(window_, windowX, windowY);
+  updateViewport();
+  if (viewW_ <= 0 || textureWidth_ <= 0) return;
+  // Screen pixels to window coordinates: the middle of the pixel, through
+  // the rectangle the screen is drawn into.
+  const float px = static_cast<float>(viewX_) + (static_cast<float>(x) + 0.5f) * static_cast<float>(viewW_) /
+                                                    static_cast<float>(textureWidth_);
+  const float py = static_cast<float>(viewY_) + (static_cast<float>(y) + 0.5f) * static_cast<float>(viewH_) /
+                                                    static_cast<float>(textureHeight_);
+  SDL_WarpMouseInWindow(window_, static_cast<int>(px / pixelsPerPoint_),
+                        static_cast<int>(py / pixelsPerPoint_));
 }
 
 void SdlSystem::toggleFullScreen() {
   if (!window_) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!fullScreen_) {
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    // A window manager that frames the window also keeps its full-screen
+    // state. Without one nobody would: the window itself is then laid over
+    // the whole display, without a frame.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                         (top > 0 || left > 0 || bottom > 0 || right > 0);
+    systemFullScreen_ = managed && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (!systemFullScreen_) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds) != 0) return;
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+      SDL_RaiseWindow(window_);
+    }
+    fullScreen_ = true;
+  } else {
+    if (systemFullScreen_)
+      SDL_SetWindowFullscreen(window_, 0);
+    else
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+    fullScreen_ = false;
+  }
   repaint_ = true;
 }
 
