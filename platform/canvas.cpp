@@ -103,7 +103,8 @@ void ScreenCanvas::fillRectAbsolute(int64_t x1, int64_t y1, int64_t x2, int64_t 
     std::memset(pixels_.data() + y * width_ + x1, colour, static_cast<size_t>(x2 - x1 + 1));
   if (tracedText_) [[unlikely]]
     for (int64_t y = y1; y <= y2; ++y)
-      for (int64_t x = x1; x <= x2; ++x) tracedText_->pixels.push_back({static_cast<int>(x), static_cast<int>(y)});
+      for (int64_t x = x1; x <= x2; ++x)
+        tracedText_->pixels.push_back({static_cast<int>(x), static_cast<int>(y)});
 }
 
 void ScreenCanvas::fillBar(int x1, int y1, int x2, int y2) {

@@ -41,8 +41,8 @@ struct DrawnText {
   // right, bottom their bounding rectangle (right < left when none).
   std::vector<Point> pixels;
   int left = 0, top = 0, right = -1, bottom = -1;
-  bool clipped = false;            // part of the text fell outside the clip area
-  uint64_t changesBefore = 0;      // changeCount() when the text began
+  bool clipped = false;        // part of the text fell outside the clip area
+  uint64_t changesBefore = 0;  // changeCount() when the text began
 };
 
 // Told every text the canvas draws while it is set. Off by default: the

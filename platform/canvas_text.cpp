@@ -132,8 +132,8 @@ void ScreenCanvas::outTextXY(int x, int y, std::string_view text) {
   }
 }
 
-void ScreenCanvas::reportText(DrawnText& drawn, int x, int y, std::string_view text, int64_t left, int64_t top,
-                              const TextPrimitives& parts) {
+void ScreenCanvas::reportText(DrawnText& drawn, int x, int y, std::string_view text, int64_t left,
+                              int64_t top, const TextPrimitives& parts) {
   drawn.text = text;
   drawn.x = x;
   drawn.y = y;

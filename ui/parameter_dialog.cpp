@@ -141,10 +141,10 @@ class ParameterDialog {
         drawSpacedText(x_ + 235, y_ + 95, realFieldText(w_.y2));
         break;
       case 5:
-        drawBoldText(x_ + 202, y_ + 135, std::to_string(w_.iterLimit));
+        drawWordFieldText(x_ + 193, y_ + 126, std::to_string(w_.iterLimit));
         break;
       default:
-        drawBoldText(x_ + 202, y_ + 170, std::to_string(w_.depth));
+        drawWordFieldText(x_ + 193, y_ + 161, std::to_string(w_.depth));
         break;
     }
   }

@@ -86,6 +86,9 @@ uint8_t waitKeyWithCursor(int x, int y);
 void trimNumberText(std::string& text);
 bool isBadWordText(std::string_view text);
 void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind);
+// The text of a word field as editWordField shows it, one character a cell,
+// black; the field's top left corner is (x, y).
+void drawWordFieldText(int x, int y, std::string_view text);
 void stuffKeys(std::string_view pairs);
 // Insert or overwrite, with the short click every text field gives.
 void toggleInsertMode();

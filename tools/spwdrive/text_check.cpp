@@ -25,9 +25,10 @@ bool TextCheck::partsOfOneText(const Text& a, const Text& b) {
 }
 
 void TextCheck::fault(const Text& t, const std::string& why) {
-  const std::string line = std::to_string(width_) + "x" + std::to_string(height_) + " '" + cp437ToUtf8(t.text) +
-                           "' at (" + std::to_string(t.left) + "," + std::to_string(t.top) + ")-(" +
-                           std::to_string(t.right) + "," + std::to_string(t.bottom) + "): " + why;
+  const std::string line = std::to_string(width_) + "x" + std::to_string(height_) + " '" +
+                           cp437ToUtf8(t.text) + "' at (" + std::to_string(t.left) + "," +
+                           std::to_string(t.top) + ")-(" + std::to_string(t.right) + "," +
+                           std::to_string(t.bottom) + "): " + why;
   if (faults_.size() < kMostFaults && seen_.insert(line).second) faults_.push_back(line);
 }
 
@@ -53,9 +54,23 @@ void TextCheck::textDrawn(const DrawnText& drawn) {
   }
   if (drawn.pixels.empty()) return;
   ++checked_;
-  Text t{std::string(drawn.text), drawn.x, drawn.y, drawn.colour, drawn.font, drawn.size,
-         drawn.multX, drawn.divX, drawn.multY, drawn.divY, drawn.userCharSize, drawn.pixels,
-         drawn.left, drawn.top, drawn.right, drawn.bottom, nextId_++};
+  Text t{std::string(drawn.text),
+         drawn.x,
+         drawn.y,
+         drawn.colour,
+         drawn.font,
+         drawn.size,
+         drawn.multX,
+         drawn.divX,
+         drawn.multY,
+         drawn.divY,
+         drawn.userCharSize,
+         drawn.pixels,
+         drawn.left,
+         drawn.top,
+         drawn.right,
+         drawn.bottom,
+         nextId_++};
   if (drawn.clipped) fault(t, "clipped");
 
   // The ring one pixel outside the text, less the pixels of its other parts.
