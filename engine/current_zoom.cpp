@@ -137,13 +137,7 @@ void zoomInstructions() {
   saveAreaInThirds(left, top, right, bottom);
   drawPanel(left, top, right, bottom, 3, 5, 1);
   const int centre = (left + right) / 2;
-  canvas.setTextStyle(2, 0, 1);
-  canvas.setUserCharSize(5, 2, 4, 2);
-  canvas.setTextJustify(1, 1);
-  canvas.setColor(appConfig.titleShadow);
-  drawBoldText(centre + 2, top + 13, "Zoom in");
-  canvas.setColor(appConfig.titleColour);
-  drawBoldText(centre, top + 12, "Zoom in");
+  drawDialogTitle(centre, top + 12, "Zoom in");
   for (int i = 0; i < 4; ++i) {
     canvas.setColor(i < 2 ? 1 : 5);
     canvas.drawLine(left + 3, top + 30 + i, right - 4, top + 30 + i);

@@ -162,6 +162,9 @@ void ScreenCanvas::putImage(int x, int y, const uint8_t* buffer) {
   for (int64_t row = y0; row <= yEnd; ++row)
     std::memcpy(pixels_.data() + row * width_ + x0, buffer + 4 + (row - top) * w + (x0 - left),
                 static_cast<size_t>(xEnd - x0 + 1));
+  if (textRecorder_ && y0 <= yEnd) [[unlikely]]
+    textRecorder_->blockPut(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(xEnd),
+                            static_cast<int>(yEnd));
 }
 
 void ScreenCanvas::setViewport(int x1, int y1, int x2, int y2, bool clip) {

@@ -51,6 +51,8 @@ class TextRecorder {
  public:
   virtual ~TextRecorder() = default;
   virtual void textDrawn(const DrawnText& drawn) = 0;
+  // A saved block was put back over the absolute rectangle (a box closed).
+  virtual void blockPut(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
 };
 
 enum class FillPattern : uint8_t { Empty = 0, Solid = 1 };

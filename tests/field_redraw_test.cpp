@@ -43,7 +43,7 @@ void drawLineText(const std::string& text) {
 void drawRealText(const std::string& text) {
   screen().setColor(0);
   setBodyText();
-  drawSpacedText(FX + 5, FY + 9, text);
+  drawSpacedText(FX + 5, FY + kRealTextDy, text);
 }
 
 class FieldRedraw : public ::testing::Test {

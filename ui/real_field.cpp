@@ -105,7 +105,7 @@ class RealField {
     fillArea(x_ + 2, y_ + 2, x_ + 137, y_ + 20, kFieldGrey);
     setBodyText();
     screen().setColor(0);
-    drawSpacedText(x_ + 5, y_ + 9, text_);
+    drawSpacedText(x_ + 5, y_ + kRealTextDy, text_);
   }
 
   void moveCursor(int column) {

@@ -250,8 +250,10 @@ class WordField {
 void drawWordFieldText(int x, int y, std::string_view text) {
   setBodyText();
   screen().setColor(0);
+  // A row lower than y + 9: our digits are a row taller than the well
+  // leaves room for below its top edge.
   for (size_t i = 0; i < text.size(); ++i)
-    drawBoldText(x + 10 * static_cast<int>(i) + 9, y + 9, text.substr(i, 1));
+    drawBoldText(x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
 }
 
 void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind) {
