@@ -33,10 +33,12 @@ SavedBlock messageSave;
 void drawTitle(int cx, int y1, int shadowShift, std::string_view title) {
   ScreenCanvas& canvas = screen();
   canvas.setTextJustify(1, 1);
+  // A row lower than the old layout's y1 + 12: the dots of our taller
+  // letters would touch the panel's light edge.
   canvas.setColor(appConfig.noticeTitleShadow);
-  drawBoldText(cx + shadowShift, y1 + 13, title);
+  drawBoldText(cx + shadowShift, y1 + 14, title);
   canvas.setColor(appConfig.noticeTitleColour);
-  drawBoldText(cx, y1 + 12, title);
+  drawBoldText(cx, y1 + 13, title);
 }
 
 void drawRule(int x1, int x2, int y) {
