@@ -147,9 +147,27 @@ void TextCheck::textDrawn(const DrawnText& drawn) {
       while (beyond >= 0 && beyond < width_ && partOfText(beyond, r.y)) beyond += r.inward;
       return beyond >= 0 && beyond < width_ && canvas_.row(r.y)[beyond] == r.colour;
     };
+    // Above or below: part of a line may stand in a box of its own (a help
+    // link's highlight) when that box runs on above and below it.
+    auto colourAt = [&](int x, int y) {
+      return x < 0 || y < 0 || x >= width_ || y >= height_ ? -1 : canvas_.row(y)[x];
+    };
+    auto inOwnBox = [&](const RingPixel& r) {
+      if (r.inward != 0) {
+        // Beside: the box goes on above and below the text and into it.
+        return colourAt(r.x, t.top - 1) == r.colour && colourAt(r.x, t.bottom + 1) == r.colour && crossing(r);
+      }
+      const int other = r.y < t.top ? t.bottom + 1 : t.top - 1;
+      if (colourAt(r.x, other) != r.colour) return false;
+      if (r.x < t.left || r.x > t.right) return true;
+      for (int y = t.top; y <= t.bottom; ++y)
+        if (!own[static_cast<size_t>(y - t.top) * w + (r.x - t.left)] && !partOfText(r.x, y))
+          return canvas_.row(y)[r.x] == r.colour;
+      return true;
+    };
     std::string side, ends;
     for (const RingPixel& r : ring) {
-      if (r.colour == ground) continue;
+      if (r.colour == ground || inOwnBox(r)) continue;
       std::string& list = r.inward != 0 && !crossing(r) ? side : ends;
       const std::string entry = " " + std::to_string(r.colour);
       if (list.find(entry + " at") == std::string::npos)
