@@ -23,15 +23,16 @@ bool TextCheck::partsOfOneText(const Text& a, const Text& b) {
   if (a.text == b.text && std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2) return true;
   // A hot letter's underline belongs to its label.
   auto underline = [](const Text& t) { return t.text.find_first_not_of('_') == std::string::npos; };
-  if (underline(a) != underline(b)) return true;
+  if (underline(a) != underline(b))
+    return std::abs(a.y - b.y) <= 4 && a.left <= b.right + 1 && b.left <= a.right + 1;
   return a.y == b.y && a.font == b.font && a.size == b.size && a.user == b.user &&
          (!a.user || (a.multX == b.multX && a.divX == b.divX && a.multY == b.multY && a.divY == b.divY));
 }
 
 // The same text up to three pixels away (bold, so a two-pixel shadow ends
-// three pixels over), drawn earlier with other drawing in
-// between: a title's shadow, or the text itself in another colour (a label
-// that shows the focus).
+// three pixels over), drawn earlier with other drawing in between: a
+// title's shadow, or the text itself in another colour (a label that shows
+// the focus).
 bool TextCheck::shadowOf(uint32_t id, const Text& t) const {
   const auto earlier = placed_.find(id);
   if (earlier == placed_.end()) return false;
