@@ -32,12 +32,16 @@ bool TextCheck::partsOfOneText(const Text& a, const Text& b) {
 // The same text up to three pixels away (bold, so a two-pixel shadow ends
 // three pixels over), drawn earlier with other drawing in between: a
 // title's shadow, or the text itself in another colour (a label that shows
-// the focus).
+// the focus); or the underline of a label's hot letter.
 bool TextCheck::shadowOf(uint32_t id, const Text& t) const {
   const auto earlier = placed_.find(id);
   if (earlier == placed_.end()) return false;
   const Placed& e = earlier->second;
-  return e.text == t.text && std::abs(e.x - t.x) <= 3 && std::abs(e.y - t.y) <= 3;
+  if (e.text == t.text && std::abs(e.x - t.x) <= 3 && std::abs(e.y - t.y) <= 3) return true;
+  // The underline of the label's hot letter, drawn before it.
+  return e.text.find_first_not_of('_') == std::string::npos &&
+         t.text.find_first_not_of('_') != std::string::npos && std::abs(e.y - t.y) <= 4 &&
+         e.left <= t.right + 1 && t.left <= e.right + 1;
 }
 
 // Block and box characters are drawn to join their neighbours, as in the
@@ -187,7 +191,7 @@ void TextCheck::textDrawn(const DrawnText& drawn) {
   }
   t.ground = ground;
   if (!erasing) sinceWait_.push_back(t);
-  placed_[t.id] = {t.text, t.x, t.y};
+  placed_[t.id] = {t.text, t.x, t.y, t.left, t.right};
   line_.push_back(std::move(t));
 }
 

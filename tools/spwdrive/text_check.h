@@ -57,6 +57,7 @@ class TextCheck : public TextRecorder {
   struct Placed {
     std::string text;
     int x = 0, y = 0;
+    int left = 0, right = 0;
   };
   std::unordered_map<uint32_t, Placed> placed_;  // every text drawn, by id
   uint32_t nextId_ = 1;
