@@ -137,13 +137,7 @@ void zoomInstructions() {
   saveAreaInThirds(left, top, right, bottom);
   drawPanel(left, top, right, bottom, 3, 5, 1);
   const int centre = (left + right) / 2;
-  canvas.setTextStyle(2, 0, 1);
-  canvas.setUserCharSize(5, 2, 4, 2);
-  canvas.setTextJustify(1, 1);
-  canvas.setColor(appConfig.titleShadow);
-  drawBoldText(centre + 2, top + 13, "Zoom in");
-  canvas.setColor(appConfig.titleColour);
-  drawBoldText(centre, top + 12, "Zoom in");
+  drawDialogTitle(centre, top + 12, "Zoom in");
   for (int i = 0; i < 4; ++i) {
     canvas.setColor(i < 2 ? 1 : 5);
     canvas.drawLine(left + 3, top + 30 + i, right - 4, top + 30 + i);
@@ -181,11 +175,13 @@ void zoomInstructions() {
   canvas.setColor(0);
   int capX = left + 190;
   for (const Line& line : lines) {
-    canvas.setTextStyle(2, 0, 5);
     const int x = left + (line.first ? 10 : 26);
-    // Our letters are a little wider than the box was made for.
-    for (int eighths = 7; eighths >= 5 && x + canvas.textWidth(line.text) > right - 6; --eighths)
-      canvas.setUserCharSize(5 * eighths, 32, 5, 4);
+    // Our letters are taller and a little wider than the box was made for:
+    // lower letters (7/8 of the font's own height instead of size 5's 5/4)
+    // keep the lines apart, narrower ones inside the box.
+    canvas.setTextStyle(2, 0, 1);
+    canvas.setUserCharSize(5, 4, 7, 8);
+    narrowToFit(line.text, right - 6 - x + 1, 5, 4, 7, 8);
     if (line.first) {
       drawBoldText(x, top + line.y, line.text);
       continue;

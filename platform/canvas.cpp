@@ -101,6 +101,10 @@ void ScreenCanvas::fillRectAbsolute(int64_t x1, int64_t y1, int64_t x2, int64_t 
   if (x1 > x2 || y1 > y2) return;
   for (int64_t y = y1; y <= y2; ++y)
     std::memset(pixels_.data() + y * width_ + x1, colour, static_cast<size_t>(x2 - x1 + 1));
+  if (tracedText_) [[unlikely]]
+    for (int64_t y = y1; y <= y2; ++y)
+      for (int64_t x = x1; x <= x2; ++x)
+        tracedText_->pixels.push_back({static_cast<int>(x), static_cast<int>(y)});
 }
 
 void ScreenCanvas::fillBar(int x1, int y1, int x2, int y2) {
@@ -158,6 +162,9 @@ void ScreenCanvas::putImage(int x, int y, const uint8_t* buffer) {
   for (int64_t row = y0; row <= yEnd; ++row)
     std::memcpy(pixels_.data() + row * width_ + x0, buffer + 4 + (row - top) * w + (x0 - left),
                 static_cast<size_t>(xEnd - x0 + 1));
+  if (textRecorder_ && y0 <= yEnd) [[unlikely]]
+    textRecorder_->blockPut(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(xEnd),
+                            static_cast<int>(yEnd));
 }
 
 void ScreenCanvas::setViewport(int x1, int y1, int x2, int y2, bool clip) {

@@ -27,6 +27,34 @@ struct Point {
   int y = 0;
 };
 
+struct TextPrimitives;
+
+// One text as outTextXY drew it, for a recorder (tests and checks only).
+struct DrawnText {
+  std::string_view text;
+  int x = 0, y = 0;  // as passed, relative to the viewport
+  uint8_t colour = 0;
+  int font = 0, size = 1;
+  bool userCharSize = false;
+  int multX = 1, divX = 1, multY = 1, divY = 1;
+  // Absolute screen coordinates of every pixel the text set; left, top,
+  // right, bottom their bounding rectangle (right < left when none).
+  std::vector<Point> pixels;
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool clipped = false;        // part of the text fell outside the clip area
+  uint64_t changesBefore = 0;  // changeCount() when the text began
+};
+
+// Told every text the canvas draws while it is set. Off by default: the
+// canvas then collects nothing.
+class TextRecorder {
+ public:
+  virtual ~TextRecorder() = default;
+  virtual void textDrawn(const DrawnText& drawn) = 0;
+  // A saved block was put back over the absolute rectangle (a box closed).
+  virtual void blockPut(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
+};
+
 enum class FillPattern : uint8_t { Empty = 0, Solid = 1 };
 enum class LineStyle : uint8_t { Solid = 0, Dotted = 1, Center = 2, Dashed = 3, User = 4 };
 
@@ -103,6 +131,8 @@ class ScreenCanvas {
   void outTextXY(int x, int y, std::string_view text);
   int textWidth(std::string_view text) const;
   int textHeight(std::string_view text) const;
+  // Every following text is reported to the recorder; nullptr stops it.
+  void setTextRecorder(TextRecorder* recorder) { textRecorder_ = recorder; }
 
   // Saved image blocks. imageSize is the byte count of a block of the
   // inclusive rectangle (corners in any order): width rounded up to a
@@ -147,9 +177,14 @@ class ScreenCanvas {
   };
   void resetState();
   void updateClip();
+  void reportText(DrawnText& drawn, int x, int y, std::string_view text, int64_t left, int64_t top,
+                  const TextPrimitives& parts);
   // Absolute coordinates, clipped to clip_.
   void plot(int64_t x, int64_t y, uint8_t colour) {
-    if (clip_.contains(x, y)) pixels_[static_cast<size_t>(y) * width_ + static_cast<size_t>(x)] = colour;
+    if (!clip_.contains(x, y)) return;
+    pixels_[static_cast<size_t>(y) * width_ + static_cast<size_t>(x)] = colour;
+    if (tracedText_) [[unlikely]]
+      tracedText_->pixels.push_back({static_cast<int>(x), static_cast<int>(y)});
   }
   void fillRectAbsolute(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
   void lineAbsolute(int64_t x1, int64_t y1, int64_t x2, int64_t y2, bool styled);
@@ -179,6 +214,8 @@ class ScreenCanvas {
   int justifyH_ = 0;
   int justifyV_ = 2;
   uint64_t changes_ = 0;
+  TextRecorder* textRecorder_ = nullptr;
+  DrawnText* tracedText_ = nullptr;  // collects the pixels of the text being drawn
 };
 
 inline void ScreenCanvas::putPixel(int x, int y, uint8_t colour) {

@@ -92,6 +92,11 @@ int ScreenCanvas::textHeight(std::string_view /*text*/) const {
 // The text's box is textWidth by textHeight; justification puts its left
 // edge, middle or right edge (top, middle or bottom) on the given point.
 void ScreenCanvas::outTextXY(int x, int y, std::string_view text) {
+  DrawnText drawn;
+  if (textRecorder_) [[unlikely]] {
+    drawn.changesBefore = changes_;
+    tracedText_ = &drawn;
+  }
   ++changes_;
   const TextStyle style{textFont_, textSize_, userCharSize_, userMultX_, userDivX_, userMultY_, userDivY_};
   const int64_t w = widthOf(style, text), h = heightOf(style);
@@ -121,6 +126,38 @@ void ScreenCanvas::outTextXY(int x, int y, std::string_view text) {
       for (int64_t px = x1; px <= x2; ++px)
         if (shadeCovers(b.shade, px, py)) plot(px, py, drawColour_);
   }
+  if (tracedText_) [[unlikely]] {
+    tracedText_ = nullptr;
+    reportText(drawn, x, y, text, left, top, parts);
+  }
+}
+
+void ScreenCanvas::reportText(DrawnText& drawn, int x, int y, std::string_view text, int64_t left,
+                              int64_t top, const TextPrimitives& parts) {
+  drawn.text = text;
+  drawn.x = x;
+  drawn.y = y;
+  drawn.colour = drawColour_;
+  drawn.font = textFont_;
+  drawn.size = textSize_;
+  drawn.userCharSize = userCharSize_;
+  drawn.multX = userMultX_, drawn.divX = userDivX_, drawn.multY = userMultY_, drawn.divY = userDivY_;
+  // What the text would have covered without clipping: lines set both end
+  // points, boxes their corners.
+  auto outside = [&](int64_t px, int64_t py) { return !clip_.contains(left + px, top + py); };
+  for (const TextPrimitives::Line& l : parts.lines)
+    drawn.clipped = drawn.clipped || outside(l.x1, l.y1) || outside(l.x2, l.y2);
+  for (const TextPrimitives::Box& b : parts.boxes)
+    drawn.clipped = drawn.clipped || outside(b.x1, b.y1) || outside(b.x2, b.y2);
+  if (!drawn.pixels.empty()) {
+    drawn.left = drawn.right = drawn.pixels.front().x;
+    drawn.top = drawn.bottom = drawn.pixels.front().y;
+  }
+  for (const Point& p : drawn.pixels) {
+    drawn.left = std::min(drawn.left, p.x), drawn.right = std::max(drawn.right, p.x);
+    drawn.top = std::min(drawn.top, p.y), drawn.bottom = std::max(drawn.bottom, p.y);
+  }
+  textRecorder_->textDrawn(drawn);
 }
 
 }  // namespace spw

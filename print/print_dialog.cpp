@@ -119,12 +119,13 @@ class PrintDialog {
     drawSunkenWell(x_ + 153, y_ + 146, x_ + 180, y_ + 168, kGrey);
     drawStrengthLabel(kBlack);
     canvas.setColor(dynamic_ ? kBlack : kGreyText);
-    drawBoldText(x_ + 162, y_ + 155, dynamic_ ? std::to_string(w_.strength) : "4");
+    // The field's digit a row lower than y + 9, as editWordField draws it.
+    drawBoldText(x_ + 162, y_ + 156, dynamic_ ? std::to_string(w_.strength) : "4");
     if (dynamic_) drawBoldText(x_ + 192, y_ + 157, "(1...5)");
     drawFrameLabel(kBlack);
     drawSunkenWell(x_ + 153, y_ + 176, x_ + 180, y_ + 198, kGrey);
     canvas.setColor(kBlack);
-    drawBoldText(x_ + 162, y_ + 185, std::to_string(w_.frame));
+    drawBoldText(x_ + 162, y_ + 186, std::to_string(w_.frame));
     drawBoldText(x_ + 192, y_ + 187, "(0...8 Punkte)");
     drawButtonRow(buttons());
     setBodyText();

@@ -122,8 +122,8 @@ class PrinterSetupDialog {
     markedPort_ = w_.port;
     drawSunkenWell(x_ + 145, y2_ - 89, x_ + 182, y2_ - 67, kGrey);
     drawMarginLabel(kBlack, kBlack);
+    drawWordFieldText(x_ + 145, y2_ - 89, std::to_string(w_.margin));
     canvas.setColor(kBlack);
-    drawBoldText(x_ + 154, y2_ - 80, std::to_string(w_.margin));
     drawBoldText(x_ + 192, y2_ - 80, "(0...20 Zeichen)");
     drawButtonRow(buttons());
     setBodyText();

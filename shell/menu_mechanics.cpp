@@ -15,13 +15,17 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit)
   for (int i = 0; i < count; ++i) {
     const MenuItem& item = items[i];
     setBodyText();
-    // A text wider than the box gets narrower letters (body size is 6/4 of
-    // the font's own size) instead of running over the edge.
+    // Our letters are taller than the rows were made for: a little lower
+    // ones (5/4 of the font's own height instead of the body's 6/4) keep
+    // neighbouring items apart. A text wider than the box gets narrower
+    // letters instead of running over the edge.
+    canvas.setTextStyle(2, 0, 1);
+    canvas.setUserCharSize(6, 4, 5, 4);
     auto width = [&] {
       return canvas.textWidth(item.before) + canvas.textWidth(item.hot) + canvas.textWidth(item.after) + 1;
     };
     for (int eighths = 7; eighths >= 5 && item.x + width() > rightLimit; --eighths)
-      canvas.setUserCharSize(6 * eighths, 32, 6, 4);
+      canvas.setUserCharSize(6 * eighths, 32, 5, 4);
     const int hotX = item.x + canvas.textWidth(item.before);
     canvas.setColor(item.available ? 0 : 2);
     drawBoldText(item.x, item.y, item.before);

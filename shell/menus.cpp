@@ -150,28 +150,34 @@ void drawMenuBar() {
                           {110, "B", "erechnung", true},
                           {234, "F", "arboptionen", false},
                           {366, "A", "ufl\x94sung", false}};
+  // Our letters are taller than the bar was made for (titles at row 10,
+  // underlines two rows lower): lower letters two rows lower, with the
+  // underlines just above the bar's lower edge.
+  constexpr int kTitleY = 12;
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(6, 4, 5, 4);
   canvas.setTextJustify(0, 1);
   canvas.setColor(10);
-  drawBoldText(15, 10, "\xf0");
+  drawBoldText(15, kTitleY, "\xf0");
   for (const Title& t : titles) {
     canvas.setColor(10);
-    drawBoldText(t.hotX, 10, t.hot);
+    drawBoldText(t.hotX, kTitleY, t.hot);
     if (t.boldUnderscore)
-      drawBoldText(t.hotX, 12, "_");
+      drawBoldText(t.hotX, kTitleY, "_");
     else
-      canvas.outTextXY(t.hotX, 12, "_");
+      canvas.outTextXY(t.hotX, kTitleY, "_");
     canvas.setColor(0);
-    drawBoldText(t.hotX + canvas.textWidth(t.hot), 10, t.rest);
+    drawBoldText(t.hotX + canvas.textWidth(t.hot), kTitleY, t.rest);
   }
   const int restRight = canvas.maxX() - 11;
   const int hotRight = restRight - canvas.textWidth("ilfe");
   canvas.setTextJustify(2, 1);
   canvas.setColor(0);
-  drawBoldText(restRight, 10, "ilfe");
+  drawBoldText(restRight, kTitleY, "ilfe");
   canvas.setColor(10);
-  drawBoldText(hotRight, 10, "H");
-  drawBoldText(hotRight, 12, "_");
-  canvas.setTextJustify(0, 1);
+  drawBoldText(hotRight, kTitleY, "H");
+  drawBoldText(hotRight, kTitleY, "_");
+  setBodyText();
   showPointer();
 }
 
@@ -412,6 +418,10 @@ void showInfoBox() {
   canvas.setUserCharSize(7, 6, 1, 1);
   canvas.setTextJustify(1, 1);
   const int cx = x0 + 180;
+  // Our title is wider than the box was made for: narrower letters end it,
+  // shadow and all, a pixel before the version beside it.
+  const int versionLeft = x0 + 305 - 16;  // "V1.5" in the 8x8 font, centred
+  narrowToFit("SPIRALWERK", 2 * (versionLeft - 4 - cx), 7, 6, 1, 1);
   for (int layer = 0; layer < 2; ++layer) {
     const int d = layer == 0 ? 2 : 0;
     canvas.setColor(layer == 0 ? appConfig.titleShadow : appConfig.titleColour);

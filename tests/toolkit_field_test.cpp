@@ -347,7 +347,8 @@ TEST_F(WordField, CursorUnderTheColumnAndErasedOnLeaving) {
             "33333333333333333333333333\n");
 }
 
-// The field as drawn from scratch: each character in its own cell.
+// The field as drawn from scratch: each character in its own cell, a row
+// lower than y + 9 so that our taller digits keep clear of the well's edge.
 std::string cellsShowing(std::string_view text) {
   ScreenCanvas& canvas = screen();
   canvas.setFillStyle(FillPattern::Solid, 3);
@@ -355,7 +356,7 @@ std::string cellsShowing(std::string_view text) {
   setBodyText();
   canvas.setColor(0);
   for (size_t i = 0; i < text.size(); ++i)
-    drawBoldText(FX + 10 * static_cast<int>(i + 1) - 1, FY + 9, text.substr(i, 1));
+    drawBoldText(FX + 10 * static_cast<int>(i + 1) - 1, FY + 10, text.substr(i, 1));
   return colourGrid(canvas, FX + 2, FY + 2, 60, 19);
 }
 

@@ -86,7 +86,7 @@ void drawTitle() {
   const State& s = state();
   ScreenCanvas& canvas = screen();
   canvas.setTextStyle(2, 0, 1);
-  canvas.setUserCharSize(5, 2, 4, 2);
+  canvas.setUserCharSize(5, 2, 7, 4);
   canvas.setTextJustify(1, 1);
   const char* title = s.mode == 'L' ? "Bild laden" : s.mode == 'D' ? "Druckdateiname" : "Bild speichern";
   const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
@@ -96,15 +96,16 @@ void drawTitle() {
     const int titleWidth = canvas.textWidth(title);
     canvas.setUserCharSize(3, 2, 2, 2);
     const int formatWidth = canvas.textWidth(format);
-    canvas.setUserCharSize(5, 2, 4, 2);
+    canvas.setUserCharSize(5, 2, 7, 4);
     const int left = s.cx - (titleWidth + 8 + formatWidth) / 2;
     x = left + titleWidth / 2;
     formatX = left + titleWidth + 8 + formatWidth / 2;
   }
+  // Lower letters two rows lower, as drawDialogTitle draws every title.
   canvas.setColor(appConfig.titleShadow);
-  drawBoldText(x + 2, s.T + 13, title);
+  drawBoldText(x + 2, s.T + 15, title);
   canvas.setColor(appConfig.titleColour);
-  drawBoldText(x, s.T + 12, title);
+  drawBoldText(x, s.T + 14, title);
   if (s.mode == 'S') {
     canvas.setUserCharSize(3, 2, 2, 2);
     canvas.setColor(appConfig.titleShadow);

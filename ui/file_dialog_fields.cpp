@@ -17,7 +17,6 @@
 namespace spw::filedialog {
 
 using toolkit::fillArea;
-using toolkit::lineIn;
 using toolkit::PointerHidden;
 
 namespace {
@@ -102,18 +101,18 @@ class LineEditor {
  private:
   int cellX(size_t k) const { return x_ + 13 + 10 * static_cast<int>(k - 1); }
 
-  void eraseCursor() {
-    PointerHidden hidden;
-    lineIn(cellX(c_) - 5, y_ + 18, cellX(c_) + 4, y_ + 18, kGrey);
-    lineIn(cellX(c_) - 5, y_ + 19, cellX(c_) + 4, y_ + 19, kGrey);
-  }
+  // The cursor shares its rows with underscores: the whole field is drawn
+  // again instead.
+  void eraseCursor() { redraw(); }
 
-  // Redraws the cells from k to the end of the field.
-  void redrawFrom(size_t k) {
+  // Our letters are wider than the cells: a neighbour reaches into a cell,
+  // so a change clears the whole field and draws its whole text again, as
+  // it looks when drawn at once.
+  void redraw() {
     PointerHidden hidden;
-    fillArea(cellX(k) - 5, y_ + 2, xr_, y_ + 16, kGrey);
+    fillArea(x_ + 5, y_ + 1, xr_ + 1, y_ + 20, kGrey);
     screen().setColor(kBlack);
-    drawGridText(cellX(k), y_ + 9, text_.substr(k - 1));
+    drawGridText(cellX(1), y_ + 9, text_);
     setBodyText();
   }
 
@@ -140,7 +139,7 @@ class LineEditor {
         text_.erase(c_ - 2, 1);
         text_.push_back(' ');
         --c_;
-        redrawFrom(c_);
+        redraw();
       }
       return 0;
     }
@@ -148,15 +147,10 @@ class LineEditor {
     if (insertMode && c_ < maxLen_) {
       text_.insert(c_ - 1, 1, static_cast<char>(key));
       text_.resize(maxLen_);
-      redrawFrom(c_);
     } else {
       text_[c_ - 1] = static_cast<char>(key);
-      PointerHidden hidden;
-      fillArea(cellX(c_) - 5, y_ + 2, cellX(c_) + 4, y_ + 16, kGrey);
-      screen().setColor(kBlack);
-      drawGridText(cellX(c_), y_ + 9, text_.substr(c_ - 1, 1));
-      setBodyText();
     }
+    redraw();
     if (c_ < maxLen_) ++c_;
     return 0;
   }
@@ -201,7 +195,7 @@ class LineEditor {
       case kScanDel:
         text_.erase(c_ - 1, 1);
         text_.push_back(' ');
-        redrawFrom(c_);
+        redraw();
         return 0;
       default:
         return dialogHotKey(scan, maxLen_ == 3 ? 'm' : 'p');
@@ -216,7 +210,7 @@ class LineEditor {
 
 void clearNameField() {
   const State& s = state();
-  fillArea(s.L + 18, s.T + 71, s.R - 18, s.T + 90, kGrey);
+  fillArea(s.L + 18, s.T + 71, s.R - 19, s.T + 90, kGrey);
 }
 
 void drawNameFieldText(const std::string& text) {

@@ -437,15 +437,12 @@ void drawListRow(ListState& list, int row, bool selected) {
   ScreenCanvas& canvas = screen();
   const std::string& name = list.names[static_cast<size_t>(index)];
   // Wide letters and the "~" of short names: narrower letters keep a long
-  // name off the scroll bar.
-  const int room = list.x2 - 29 - (list.x1 + 6) - 1;
-  if (canvas.textWidth(name) > room) {
-    canvas.setTextStyle(2, 0, 1);
-    for (int eighths = 7; eighths >= 4; --eighths) {
-      canvas.setUserCharSize(6 * eighths, 32, 6, 4);
-      if (canvas.textWidth(name) <= room) break;
-    }
-  }
+  // name off the scroll bar. Our letters are also taller than a row: a
+  // little lower ones keep an underscore above the next row.
+  const int room = list.x2 - 29 - (list.x1 + 6);
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(6, 4, 5, 4);
+  narrowToFit(name, room, 6, 4, 5, 4);
   canvas.setColor(kBlack);
   drawBoldText(list.x1 + 6, top + 7, name);
   setBodyText();

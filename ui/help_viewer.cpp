@@ -93,7 +93,7 @@ class HelpViewer {
     }
     page_ = page;
     ScreenCanvas& canvas = screen();
-    canvas.setTextStyle(2, 0, kHelpTextSize);
+    setLineText(kHelpTextSize);
     canvas.setTextJustify(0, 1);
     hidePointer();
     drawSunkenWell(L_ + 10, T_ + 30, R_ - 10, B_ - 42, appConfig.helpColour);
@@ -106,18 +106,19 @@ class HelpViewer {
       std::string_view line = page->lines[i];
       if (line.size() == 1 && line[0] == kEndOfPage) break;
       if (!line.empty() && line[0] == kHelpTitleMark) {
-        canvas.setTextStyle(2, 0, kHelpTitleSize);
         y += kHelpTitleGap;
-        drawBoldText(L_ + kHelpTextX, y, line.substr(1));
-        canvas.setTextStyle(2, 0, kHelpTextSize);
+        setLineText(kHelpTitleSize);
+        drawBoldText(L_ + kHelpTextX, y + kInkDrop, line.substr(1));
+        setLineText(kHelpTextSize);
       } else if (!line.empty() && line[0] == kParagraphMark) {
         y += kHelpParagraphGap;
-        canvas.outTextXY(L_ + kHelpTextX, y, line.substr(1));
+        canvas.outTextXY(L_ + kHelpTextX, y + kInkDrop, line.substr(1));
       } else if (!line.empty()) {
-        canvas.outTextXY(L_ + kHelpTextX, y, line);
+        canvas.outTextXY(L_ + kHelpTextX, y + kInkDrop, line);
       }
       y += kHelpLineStep;
     }
+    canvas.setTextStyle(2, 0, kHelpTextSize);
     if (show_ == 1) {
       // Joins the indented entries to their menu entry.
       canvas.drawLine(L_ + 31, T_ + 156, L_ + 31, T_ + 170);
@@ -134,6 +135,16 @@ class HelpViewer {
     drawNavButton(R_ - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
     showPointer();
     waitRelease();
+  }
+
+  // Our letters are taller than the lines and link areas were made for:
+  // lower letters of the same width, a little below the line's centre, keep
+  // each line inside its link area and clear of the next line.
+  static constexpr int kInkDrop = 2;
+  static void setLineText(int size) {
+    ScreenCanvas& canvas = screen();
+    canvas.setTextStyle(2, 0, 1);
+    canvas.setUserCharSize(size, 4, size * 7, 4 * 10);
   }
 
   void frameLink(int index, bool on) {

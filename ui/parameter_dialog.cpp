@@ -129,22 +129,22 @@ class ParameterDialog {
     setBodyText();
     switch (field) {
       case 1:
-        drawSpacedText(x_ + 53, y_ + 60, realFieldText(w_.x1));
+        drawSpacedText(x_ + 53, y_ + 51 + kRealTextDy, realFieldText(w_.x1));
         break;
       case 2:
-        drawSpacedText(x_ + 235, y_ + 60, realFieldText(w_.x2));
+        drawSpacedText(x_ + 235, y_ + 51 + kRealTextDy, realFieldText(w_.x2));
         break;
       case 3:
-        drawSpacedText(x_ + 53, y_ + 95, realFieldText(w_.y1));
+        drawSpacedText(x_ + 53, y_ + 86 + kRealTextDy, realFieldText(w_.y1));
         break;
       case 4:
-        drawSpacedText(x_ + 235, y_ + 95, realFieldText(w_.y2));
+        drawSpacedText(x_ + 235, y_ + 86 + kRealTextDy, realFieldText(w_.y2));
         break;
       case 5:
-        drawBoldText(x_ + 202, y_ + 135, std::to_string(w_.iterLimit));
+        drawWordFieldText(x_ + 193, y_ + 126, std::to_string(w_.iterLimit));
         break;
       default:
-        drawBoldText(x_ + 202, y_ + 170, std::to_string(w_.depth));
+        drawWordFieldText(x_ + 193, y_ + 161, std::to_string(w_.depth));
         break;
     }
   }

@@ -78,10 +78,8 @@ class RealField {
   }
 
   void showValue(Real value) {
-    PointerHidden hidden;
-    fillArea(x_ + 2, y_ + 2, x_ + 133, y_ + 20, kFieldGrey);
-    screen().setColor(0);
-    drawSpacedText(x_ + 5, y_ + 9, realFieldText(value));
+    text_ = realFieldText(value);
+    redraw();
   }
 
  private:
@@ -98,12 +96,17 @@ class RealField {
     lineIn(left, y_ + 19, left + 9, y_ + 19, colour);
   }
 
-  void drawText(uint8_t colour) {
-    screen().setColor(colour);
-    drawSpacedText(x_ + 5, y_ + 9, text_);
+  // Our letters are wider than the cells: a neighbour reaches into a cell,
+  // so a change clears the whole field and draws its whole text again, as
+  // it looks when drawn at once.
+  void redraw() {
+    PointerHidden hidden;
+    // The last column's digit reaches beyond x + 133: the whole inside of the well.
+    fillArea(x_ + 2, y_ + 2, x_ + 137, y_ + 20, kFieldGrey);
+    setBodyText();
+    screen().setColor(0);
+    drawSpacedText(x_ + 5, y_ + kRealTextDy, text_);
   }
-
-  void clearFrom(int column) { fillArea(cellX(column), y_ + 2, x_ + 133, y_ + 20, kFieldGrey); }
 
   void moveCursor(int column) {
     if (column == column_) return;
@@ -123,33 +126,22 @@ class RealField {
 
   void typeCharacter(char c) {
     if (c == ',') c = '.';
-    PointerHidden hidden;
-    setBodyText();
     const auto at = static_cast<size_t>(column_) - 1;
     if (insertMode && column_ < kColumns) {
       text_.insert(at, 1, c);
       text_.pop_back();
-      clearFrom(column_);
     } else {
-      screen().setColor(kFieldGrey);
-      drawSpacedText(cellX(column_), y_ + 9, text_.substr(at, 1));
       text_[at] = c;
     }
-    drawText(0);
-    if (column_ < kColumns) {
-      drawCursor(kFieldGrey);
-      ++column_;
-    }
+    redraw();
+    if (column_ < kColumns) ++column_;
   }
 
   // Closes the gap at column with a blank at the end.
   void removeAt(int column) {
-    PointerHidden hidden;
-    setBodyText();
     text_.erase(static_cast<size_t>(column) - 1, 1);
     text_.push_back(' ');
-    clearFrom(column);
-    drawText(0);
+    redraw();
   }
 
   uint8_t ordinaryKey(uint8_t key) {

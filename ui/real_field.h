@@ -16,6 +16,9 @@ std::string realFieldText(Real value);
 
 // Each character in a 10-pixel grid from x, a "." two pixels further right.
 void drawSpacedText(int x, int y, std::string_view text);
+// Where a real field's text stands below the well's top edge: a row lower
+// than the old layout's 9, as our digits are a row taller.
+constexpr int kRealTextDy = 10;
 
 // Leading blanks and a sign are fine; a second point, or a sign or gap after
 // the first digit, is not. An empty text is bad too.

@@ -33,6 +33,12 @@ extern NoticeObserver noticeObserver;
 void setBodyText();   // small font at size 6, left / vertically centred
 void setLabelText();  // small font at size 1, user scaling 2/1 by 3/2
 
+// Narrower letters where our font is too wide for the room it was made
+// for: the current font's width, whose own scale is multX/divX by
+// multY/divY, shrinks in eighths (to half at most) until the text drawn
+// bold takes at most room pixels.
+void narrowToFit(std::string_view text, int room, int multX, int divX, int multY, int divY);
+
 // Drawing primitives.
 void drawBoldText(int x, int y, std::string_view text);
 void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light);
@@ -86,6 +92,9 @@ uint8_t waitKeyWithCursor(int x, int y);
 void trimNumberText(std::string& text);
 bool isBadWordText(std::string_view text);
 void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind);
+// The text of a word field as editWordField shows it, one character a cell,
+// black; the field's top left corner is (x, y).
+void drawWordFieldText(int x, int y, std::string_view text);
 void stuffKeys(std::string_view pairs);
 // Insert or overwrite, with the short click every text field gives.
 void toggleInsertMode();

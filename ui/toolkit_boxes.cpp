@@ -33,10 +33,12 @@ SavedBlock messageSave;
 void drawTitle(int cx, int y1, int shadowShift, std::string_view title) {
   ScreenCanvas& canvas = screen();
   canvas.setTextJustify(1, 1);
+  // A row lower than the old layout's y1 + 12: the dots of our taller
+  // letters would touch the panel's light edge.
   canvas.setColor(appConfig.noticeTitleShadow);
-  drawBoldText(cx + shadowShift, y1 + 13, title);
+  drawBoldText(cx + shadowShift, y1 + 14, title);
   canvas.setColor(appConfig.noticeTitleColour);
-  drawBoldText(cx, y1 + 12, title);
+  drawBoldText(cx, y1 + 13, title);
 }
 
 void drawRule(int x1, int x2, int y) {
@@ -50,9 +52,13 @@ void drawNoticePanel(int x1, int y1, int x2, int y2) {
   drawPanel(x1, y1, x2, y2, appConfig.noticeColour, appConfig.noticeColourLight, appConfig.noticeColourDark);
 }
 
-void drawWhiteLine(int x, int y, std::string_view text) {
+// A line of a notice; narrower letters keep it inside the panel's bevel
+// that ends at x2.
+void drawWhiteLine(int x, int y, std::string_view text, int x2) {
+  narrowToFit(text, x2 - 4 - x, 6, 4, 6, 4);
   screen().setColor(kWhite);
   drawBoldText(x, y, text);
+  setBodyText();
 }
 
 // One button of a notice; result 0 marks a place without a button.
@@ -161,8 +167,8 @@ uint8_t runNotice(int x1, int y1, int x2, int y2, std::string_view title, std::s
   openTitledPanel(x1, y1, x2, y2, title);
   int tx = (x1 + x2 - 9 * n) / 2 - k;
   if (tx < 4) tx = 5;
-  drawWhiteLine(tx, y1 + 50, line1);
-  drawWhiteLine(tx, y1 + 71, line2);
+  drawWhiteLine(tx, y1 + 50, line1, x2);
+  drawWhiteLine(tx, y1 + 71, line2, x2);
   const int yb = y2 - 30;
   drawNoticeButtons(notice, yb);
   showPointer();
@@ -297,9 +303,9 @@ uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view tit
   drawTitle(cx, y1, 2, title);
   drawRule(x1, x2, y1 + 30);
   setBodyText();
-  drawWhiteLine(x1 + 16, y1 + 50, line1);
-  drawWhiteLine(x1 + 16, y1 + 70, line2);
-  drawWhiteLine(x1 + 16, y1 + 100, line3);
+  drawWhiteLine(x1 + 16, y1 + 50, line1, x2);
+  drawWhiteLine(x1 + 16, y1 + 70, line2, x2);
+  drawWhiteLine(x1 + 16, y1 + 100, line3, x2);
   const int yb = y2 - 30;
   drawNoticeButtons(notice, yb);
   showPointer();
@@ -324,11 +330,17 @@ void openBusyBox(int kind, std::string_view text) {
   canvas.setViewport(0, 0, canvas.maxX(), canvas.maxY(), true);
   setBodyText();
   canvas.setColor(kWhite);
+  // Our letters are wider than the box was made for: the first line ends
+  // before its "!", the second inside the panel.
+  narrowToFit("Bitte einen Moment Geduld", 295 - 52 - 3, 6, 4, 6, 4);
   drawBoldText(r.x1 + 52, r.y1 + 21, "Bitte einen Moment Geduld");
+  setBodyText();
   drawBoldText(r.x1 + 295, r.y1 + 21, "!");
   const std::string second =
       kind == BusySaving ? "Speichere '" + std::string(text) + "'." : "Drucke Bild aus.";
+  narrowToFit(second, r.x2 - 4 - (r.x1 + 52), 6, 4, 6, 4);
   drawBoldText(r.x1 + 52, r.y1 + 43, second);
+  setBodyText();
   busyBoxOpen = true;
 }
 

@@ -111,10 +111,8 @@ class WordField {
   }
 
   void showValue(uint16_t value) {
-    PointerHidden hidden;
-    fillArea(x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20, kFieldGrey);
     text_ = fieldText(value, maxLen_);
-    drawText();
+    redraw();
   }
 
  private:
@@ -131,18 +129,14 @@ class WordField {
     lineIn(left, y_ + 19, left + 9, y_ + 19, colour);
   }
 
-  void drawCharacter(int column, uint8_t colour) {
-    screen().setColor(colour);
-    drawBoldText(cellX(column), y_ + 9, text_.substr(static_cast<size_t>(column) - 1, 1));
+  // Our digits are wider than the cells: a neighbour reaches into a cell,
+  // so a change clears the whole field and draws its whole text again, as
+  // it looks when drawn at once.
+  void redraw() {
+    PointerHidden hidden;
+    fillArea(x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20, kFieldGrey);
+    drawWordFieldText(x_, y_, text_);
   }
-
-  void drawText() {
-    setBodyText();
-    for (int i = 1; i <= maxLen_; ++i) drawCharacter(i, 0);
-  }
-
-  // Clears the cells from column on, before the text is drawn anew.
-  void clearFrom(int column) { fillArea(cellX(column), y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20, kFieldGrey); }
 
   void moveCursor(int column) {
     if (column == column_) return;
@@ -167,16 +161,11 @@ class WordField {
     if (insertMode && column_ < maxLen_) {
       text_.insert(at, 1, c);
       text_.pop_back();
-      clearFrom(column_);
     } else {
-      drawCharacter(column_, kFieldGrey);
       text_[at] = c;
     }
-    drawText();
-    if (column_ < maxLen_) {
-      drawCursor(kFieldGrey);
-      ++column_;
-    }
+    redraw();
+    if (column_ < maxLen_) ++column_;
   }
 
   // Removes the character in column, closing the gap with a blank at the end.
@@ -184,8 +173,7 @@ class WordField {
     PointerHidden hidden;
     text_.erase(static_cast<size_t>(column) - 1, 1);
     text_.push_back(' ');
-    clearFrom(column);
-    drawText();
+    redraw();
   }
 
   uint8_t ordinaryKey(uint8_t key) {
@@ -258,6 +246,15 @@ class WordField {
 };
 
 }  // namespace
+
+void drawWordFieldText(int x, int y, std::string_view text) {
+  setBodyText();
+  screen().setColor(0);
+  // A row lower than y + 9: our digits are a row taller than the well
+  // leaves room for below its top edge.
+  for (size_t i = 0; i < text.size(); ++i)
+    drawBoldText(x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
+}
 
 void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind) {
   WordField field(x, y, std::clamp(maxLen, 1, 5), fieldKind);

@@ -42,6 +42,12 @@ void setLabelText() {
   setLabelFont(2, 1, 3, 2);
 }
 
+void narrowToFit(std::string_view text, int room, int multX, int divX, int multY, int divY) {
+  ScreenCanvas& canvas = screen();
+  for (int eighths = 7; eighths >= 4 && canvas.textWidth(text) + 1 > room; --eighths)
+    canvas.setUserCharSize(multX * eighths, divX * 8, multY, divY);
+}
+
 void drawBoldText(int x, int y, std::string_view text) {
   ScreenCanvas& canvas = screen();
   canvas.outTextXY(x, y, text);
@@ -51,8 +57,12 @@ void drawBoldText(int x, int y, std::string_view text) {
 void drawTextButton(int cx, int cy, bool pressed, std::string_view label) {
   drawButtonAt(cx, cy, 100, 25, pressed);
   setLabelText();
+  // Inside the bevels with a pixel to spare on both sides.
+  narrowToFit(label, 100 - 8, 2, 1, 3, 2);
   screen().setTextJustify(kCentre, kCentre);
-  drawBoldText(cx, cy - 1, label);
+  // Centred on the face between the bevels (rows cy - 8 to cy + 9): our
+  // letters are taller than the old placement at cy - 1 left room for.
+  drawBoldText(cx, cy + 1, label);
 }
 
 void drawNavButton(int cx, int cy, bool pressed, int kind, std::string_view label) {
@@ -66,6 +76,7 @@ void drawNavButton(int cx, int cy, bool pressed, int kind, std::string_view labe
     drawDoubleChevron(cx, cy, label == ">");
     return;
   }
+  narrowToFit(label, 66 - 8, 3, 2, 2, 2);
   canvas.setTextJustify(kCentre, kCentre);
   drawBoldText(cx, cy - 1, label);
   canvas.setTextJustify(kLeft, kCentre);

@@ -59,6 +59,7 @@ void ScriptedSystem::byteTaken(uint64_t count) {
 }
 
 void ScriptedSystem::waitForInput() {
+  if (textCheck_) textCheck_->screenShown();
   HeadlessSystem::waitForInput();
   deliverNext();
 }

@@ -8,6 +8,7 @@
 #include "platform/headless/headless_system.h"
 #include "platform/scripted_printer.h"
 #include "tools/spwdrive/script.h"
+#include "tools/spwdrive/text_check.h"
 
 namespace spw {
 
@@ -20,6 +21,9 @@ class ScriptedSystem : public HeadlessSystem {
   void sound(int frequencyHz) override;
   void noSound() override;
   PrinterDevice& printer() override { return printer_; }
+
+  // The check is shown the screen whenever the program waits for input.
+  void watchTexts(TextCheck* check) { textCheck_ = check; }
 
   // Set when a shot or dump could not be written; the driver fails then.
   const std::string& failure() const { return failure_; }
@@ -39,6 +43,7 @@ class ScriptedSystem : public HeadlessSystem {
   int toneHz_ = 0;
   uint64_t toneStart_ = 0;
   std::string failure_;
+  TextCheck* textCheck_ = nullptr;
   ScriptedPrinterDevice printer_{System::printer()};
   std::vector<ScriptCommand> atBytes_;  // waiting for their byte of the next print
 };

@@ -11,6 +11,7 @@
 #include "shell/console.h"
 #include "shell/program.h"
 #include "tools/spwdrive/scripted_system.h"
+#include "tools/spwdrive/text_check.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -37,12 +38,15 @@ void logNotice(std::string_view title, std::string_view line1, std::string_view 
 int main(int argc, char** argv) {
   spw::noticeObserver = logNotice;
   bool withMouse = true;
+  bool checkText = false;
   const char* scriptPath = nullptr;
   std::map<char, std::string> drives;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--no-mouse")
       withMouse = false;
+    else if (arg == "--check-text")
+      checkText = true;
     else if (std::string next = i + 1 < argc ? argv[i + 1] : "";
              arg == "--drive" && next.size() > 2 && next[1] == '=')
       drives[next[0]] = next.substr(2), ++i;
@@ -52,7 +56,7 @@ int main(int argc, char** argv) {
       scriptPath = nullptr, i = argc;
   }
   if (!scriptPath) {
-    std::fputs("usage: spwdrive [--no-mouse] [--drive X=DIR]... SCRIPT\n", stderr);
+    std::fputs("usage: spwdrive [--no-mouse] [--check-text] [--drive X=DIR]... SCRIPT\n", stderr);
     return 2;
   }
   std::ifstream in(scriptPath, std::ios::binary);
@@ -76,8 +80,17 @@ int main(int argc, char** argv) {
         c.file[0] != '/')
       c.file = here + "/" + c.file;
   static spw::ScriptedSystem system(std::move(commands), withMouse);
+  static spw::TextCheck textCheck(system.screen());
+  if (checkText) {
+    system.screen().setTextRecorder(&textCheck);
+    system.watchTexts(&textCheck);
+  }
   spw::setConsoleSink(consoleLines);
   int code = spw::runProgram(system, drives);
+  if (checkText) {
+    for (const std::string& fault : textCheck.faults()) std::printf("textfault %s\n", fault.c_str());
+    std::printf("texts checked %llu\n", static_cast<unsigned long long>(textCheck.textsChecked()));
+  }
   if (!system.failure().empty()) {
     std::fprintf(stderr, "spwdrive: %s\n", system.failure().c_str());
     return 2;
