@@ -121,6 +121,7 @@ void DosDrives::addDrive(char letter, const std::string& path) {
 void DosDrives::start(const std::map<char, std::string>& mapped) {
   drives_.clear();
   faults_ = {};
+  aliases_.clear();
   mapped_ = !mapped.empty();
   addDrive('C', "/");
   if (std::string home = homeDirectory(); !home.empty()) addDrive('D', home);
@@ -173,7 +174,7 @@ int DosDrives::enterHostDirectory(const std::string& host) {
   Place place;
   std::vector<HostEntry> entries;
   for (const std::string& name : bestNames) {
-    if (readHostDirectory(hostPath(best, place), entries) != 0) break;
+    if (readDirectory(hostPath(best, place), entries) != 0) break;
     auto entry = std::find_if(entries.begin(), entries.end(),
                               [&](const HostEntry& e) { return e.host == name && e.directory; });
     if (entry == entries.end()) break;
@@ -190,6 +191,10 @@ int DosDrives::enterHostDirectory(const std::string& host) {
     // The process stays where it was; the next change of directory follows.
   }
   return 0;
+}
+
+int DosDrives::readDirectory(const std::string& host, std::vector<HostEntry>& entries) {
+  return readHostDirectory(host, entries, &aliases_);
 }
 
 bool DosDrives::driveExists(char letter) const {
@@ -282,7 +287,7 @@ int DosDrives::locate(std::string_view text, char& letter, Place& place) {
     }
     std::optional<std::string> name = dosFormOfTypedName(part);
     if (!name) return kPathNotFound;
-    if (int fault = readHostDirectory(hostPath(letter, place), entries)) return fault;
+    if (int fault = readDirectory(hostPath(letter, place), entries)) return fault;
     const HostEntry* entry = findDosEntry(entries, *name);
     if (!entry || !entry->directory) return kPathNotFound;
     place.dos.push_back(entry->dos);
@@ -335,7 +340,7 @@ int DosDrives::hostPathOf(std::string_view text, std::string& host) {
   std::vector<HostEntry> entries;
   std::optional<std::string> dosName = dosFormOfTypedName(name);
   if (!dosName) return kPathNotFound;
-  if (int listed = readHostDirectory(hostPath(letter, place), entries)) return listed;
+  if (int listed = readDirectory(hostPath(letter, place), entries)) return listed;
   const HostEntry* entry = findDosEntry(entries, *dosName);
   if (!entry) return kFileNotFound;
   host = hostPath(letter, place);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/byte_stream.h"
+#include "platform/dos_host_dir.h"
 
 namespace spw {
 
@@ -155,12 +156,15 @@ class DosDrives {
   std::string dosPath(char letter, const Place& place) const;
   int enter(char letter, const Place& place);
   int searchEntries(std::string_view pattern, bool files, bool directories, std::vector<DosEntry>& found);
+  // A host directory's entries, each keeping the alias it was shown with.
+  int readDirectory(const std::string& host, std::vector<HostEntry>& entries);
 
   std::map<char, Drive> drives_;
   bool mapped_ = false;  // drives given by a test: no mounts are lettered
   char currentDrive_ = 'C';
   std::string startDirectory_, startHostDirectory_;
   DosFaults faults_;
+  GivenAliases aliases_;
 };
 
 // The DOS fault number of a host error (errno): `otherFault` (100 or 101)

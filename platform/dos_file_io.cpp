@@ -119,7 +119,7 @@ int DosDrives::openForReading(std::string_view dosName, std::unique_ptr<ByteSour
   if (!name) return kPathNotFound;
   const std::string directory = hostPath(currentDrive_, currentPlace(currentDrive_));
   std::vector<HostEntry> entries;
-  if (int fault = readHostDirectory(directory, entries)) return fault;
+  if (int fault = readDirectory(directory, entries)) return fault;
   const HostEntry* entry = findDosEntry(entries, *name);
   if (!entry) return kFileNotFound;
   if (entry->directory) return kAccessDenied;
@@ -142,7 +142,7 @@ int DosDrives::createForWriting(std::string_view dosName, std::unique_ptr<DosFil
   if (!name) return kPathNotFound;
   const std::string directory = hostPath(currentDrive_, currentPlace(currentDrive_));
   std::vector<HostEntry> entries;
-  if (int fault = readHostDirectory(directory, entries)) return fault;
+  if (int fault = readDirectory(directory, entries)) return fault;
   const HostEntry* entry = findDosEntry(entries, *name);
   if (entry && entry->directory) return kAccessDenied;
   while (!dosName.empty() && dosName.back() == ' ') dosName.remove_suffix(1);

@@ -13,7 +13,7 @@
 
 namespace spw {
 
-int readHostDirectory(const std::string& path, std::vector<HostEntry>& entries) {
+int readHostDirectory(const std::string& path, std::vector<HostEntry>& entries, GivenAliases* given) {
   entries.clear();
   // Its entries are no use when it cannot be entered too.
   std::unique_ptr<DIR, int (*)(DIR*)> dir(
@@ -41,7 +41,14 @@ int readHostDirectory(const std::string& path, std::vector<HostEntry>& entries) 
     directories.push_back(isDirectory);
   }
   if (errno != 0) return dosFaultOfErrno(errno, dosfault::kReadFault);
-  std::vector<std::string> dosNames = assignDosNames(names);
+  std::vector<std::string> dosNames;
+  if (given) {
+    std::map<std::string, std::string>& aliases = (*given)[path];
+    dosNames = assignDosNames(names, aliases);
+    if (aliases.empty()) given->erase(path);
+  } else {
+    dosNames = assignDosNames(names);
+  }
   entries.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i)
     if (!dosNames[i].empty())

@@ -138,16 +138,30 @@ std::optional<std::string> dosFormOfTypedName(std::string_view typed) {
 }
 
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames) {
+  std::map<std::string, std::string> none;
+  return assignDosNames(hostNames, none);
+}
+
+std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames,
+                                        std::map<std::string, std::string>& aliases) {
   std::vector<size_t> order(hostNames.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
 
   std::vector<std::string> names(hostNames.size());
   std::unordered_set<std::string> taken;
+  std::map<std::string, std::string> given;
+  if (!aliases.empty())
+    for (size_t i : order)
+      if (auto kept = aliases.find(hostNames[i]);
+          kept != aliases.end() && taken.insert(kept->second).second) {
+        names[i] = kept->second;
+        given.insert(*kept);
+      }
   std::vector<size_t> needAlias;
   for (size_t i : order) {
     const std::string& host = hostNames[i];
-    if (host.empty() || host[0] == '.') continue;
+    if (host.empty() || host[0] == '.' || !names[i].empty()) continue;
     std::optional<std::string> cp437 = cp437Form(host);
     if (cp437 && isValidDosName(*cp437) && taken.insert(upperDos(*cp437)).second)
       names[i] = upperDos(*cp437);
@@ -172,10 +186,12 @@ std::vector<std::string> assignDosNames(const std::vector<std::string>& hostName
       std::string alias = base.substr(0, std::min<size_t>(6, 8 - number.size())) + number + suffix;
       if (taken.insert(alias).second) {
         names[i] = alias;
+        given.emplace(hostNames[i], alias);
         break;
       }
     }
   }
+  aliases = std::move(given);
   return names;
 }
 

@@ -3,6 +3,7 @@
 // how a search mask matches. All texts here are code page 437.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,13 @@ std::optional<std::string> dosFormOfTypedName(std::string_view typed);
 // gives the same aliases. Hidden names (beginning with ".") get no name,
 // "", and so does an entry for which no alias is left.
 std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames);
+// The same for a directory read again: `aliases` holds the aliases given at
+// the last reading (host name -> alias), and an entry still there keeps its
+// alias, so that a name once shown goes on meaning that entry while others
+// come and go; the new entries are named around them. On return it holds
+// the aliases of this reading.
+std::vector<std::string> assignDosNames(const std::vector<std::string>& hostNames,
+                                        std::map<std::string, std::string>& aliases);
 
 // Whether an 8.3 name matches a DOS mask the DOS way: both parts padded
 // with blanks, "*" fills the rest of its part with "?", "?" matches any

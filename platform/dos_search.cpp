@@ -54,7 +54,7 @@ int DosDrives::searchEntries(std::string_view pattern, bool files, bool director
   if (int fault = locate(directory, letter, place)) return fault;
   const std::string host = hostPath(letter, place);
   std::vector<HostEntry> entries;
-  if (int fault = readHostDirectory(host, entries)) return fault;
+  if (int fault = readDirectory(host, entries)) return fault;
 
   const bool protectedDrive = faults_.readOnly.count(letter) > 0;
   auto readOnly = [&](const std::string& path) { return protectedDrive || access(path.c_str(), W_OK) != 0; };

@@ -62,6 +62,10 @@ bool parseFs(const std::vector<std::string>& w, ScriptCommand& c) {
     c.drive = w[2] == "read" ? 'r' : w[2] == "write" ? 'w' : 0;
     return w.size() == 3 && c.drive != 0;
   }
+  if (c.file == "remove") {
+    c.path = w[2];
+    return w.size() == 3;
+  }
   bool letter = w[2].size() == 1 && std::isalpha(static_cast<unsigned char>(w[2][0]));
   c.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(w[2][0])));
   if (c.file == "notready" || c.file == "ready" || c.file == "readonly") return letter && w.size() == 3;
@@ -205,7 +209,9 @@ bool parseScript(std::string_view text, std::vector<ScriptCommand>& commands, st
       commands.push_back(c);
     } else if (verb == "fs") {
       if (!parseFs(w, c))
-        return fail("expected fs notready|ready|readonly X, fs free|full X BYTES or fs ioerror read|write");
+        return fail(
+            "expected fs notready|ready|readonly X, fs free|full X BYTES, fs ioerror read|write or fs "
+            "remove PATH");
       commands.push_back(c);
     } else {
       return fail("unknown command");

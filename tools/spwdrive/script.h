@@ -35,7 +35,8 @@ struct ScriptCommand {
                                     // Wheel: the steps, positive up;
                                     // WriteFail: the error number; AtByte: the byte
   int count = 0;                    // WriteFail: how many writes fail
-  std::string file;                 // Shot, Dump; Fs: notready, ready, free, readonly, full, ioerror
+  std::string file;                 // Shot, Dump; Fs: notready, ready, free, readonly, full, ioerror, remove
+  std::string path;                 // Fs remove: the host file or directory
   char drive = 0;                   // Fs: the drive letter; for ioerror 'r' (read) or 'w' (write)
   int64_t bytes = 0;                // Fs: free, full
   std::vector<ScriptCommand> then;  // AtByte: the key, lpt, writefail or shot it holds

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "config/app_config.h"
@@ -151,6 +152,12 @@ void ScriptedSystem::applyFs(const ScriptCommand& command) {
   if (command.file == "free") faults.free[command.drive] = command.bytes;
   if (command.file == "full") faults.fullAt[command.drive] = command.bytes;
   if (command.file == "ioerror") (command.drive == 'r' ? faults.readError : faults.writeError) = true;
+  if (command.file == "remove") {
+    // As another program would, while this one runs.
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(dosDrives().startHostDirectory()) / command.path,
+                                error);
+  }
 }
 
 void ScriptedSystem::takeShot(const ScriptCommand& command) {
