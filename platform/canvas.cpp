@@ -105,6 +105,9 @@ void ScreenCanvas::fillRectAbsolute(int64_t x1, int64_t y1, int64_t x2, int64_t 
     for (int64_t y = y1; y <= y2; ++y)
       for (int64_t x = x1; x <= x2; ++x)
         tracedText_->pixels.push_back({static_cast<int>(x), static_cast<int>(y)});
+  else if (textRecorder_) [[unlikely]]
+    textRecorder_->areaFilled(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                              static_cast<int>(y2));
 }
 
 void ScreenCanvas::fillBar(int x1, int y1, int x2, int y2) {
@@ -149,6 +152,9 @@ void ScreenCanvas::getImage(int x1, int y1, int x2, int y2, uint8_t* buffer) con
   for (int64_t y = y0; y <= yEnd; ++y)
     std::memcpy(buffer + 4 + (y - top) * w + (x0 - left), pixels_.data() + y * width_ + x0,
                 static_cast<size_t>(xEnd - x0 + 1));
+  if (textRecorder_ && y0 <= yEnd) [[unlikely]]
+    textRecorder_->blockSaved(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(xEnd),
+                              static_cast<int>(yEnd));
 }
 
 void ScreenCanvas::putImage(int x, int y, const uint8_t* buffer) {

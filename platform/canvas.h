@@ -53,6 +53,10 @@ class TextRecorder {
   virtual void textDrawn(const DrawnText& drawn) = 0;
   // A saved block was put back over the absolute rectangle (a box closed).
   virtual void blockPut(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
+  // The absolute rectangle was saved as a block (a box opens over it).
+  virtual void blockSaved(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
+  // The absolute rectangle was filled, outside any text.
+  virtual void areaFilled(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/) {}
 };
 
 enum class FillPattern : uint8_t { Empty = 0, Solid = 1 };

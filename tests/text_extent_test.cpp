@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -62,26 +61,18 @@ std::string questionsScript() {
          "key D\nkey D\nkey Enter\n" +
          typeName("DRUCK") +
          "key B\nkey Z\nkey Esc\n"
+         // The cursor blinks off and on over an underscore's end and over the
+         // underscore itself.
+         "key D\nkey L\nkey Alt-P\ntype D:\\A_\nwait 300\nwait 300\nwait 300\nkey Left\nwait 300\n"
+         "wait 300\nwait 300\nkey Esc\nkey Esc\n"
          "key A\nkey Down\nkey Down\nkey Enter\nkey Esc\n"
          "key Alt-X\n";
-}
-
-// What the check still finds, by resolution: our letters are taller than
-// the bars, buttons, wells and lines were made for, so some touch an edge
-// above or below, a few lose a pixel row to it, and a help line's last "."
-// ends on the edge of its link area. Anything else fails.
-std::set<std::string> knownFaults() {
-  std::ifstream in(std::string(GOLDEN_DIR) + "/text-faults-known.txt");
-  std::set<std::string> known;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) known.insert(line);
-  return known;
 }
 
 class TextExtent : public testing::PrintRun, public ::testing::WithParamInterface<int> {
  protected:
   // Runs the script with the check; the number of texts checked.
-  int check(const std::string& script, const std::set<std::string>& known) {
+  int check(const std::string& script) {
     // The directory as D:\, whatever the temporary directory is called.
     const auto result = drive(script, SPWDRIVE87_PATH, {"--check-text", "--drive", "D=" + dir_.path()});
     std::istringstream out(result.out);
@@ -89,8 +80,7 @@ class TextExtent : public testing::PrintRun, public ::testing::WithParamInterfac
     for (std::string line; std::getline(out, line);) {
       if (line.rfind("texts checked ", 0) == 0) checked = std::stoi(line.substr(14));
       if (line.rfind("textfault ", 0) != 0) continue;
-      const std::string fault = line.substr(10);
-      EXPECT_TRUE(known.count(fault)) << fault;
+      ADD_FAILURE() << line.substr(10);
     }
     return checked;
   }
@@ -105,9 +95,8 @@ TEST_P(TextExtent, EveryTextStaysInsideItsBox) {
                                                dir_.file("OTHER.SPW")})
                 .exitCode,
             0);
-  const std::set<std::string> known = knownFaults();
-  EXPECT_GT(check(dialogsScript(), known), 1500);
-  EXPECT_GT(check(questionsScript(), known), 1500);
+  EXPECT_GT(check(dialogsScript()), 1500);
+  EXPECT_GT(check(questionsScript()), 1500);
   EXPECT_TRUE(dir_.exists("BILD.SPW"));
   EXPECT_TRUE(dir_.exists("DRUCK.PRN"));
 }

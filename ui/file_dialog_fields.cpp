@@ -87,7 +87,7 @@ class LineEditor {
     setBodyText();
     uint8_t command = 0;
     while (!endsEditing(command)) {
-      const toolkit::CursorPlace place{cellX(c_) - 4, y_ + 11};
+      const toolkit::CursorPlace place{cellX(c_) - 4, y_ + 11, true};
       const toolkit::InputEvent event = toolkit::waitKeyOrButton(&place);
       eraseCursor();
       if (mousePointer.buttons & 2) break;

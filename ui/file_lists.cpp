@@ -378,11 +378,9 @@ void drawListLabel(const ListState& list, uint8_t text, uint8_t underscore) {
 void showChosenName() {
   State& s = state();
   if (machine().keyPressed() || workFileName == s.lastNameWritten) return;
-  const std::string directory = shownDirectoryText(s.shownDirectory);
-  const int n = static_cast<int>(directory.size());
-  PointerHidden hidden;
-  fillArea(s.L + 22 + 10 * n, s.T + 71, std::min(s.L + 22 + 10 * n + 120, s.L + 443), s.T + 87, kGrey);
-  drawGridText(s.L + 26 + 10 * n, s.T + 79, workFileName.substr(0, kNameFieldLength - directory.size()));
+  // The whole field anew: the old name's underscores lie below the rows of
+  // its letters, and the directory's last letter reaches into the name's.
+  redrawNameField();
   s.lastNameWritten = workFileName;
 }
 
@@ -485,11 +483,7 @@ void readDirectoryLists() {
     else
       workFileName.clear();
   }
-  if (!workFileName.empty()) {
-    const std::string directory = shownDirectoryText(s.shownDirectory);
-    drawGridText(s.L + 26 + 10 * static_cast<int>(directory.size()), s.T + 79,
-                 workFileName.substr(0, kNameFieldLength - directory.size()));
-  }
+  if (!workFileName.empty()) redrawNameField();
   s.lastNameWritten = workFileName;
   drawWholeList(files, true);
 

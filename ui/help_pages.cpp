@@ -308,7 +308,11 @@ HelpPage buildPage(const PageSource& source) {
       continue;
     }
     const int x1 = kHelpTextX + measure().textWidth(text.substr(0, at)) - 2;
-    const int x2 = kHelpTextX + measure().textWidth(text.substr(0, at + phrase.size())) + 2;
+    // A mark right after the phrase ("Drucken.") begins within two pixels
+    // of its end: the area stops at the phrase's own width, clear of it.
+    const size_t end = at + phrase.size();
+    const bool markFollows = end < text.size() && text[end] != ' ';
+    const int x2 = kHelpTextX + measure().textWidth(text.substr(0, end)) + (markFollows ? 0 : 2);
     page.links.push_back({static_cast<uint16_t>(x1), static_cast<uint16_t>(x2),
                           static_cast<uint16_t>(centres[line] - kHelpLinkAbove), source.links[i].target});
   }

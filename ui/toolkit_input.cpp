@@ -1,5 +1,6 @@
 // Speaker signals, the double click, the blinking cursor wait, number-text
 // rules and filling the keyboard buffer.
+#include <array>
 #include <cctype>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kDoubleClickHundredths = 18;
 constexpr int kDoubleClickSlack = 7;  // pixels up or down
+constexpr uint8_t kCursorOff = 3;     // the field colour
 
 // Letters and the three code page 437 umlauts.
 uint8_t upperKey(uint8_t c) {
@@ -61,6 +63,12 @@ namespace toolkit {
 InputEvent waitKeyOrButton(const CursorPlace* cursor) {
   System& system = machine();
   int drawnColour = -1;
+  // The pixels of the cursor's two lines, as the field shows them.
+  std::array<uint8_t, 20> below{};
+  if (cursor && cursor->keepsBelow) {
+    PointerHidden hidden;
+    for (int i = 0; i < 20; ++i) below[i] = screen().getPixel(cursor->x - 1 + i % 10, cursor->y + 7 + i / 10);
+  }
   for (;;) {
     int idleMs = System::kInputWaitMs;
     if (cursor) {
@@ -68,11 +76,16 @@ InputEvent waitKeyOrButton(const CursorPlace* cursor) {
       // Drawn only when it changes, so an idle field leaves the screen
       // alone and the wait may sleep until the next change.
       const int now = system.hundredths();
-      const uint8_t colour = now <= 50 ? 3 : insertMode ? 0 : 11;
+      const uint8_t colour = now <= 50 ? kCursorOff : insertMode ? 0 : 11;
       if (colour != drawnColour) {
         PointerHidden hidden;
-        lineIn(cursor->x - 1, cursor->y + 7, cursor->x + 8, cursor->y + 7, colour);
-        lineIn(cursor->x - 1, cursor->y + 8, cursor->x + 8, cursor->y + 8, colour);
+        if (colour == kCursorOff && cursor->keepsBelow) {
+          for (int i = 0; i < 20; ++i)
+            screen().putPixel(cursor->x - 1 + i % 10, cursor->y + 7 + i / 10, below[i]);
+        } else {
+          lineIn(cursor->x - 1, cursor->y + 7, cursor->x + 8, cursor->y + 7, colour);
+          lineIn(cursor->x - 1, cursor->y + 8, cursor->x + 8, cursor->y + 8, colour);
+        }
         drawnColour = colour;
       }
       idleMs = 10 * ((now <= 50 ? 51 : 100) - now);

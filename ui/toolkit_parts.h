@@ -79,6 +79,10 @@ struct InputEvent {
 };
 struct CursorPlace {
   int x = 0, y = 0;
+  // The field's text reaches into the cursor's rows (an underscore): the
+  // cursor's off phase puts back what lay below it instead of the field
+  // colour. The field must show no cursor when the wait begins.
+  bool keepsBelow = false;
 };
 // Waits as waitClickOrKey does, but tells a button from an extended key, and
 // blinks the field cursor meanwhile when given a place for it.

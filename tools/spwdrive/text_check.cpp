@@ -100,7 +100,9 @@ void TextCheck::textDrawn(const DrawnText& drawn) {
          drawn.top,
          drawn.right,
          drawn.bottom,
-         nextId_++};
+         nextId_++,
+         0,
+         {}};
   if (drawn.clipped) fault(t, "clipped");
 
   // The ring one pixel outside the text, less the pixels of its other parts.
@@ -201,6 +203,17 @@ void TextCheck::blockPut(int x1, int y1, int x2, int y2) {
   });
 }
 
+void TextCheck::blockSaved(int x1, int y1, int x2, int y2) {
+  for (Text& t : sinceWait_)
+    if (t.left <= x2 && t.right >= x1 && t.top <= y2 && t.bottom >= y1) t.covered.push_back({x1, y1, x2, y2});
+}
+
+void TextCheck::areaFilled(int x1, int y1, int x2, int y2) {
+  std::erase_if(sinceWait_, [&](const Text& t) {
+    return t.left >= x1 && t.right <= x2 && t.top >= y1 && t.bottom <= y2;
+  });
+}
+
 void TextCheck::screenShown() {
   if (sinceWait_.empty()) return;
   fitToScreen();
@@ -214,6 +227,10 @@ void TextCheck::screenShown() {
     Point first{};
     for (const Point& p : t.pixels) {
       if (owner_[at(p.x, p.y)] != t.id || underArrow(p)) continue;
+      if (std::any_of(t.covered.begin(), t.covered.end(), [&](const Text::Area& a) {
+            return p.x >= a.x1 && p.x <= a.x2 && p.y >= a.y1 && p.y <= a.y2;
+          }))
+        continue;
       ++own;
       // Drawn over in the colour around it: cleared by a fill of its own box.
       if (canvas_.row(p.y)[p.x] == t.ground && lost++ == 0) first = p;

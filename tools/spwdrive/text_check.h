@@ -21,6 +21,11 @@ class TextCheck : public TextRecorder {
   void textDrawn(const DrawnText& drawn) override;
   // What a closing box puts back over a text is no damage to it.
   void blockPut(int x1, int y1, int x2, int y2) override;
+  // Nor is a box that opens over it: it keeps what it covers to put back.
+  void blockSaved(int x1, int y1, int x2, int y2) override;
+  // A fill over the whole of a text clears it; what is drawn there later is
+  // no part of it.
+  void areaFilled(int x1, int y1, int x2, int y2) override;
   // The program waits for input: the texts drawn since the last wait must be
   // whole on the screen, or cleared completely, not in part.
   void screenShown();
@@ -39,6 +44,10 @@ class TextCheck : public TextRecorder {
     int left = 0, top = 0, right = 0, bottom = 0;
     uint32_t id = 0;
     uint8_t ground = 0;  // the colour around it when it was drawn
+    struct Area {
+      int x1, y1, x2, y2;
+    };
+    std::vector<Area> covered;  // saved below a box opened over it
   };
   static bool partsOfOneText(const Text& a, const Text& b);
   bool shadowOf(uint32_t id, const Text& t) const;
