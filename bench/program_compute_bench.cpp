@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/current_picture.h"
 #include "engine/renderer.h"
 #include "platform/sdl/sdl_system.h"
-#include "shell/graphics_screen.h"
+#include "program/current_picture.h"
+#include "ui/graphics_screen.h"
 
 namespace {
 

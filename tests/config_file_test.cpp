@@ -1,6 +1,6 @@
 // Reading and rewriting the configuration through the real files of a
 // temporary directory.
-#include "config/config_file.h"
+#include "program/config_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/current_picture.h"
 #include "platform/dos_files.h"
 #include "print/printer_settings.h"
-#include "shell/console.h"
+#include "program/console.h"
+#include "program/current_picture.h"
 #include "tests/support/attached_system.h"
 #include "tests/support/temp_dir.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/current_picture.h"
+#include "program/current_picture.h"
+#include "program/file_dialog_state.h"
+#include "program/real_field.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scripted_system.h"
-#include "ui/file_dialog_state.h"
-#include "ui/real_field.h"
 #include "ui/toolkit.h"
 
 namespace spw {

@@ -1,4 +1,4 @@
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

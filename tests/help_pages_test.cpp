@@ -1,6 +1,6 @@
 // The help pages as data: their size, their marks, and links that lead to
 // real pages and lie over their phrases as the font draws them.
-#include "ui/help_pages.h"
+#include "program/help_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The help window as a user meets it: pages shown by keys and clicks, the
 // history, refused actions that beep, and the screen put back.
-#include "ui/help_viewer.h"
+#include "program/help_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "config/app_config.h"
-#include "engine/current_picture.h"
+#include "program/current_picture.h"
+#include "program/help_pages.h"
 #include "tests/support/scripted_system.h"
-#include "ui/help_pages.h"
 #include "ui/mouse_pointer.h"
 
 namespace spw {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/current_picture.h"
+#include "program/current_picture.h"
 #include "tests/support/attached_system.h"
 
 namespace spw {

@@ -1,6 +1,6 @@
 // The print command inside the program, on a headless machine whose printer
 // device a test controls: what the scripts of spwdrive cannot reach.
-#include "print/print_command.h"
+#include "program/print_command.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <iterator>
 
 #include "config/app_config.h"
-#include "engine/current_picture.h"
 #include "platform/scripted_printer.h"
-#include "print/printer_output.h"
 #include "print/printer_settings.h"
+#include "program/current_picture.h"
+#include "program/printer_output.h"
 #include "tests/support/scripted_system.h"
 #include "tests/support/temp_dir.h"
 

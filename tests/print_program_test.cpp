@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "config/app_config.h"
-#include "print/printer_output.h"
+#include "program/printer_output.h"
 #include "tests/support/attached_system.h"
 #include "tests/support/print_run.h"
 #include "tests/support/scripted_system.h"

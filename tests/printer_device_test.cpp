@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <string>
 
-#include "print/printer_output.h"
+#include "program/printer_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace spw {

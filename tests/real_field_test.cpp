@@ -1,14 +1,14 @@
 // editRealField and its helpers: typed keys against the value and leaving
 // key they give, the syntax check and the shown text.
-#include "ui/real_field.h"
+#include "program/real_field.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/current_picture.h"
 #include "engine/real_text.h"
+#include "program/current_picture.h"
 #include "tests/support/scripted_system.h"
 #include "ui/toolkit.h"
 

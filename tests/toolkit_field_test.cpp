@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/current_picture.h"
+#include "program/current_picture.h"
 #include "tests/support/scripted_system.h"
 #include "ui/toolkit.h"
 
@@ -66,7 +66,9 @@ class WordField : public ::testing::Test {
   Outcome edit(char kind, uint16_t value, const std::vector<KeyStroke>& keys) {
     for (KeyStroke k : keys) system_.keys().push(k);
     uint8_t key = 99;
-    editWordField(FX, FY, maxLenOf(kind), value, key, kind);
+    // Alt-D leaves a frame field where the dialog has a strength field: in
+    // the dynamic schemes, as the print dialog asks for it.
+    editWordField(FX, FY, maxLenOf(kind), value, key, kind, pictureParams.scheme >= 5);
     return {value, key};
   }
   int beeps() const {

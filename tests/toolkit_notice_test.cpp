@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/app_config.h"
-#include "engine/current_picture.h"
+#include "program/current_picture.h"
 #include "tests/support/scripted_system.h"
 #include "ui/toolkit.h"
 

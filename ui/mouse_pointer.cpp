@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 
 namespace spw {
 

@@ -91,7 +91,10 @@ bool isDoubleClick();
 uint8_t waitKeyWithCursor(int x, int y);
 void trimNumberText(std::string& text);
 bool isBadWordText(std::string_view text);
-void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind);
+// A frame field ('R') leaves on Alt-D with 'd' when altDLeaves says the
+// dialog has a field for it.
+void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind,
+                   bool altDLeaves = false);
 // The text of a word field as editWordField shows it, one character a cell,
 // black; the field's top left corner is (x, y).
 void drawWordFieldText(int x, int y, std::string_view text);

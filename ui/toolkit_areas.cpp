@@ -1,6 +1,6 @@
 // The menu bar panel, the gauge box and areas saved in three slices: boxes
 // whose background goes into barSave or thirdsSave.
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"

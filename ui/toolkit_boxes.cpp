@@ -4,9 +4,9 @@
 #include <string>
 
 #include "config/app_config.h"
-#include "engine/current_picture.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/pending_command.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
 

@@ -1,7 +1,7 @@
 // The bevelled faces, wells and scroll parts every box is built from. No text
 // here, so the shapes stand on their own.
 #include "config/app_config.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
 

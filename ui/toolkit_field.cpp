@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/current_picture.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/pending_command.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
 
@@ -93,7 +93,8 @@ bool parseFieldText(std::string text, char kind, uint16_t& value) {
 
 class WordField {
  public:
-  WordField(int x, int y, int maxLen, char kind) : x_(x), y_(y), maxLen_(maxLen), kind_(kind) {}
+  WordField(int x, int y, int maxLen, char kind, bool altDLeaves)
+      : x_(x), y_(y), maxLen_(maxLen), kind_(kind), altDLeaves_(altDLeaves) {}
 
   // Starts from the value and reads keys and clicks up to a leaving key.
   uint8_t edit(uint16_t value) {
@@ -232,7 +233,7 @@ class WordField {
       default:
         break;
     }
-    if (scan == kScanAltD && kind_ == 'R') return pictureParams.scheme >= 5 ? 'd' : 0;
+    if (scan == kScanAltD && kind_ == 'R') return altDLeaves_ ? 'd' : 0;
     for (const AltKey& alt : kAltKeys)
       if (alt.scan == scan && alt.kinds.find(kind_) != std::string_view::npos) return alt.key;
     if (scan == kScanAltX) pendingCommand = CmdExit;
@@ -241,6 +242,7 @@ class WordField {
 
   int x_, y_, maxLen_;
   char kind_;
+  bool altDLeaves_;
   std::string text_;
   int column_ = 1;
 };
@@ -256,8 +258,8 @@ void drawWordFieldText(int x, int y, std::string_view text) {
     drawBoldText(x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
 }
 
-void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind) {
-  WordField field(x, y, std::clamp(maxLen, 1, 5), fieldKind);
+void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind, bool altDLeaves) {
+  WordField field(x, y, std::clamp(maxLen, 1, 5), fieldKind, altDLeaves);
   for (;;) {
     key = field.edit(value);
     field.eraseCursor();

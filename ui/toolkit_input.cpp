@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/current_picture.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/pending_command.h"
 
 namespace spw::toolkit {
 

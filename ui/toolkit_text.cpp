@@ -1,5 +1,5 @@
 // Text settings, bold text and the parts that carry a label.
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 #include "ui/toolkit.h"
 
 namespace spw {

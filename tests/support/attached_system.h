@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/headless/headless_system.h"
-#include "shell/graphics_screen.h"
+#include "ui/graphics_screen.h"
 
 namespace spw::testing {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/current_picture.h"
+#include "program/current_picture.h"
 #include "tests/support/attached_system.h"
 #include "ui/mouse_pointer.h"
 

@@ -6,15 +6,15 @@
 #include <fstream>
 
 #include "config/app_config.h"
-#include "engine/current_picture.h"
 #include "files/picture_file.h"
 #include "platform/codepage437.h"
 #include "platform/dos_drives.h"
-#include "print/printer_output.h"
 #include "print/printer_settings.h"
+#include "program/current_picture.h"
+#include "program/file_dialog.h"
+#include "program/help_viewer.h"
+#include "program/printer_output.h"
 #include "tools/png_image.h"
-#include "ui/file_dialog.h"
-#include "ui/help_viewer.h"
 #include "ui/mouse_pointer.h"
 
 namespace spw {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/codepage437.h"
-#include "shell/console.h"
-#include "shell/program.h"
+#include "program/console.h"
+#include "program/program.h"
 #include "tools/spwdrive/scripted_system.h"
 #include "tools/spwdrive/text_check.h"
 #include "ui/toolkit.h"

@@ -1,0 +1,7 @@
+#include "config/app_config.h"
+
+namespace spw {
+
+AppConfig appConfig;
+
+}  // namespace spw

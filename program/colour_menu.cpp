@@ -1,0 +1,250 @@
+// The "Farboptionen" pull-down: the colour scheme as three choices (steps
+// per colour, white, inverse order) with a sample strip beside every steps
+// item. The choice applies to the next computation only.
+#include <string>
+
+#include "engine/schemes.h"
+#include "program/current_picture.h"
+#include "program/menu_mechanics.h"
+#include "program/menus.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+
+namespace {
+
+constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanF1 = 0x3B, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr uint8_t kScanAltA = 0x1E, kScanAltB = 0x30, kScanAltD = 0x20, kScanAltH = 0x23;
+
+constexpr MenuBox kBox{220, 24, 510, 327, 18, 'F', 221, 354, 0};
+constexpr int kRingX = 237;
+constexpr int kStripX = 253;  // the black bar in front of every strip
+
+// The radio items top to bottom; "Variante 2" sits below the rule.
+struct StepsRow {
+  SchemeSteps steps;
+  int ringY;
+  int stripTop;
+  int clickTop, clickBottom;
+  int greyX1, greyX2;  // the grey group's place in the strip
+};
+constexpr StepsRow kRows[] = {
+    {SchemeSteps::Four, 42, 47, 27, 61, 453, 484},
+    {SchemeSteps::Eight, 77, 82, 62, 96, 453, 484},
+    {SchemeSteps::Twelve, 112, 117, 97, 131, 465, 500},
+    {SchemeSteps::Seventeen, 147, 152, 132, 166, 465, 498},
+    {SchemeSteps::ThirtyFour, 182, 187, 167, 201, 465, 498},
+    {SchemeSteps::Dynamic, 232, 237, 217, 251, 465, 498},
+};
+constexpr int kRowCount = 6;
+constexpr int kWhiteBoxY = 274, kInverseBoxY = 304;
+
+void drawDisc(int row, uint8_t colour) {
+  ScreenCanvas& canvas = screen();
+  canvas.setFillStyle(FillPattern::Solid, colour);
+  canvas.setColor(colour);
+  canvas.fillPie(kRingX, kRows[row].ringY, 0, 360, 3);
+  canvas.setColor(0);
+}
+
+void drawCheckBoxes(const SchemeChoice& choice) {
+  screen().setColor(0);
+  drawCheckBox(kRingX, kWhiteBoxY, true, choice.white);
+  drawCheckBox(kRingX, kInverseBoxY, true, choice.inverse);
+}
+
+// One strip: the palette colours of that row's scheme in list order. The
+// 34-step lists serve the dynamic row too, which has no list of its own.
+void drawStrip(const StepsRow& row, const SchemeChoice& choice) {
+  ScreenCanvas& canvas = screen();
+  const int top = row.stripTop, bottom = top + 9;
+  canvas.setFillStyle(FillPattern::Solid, 0);
+  canvas.fillBar(kStripX, top, kStripX + 7, bottom);
+  SchemeChoice shown = choice;
+  if (shown.steps == SchemeSteps::Dynamic) shown.steps = SchemeSteps::ThirtyFour;
+  const SchemeColours colours = schemeColours(schemeNumber(shown));
+  const int groups = choice.white ? kGroupCount : kGroupCount - 1;
+  const int perGroup = colours.count / groups;
+  for (int i = 0; i < colours.count; ++i) {
+    int x = 0, w = 0;
+    switch (shown.steps) {
+      case SchemeSteps::Four:
+        x = 261 + 8 * i, w = 8;
+        break;
+      case SchemeSteps::Eight:
+        x = 261 + 4 * i, w = 4;
+        break;
+      default:
+        w = shown.steps == SchemeSteps::Twelve ? 3 : shown.steps == SchemeSteps::Seventeen ? 2 : 1;
+        x = 261 + kGroupSize * (i / perGroup) + w * (i % perGroup);
+        break;
+    }
+    canvas.setFillStyle(FillPattern::Solid, colours.list[static_cast<size_t>(i)]);
+    canvas.fillBar(x, top, x + w - 1, bottom);
+  }
+  if (!choice.white) {
+    canvas.setFillStyle(FillPattern::Solid, 3);
+    canvas.fillBar(row.greyX1, top, row.greyX2, bottom);
+  }
+}
+
+void drawStrips(const SchemeChoice& choice) {
+  for (const StepsRow& row : kRows) {
+    SchemeChoice rowChoice = choice;
+    rowChoice.steps = row.steps;
+    drawStrip(row, rowChoice);
+  }
+}
+
+// A rule of box-drawing dashes across the box, narrowed like the item texts
+// when our font makes it wider than the box.
+void drawRuleLine(int y, bool bold) {
+  ScreenCanvas& canvas = screen();
+  const std::string rule(27, '\xc4');
+  const int x = kBox.x1 + 10;
+  setBodyText();
+  for (int eighths = 7; eighths >= 4 && x + canvas.textWidth(rule) > kBox.x2 - 4; --eighths)
+    canvas.setUserCharSize(6 * eighths, 32, 6, 4);
+  canvas.setColor(0);
+  if (bold)
+    drawBoldText(x, y, rule);
+  else
+    canvas.outTextXY(x, y, rule);
+  setBodyText();
+}
+
+void drawItems() {
+  constexpr int x = kBox.x1 + 33;
+  const MenuItem items[] = {
+      {34, x, "", "4", " Abstufungen pro Farbe", false, 0, 0, true},
+      {69, x, "", "8", " Abstufungen pro Farbe", false, 0, 0, true},
+      {104, x, "", "1", "2 Abstufungen pro Farbe", false, 0, 0, true},
+      {139, x, "1", "7", " Abstufungen pro Farbe", false, 0, 0, true},
+      {174, x, "", "3", "4 Abstufungen pro Farbe", false, 0, 0, true},
+      {224, x, "", "V", "ariante 2 (dynamisch)", false, 0, 0, true},
+      {274, x, "", "w", "ei\xe1 verwenden", false, 0, 0, true},
+      {304, x, "", "i", "nverse Helligkeitsfolge", false, 0, 0, true},
+  };
+  drawMenuItems(items, 8, 0, kBox.x2 - 4);
+  drawRuleLine(204, false);
+  drawRuleLine(254, true);
+  for (const StepsRow& row : kRows) drawRadioRing(kRingX, row.ringY);
+}
+
+int rowOf(SchemeSteps steps) {
+  int row = 0;
+  while (kRows[row].steps != steps) ++row;
+  return row;
+}
+
+}  // namespace
+
+void colourOptionsMenu() {
+  helpTopic = static_cast<uint8_t>(kBox.helpTopic);
+  SchemeChoice choice = schemeChoice(pictureParams.scheme);
+  hidePointer();
+  openMenuBox(kBox.x1, kBox.y1, kBox.x2, kBox.y2);
+  drawItems();
+  drawDisc(rowOf(choice.steps), 0);
+  drawCheckBoxes(choice);
+  drawStrips(choice);
+  showPointer();
+  waitRelease();
+
+  bool help = false;
+  for (;;) {
+    uint8_t key = waitClickOrKey();
+    int chosenRow = -1;
+    bool toggleWhite = false, toggleInverse = false, byKey = false;
+    if (mousePointer.buttons != 0) {
+      const int x = mousePointer.x, y = mousePointer.y;
+      if (mousePointer.buttons != 1 || x <= kBox.x1 || x >= kBox.x2) break;
+      for (int row = 0; row < kRowCount; ++row)
+        if (y >= kRows[row].clickTop && y <= kRows[row].clickBottom) chosenRow = row;
+      toggleWhite = y >= 264 && y <= 293;
+      toggleInverse = y >= 294 && y <= 324;
+      if (chosenRow < 0 && !toggleWhite && !toggleInverse) break;
+    } else if (key == 0) {
+      const uint8_t scan = machine().readKey();
+      if (scan == kScanAltX || scan == kScanAltF4) {
+        pendingCommand = CmdExit;
+        break;
+      }
+      if (scan == kScanF1 || scan == kScanAltH) {
+        help = true;
+        break;
+      }
+      if (scan == kScanLeft || scan == kScanAltB) moveToMenu('B');
+      if (scan == kScanRight || scan == kScanAltA) moveToMenu('A');
+      if (scan == kScanAltD) moveToMenu('D');
+      continue;
+    } else {
+      byKey = true;
+      switch (key) {
+        case '4':
+          chosenRow = 0;
+          break;
+        case '8':
+          chosenRow = 1;
+          break;
+        case '1':
+          chosenRow = 2;
+          break;
+        case '7':
+          chosenRow = 3;
+          break;
+        case '3':
+          chosenRow = 4;
+          break;
+        case 'V':
+          chosenRow = 5;
+          break;
+        case 'W':
+          toggleWhite = true;
+          break;
+        case 'I':
+          toggleInverse = true;
+          break;
+        case 'B':
+        case 'A':
+        case 'D':
+        case ' ':
+          moveToMenu(static_cast<char>(key));
+          break;
+        case 'H':
+        case '?':
+          help = true;
+          break;
+        default:
+          break;
+      }
+      if (help || key == 13 || key == 27) break;
+    }
+    if (toggleWhite || toggleInverse) {
+      if (toggleWhite) choice.white = !choice.white;
+      if (toggleInverse) choice.inverse = !choice.inverse;
+      hidePointer();
+      drawCheckBoxes(choice);
+      drawStrips(choice);
+      showPointer();
+      // A click toggles once, however long the button stays down.
+      if (!byKey) waitRelease();
+      continue;
+    }
+    if (chosenRow < 0) continue;
+    hidePointer();
+    drawDisc(rowOf(choice.steps), 3);
+    drawDisc(chosenRow, 0);
+    showPointer();
+    choice.steps = kRows[chosenRow].steps;
+    if (byKey) machine().delayMs(400);
+    waitRelease();
+    break;
+  }
+  pictureParams.scheme = static_cast<uint8_t>(schemeNumber(choice));
+  closeMenuWithoutCommand(kBox, help);
+}
+
+}  // namespace spw

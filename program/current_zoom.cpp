@@ -1,0 +1,256 @@
+#include "program/current_zoom.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "config/app_config.h"
+#include "engine/zoom.h"
+#include "program/current_picture.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+
+namespace {
+
+constexpr uint8_t kScanAltX = 45, kScanAltF4 = 107;
+
+// The pixels under the frame's four edges, so that it can move without
+// damaging the picture.
+class FrameEdges {
+ public:
+  FrameEdges() {
+    const ScreenCanvas& canvas = screen();
+    for (auto& row : rows_) row.resize(ScreenCanvas::imageSize(0, 0, canvas.maxX(), 0));
+    for (auto& column : columns_) column.resize(ScreenCanvas::imageSize(0, 0, 0, canvas.maxY()));
+  }
+  void save(int ax, int ay, int rx, int ty) {
+    ScreenCanvas& canvas = screen();
+    ax_ = ax, ay_ = ay, rx_ = rx, ty_ = ty;
+    canvas.getImage(ax, ay, rx, ay, rows_[0].data());
+    canvas.getImage(rx, ty, rx, ay, columns_[0].data());
+    canvas.getImage(ax, ty, rx, ty, rows_[1].data());
+    canvas.getImage(ax, ty, ax, ay, columns_[1].data());
+  }
+  void restore() {
+    ScreenCanvas& canvas = screen();
+    canvas.putImage(ax_, ay_, rows_[0].data());
+    canvas.putImage(rx_, ty_, columns_[0].data());
+    canvas.putImage(ax_, ty_, rows_[1].data());
+    canvas.putImage(ax_, ty_, columns_[1].data());
+  }
+
+ private:
+  std::vector<uint8_t> rows_[2], columns_[2];  // bottom, top; right, left
+  int ax_ = 0, ay_ = 0, rx_ = 0, ty_ = 0;
+};
+
+void drawFrame(int ax, int ay, int rx, int ty) {
+  ScreenCanvas& canvas = screen();
+  canvas.setColor(15);
+  canvas.drawLine(ax, ay, rx, ay);
+  canvas.drawLine(rx, ay, rx, ty);
+  canvas.drawLine(ax, ty, rx, ty);
+  canvas.drawLine(ax, ay, ax, ty);
+}
+
+}  // namespace
+
+void zoomSelection() {
+  const int ax = mousePointer.x, ay = mousePointer.y;
+  hidePointer();
+  FrameEdges edges;
+  int rx = ax, ty = ay;
+  edges.save(ax, ay, rx, ty);
+  while (mousePointer.buttons & 1) {
+    pollPointer();
+    int px = mousePointer.x, py = mousePointer.y;
+    if (px < ax || py > ay) {
+      px = std::max(px, ax);
+      py = std::min(py, ay);
+      setPointerPosition(px, py);
+      pollPointer();
+    }
+    ZoomFrame frame = zoomFrameFor(ax, ay, px, py, screen().maxX());
+    if (frame.rx != rx) {
+      edges.restore();
+      rx = frame.rx;
+      ty = frame.ty;
+      edges.save(ax, ay, rx, ty);
+      drawFrame(ax, ay, rx, ty);
+    }
+    if (mousePointer.buttons & 1) machine().waitForInput();
+  }
+  showPointer();
+  uint8_t key = waitClickOrKey();
+  const uint16_t buttons = mousePointer.buttons;
+  const int x = mousePointer.x, y = mousePointer.y;
+  hidePointer();
+  edges.restore();
+  showPointer();
+
+  if (buttons == 0) {
+    if (key == 0) {
+      uint8_t scan = machine().readKey();
+      if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
+    }
+    return;
+  }
+  if (buttons & 2) {
+    waitRelease();
+    return;
+  }
+  if (ty == ay) return;
+  if (x < ax || x > rx || y < ty || y > ay) {
+    pendingCommand = CmdNone;
+    return;
+  }
+  applyZoomBounds(pictureParams, ax, ay, rx, ty, screen().maxX(), screen().maxY());
+  pendingCommand = CmdCompute;
+  if (isNearlySymmetric(pictureParams)) askMakeSymmetric();
+}
+
+void askMakeSymmetric() {
+  const int x1 = screen().maxX() / 2 - 185, y1 = screen().maxY() / 3 - 100;
+  hidePointer();
+  uint8_t answer =
+      askYesNoCancelLarge(x1, y1, x1 + 370, y1 + 175, "Hinweis", "Der von Ihnen gew\x84hlte Ausschnitt",
+                          "ist fast symmetrisch.", "Soll er ganz symmetriert werden ?");
+  if (answer == 'J') {
+    makeSymmetric(pictureParams);
+    pendingCommand = CmdCompute;
+  } else if (answer == 'N') {
+    pendingCommand = CmdCompute;
+  } else if (pendingCommand != CmdExit) {
+    pendingCommand = CmdCancel;
+  }
+}
+
+void zoomInstructions() {
+  ScreenCanvas& canvas = screen();
+  helpTopic = 1;
+  const int left = canvas.maxX() / 2 - 205, right = canvas.maxX() / 2 + 205;
+  const int top = canvas.maxY() / 3 - 100, bottom = canvas.maxY() / 3 + 235;
+  hidePointer();
+  saveAreaInThirds(left, top, right, bottom);
+  drawPanel(left, top, right, bottom, 3, 5, 1);
+  const int centre = (left + right) / 2;
+  drawDialogTitle(centre, top + 12, "Zoom in");
+  for (int i = 0; i < 4; ++i) {
+    canvas.setColor(i < 2 ? 1 : 5);
+    canvas.drawLine(left + 3, top + 30 + i, right - 4, top + 30 + i);
+  }
+  struct Line {
+    int y;
+    bool first;
+    const char* text;
+  };
+  const Line lines[] = {
+      {50, true, "- Blenden Sie das Men\x81 aus:"},
+      {65, false,
+       "Dr\x81"
+       "cken Sie dazu die   -Taste oder die rechte"},
+      {79, false, "Maustaste oder klicken Sie den OK-Knopf an."},
+      {100, true, "- Bewegen Sie den Mauscursor zur linken unteren"},
+      {115, false, "Ecke des neuen Ausschnitts."},
+      {136, true,
+       "- Dr\x81"
+       "cken Sie nun die linke Maustaste nieder und"},
+      {151, false,
+       "halten Sie sie gedr\x81"
+       "ckt, w\x84hrend Sie mit der"},
+      {166, false,
+       "Maus die Gr\x94\xe1"
+       "e des Ausschnitts bestimmen."},
+      {187, true, "- Wenn Ihnen der gew\x84hlte Ausschnitt gef\x84llt, dann"},
+      {202, false, "klicken Sie kurz mit der linken Maustaste"},
+      {217, false, "innerhalb des Rahmens: die Berechnung des"},
+      {232, false, "neuen Ausschnitts beginnt. Mit der rechten"},
+      {247, false, "Maustaste brechen Sie ab und k\x94nnen danach"},
+      {262, false, "einen anderen Ausschnitt w\x84hlen."},
+  };
+  canvas.setTextJustify(0, 1);
+  canvas.setColor(0);
+  int capX = left + 190;
+  for (const Line& line : lines) {
+    const int x = left + (line.first ? 10 : 26);
+    // Our letters are taller and a little wider than the box was made for:
+    // lower letters (7/8 of the font's own height instead of size 5's 5/4)
+    // keep the lines apart, narrower ones inside the box.
+    canvas.setTextStyle(2, 0, 1);
+    canvas.setUserCharSize(5, 4, 7, 8);
+    narrowToFit(line.text, right - 6 - x + 1, 5, 4, 7, 8);
+    if (line.first) {
+      drawBoldText(x, top + line.y, line.text);
+      continue;
+    }
+    std::string_view text = line.text;
+    const size_t gap = text.find("   -");
+    if (gap == std::string_view::npos) {
+      canvas.outTextXY(x, top + line.y, text);
+      continue;
+    }
+    // The key cap goes into the gap, which lies where our widths put it.
+    const std::string_view before = text.substr(0, gap + 1), after = text.substr(gap + 3);
+    canvas.outTextXY(x, top + line.y, before);
+    capX = x + canvas.textWidth(before);
+    canvas.outTextXY(capX + 14, top + line.y, after);
+  }
+  // The Enter key cap.
+  const int k = capX - (left + 190);
+  canvas.setFillStyle(FillPattern::Solid, 0);
+  canvas.fillBar(left + 190 + k, top + 62, left + 201 + k, top + 72);
+  canvas.setFillStyle(FillPattern::Solid, 3);
+  canvas.fillBar(left + 191 + k, top + 63, left + 200 + k, top + 71);
+  canvas.setColor(0);
+  canvas.drawLine(left + 193 + k, top + 69, left + 198 + k, top + 69);
+  canvas.drawLine(left + 198 + k, top + 64, left + 198 + k, top + 68);
+  canvas.drawLine(left + 194 + k, top + 68, left + 194 + k, top + 70);
+  canvas.drawLine(left + 195 + k, top + 68, left + 195 + k, top + 70);
+  drawTextButton(left + 80, bottom - 30, false, "OK");
+  drawTextButton(right - 80, bottom - 30, false, "Abbruch");
+  setBodyText();
+  showPointer();
+  waitRelease();
+
+  enum class Choice { None, Ok, Cancel, Exit } choice = Choice::None;
+  while (choice == Choice::None) {
+    uint8_t key = waitClickOrKey();
+    const int x = mousePointer.x, y = mousePointer.y;
+    if (mousePointer.buttons & 2) {
+      choice = Choice::Ok;
+    } else if (mousePointer.buttons & 1) {
+      const bool buttonRow = y > bottom - 44 && y < bottom - 16;
+      if (buttonRow && x > left + 29 && x < left + 131)
+        choice = Choice::Ok;
+      else if (buttonRow && x > right - 131 && x < right - 29)
+        choice = Choice::Cancel;
+      else if (x < left || x > right || y < top || y > bottom)
+        choice = Choice::Cancel;
+      else
+        waitRelease();
+    } else if (key == 0) {
+      uint8_t scan = machine().readKey();
+      if (scan == kScanAltX || scan == kScanAltF4) choice = Choice::Exit;
+    } else if (key == 13 || key == 'O') {
+      choice = Choice::Ok;
+    } else if (key == 27 || key == 'A') {
+      choice = Choice::Cancel;
+    }
+  }
+  hidePointer();
+  if (choice != Choice::Exit)
+    drawTextButton(choice == Choice::Ok ? left + 80 : right - 80, bottom - 30, true,
+                   choice == Choice::Ok ? "OK" : "Abbruch");
+  showPointer();
+  if (choice == Choice::Cancel) pendingCommand = CmdCancel;
+  if (choice == Choice::Exit) pendingCommand = CmdExit;
+  if (mousePointer.buttons & 1) waitRelease();
+  if (choice == Choice::Ok) pendingCommand = CmdZoom;
+  restoreAreaInThirds(left, top, right, bottom);
+  setBodyText();
+}
+
+}  // namespace spw

@@ -1,0 +1,452 @@
+// The file dialog: drawn, its drive checked, its parts run one after the
+// other by the command each leaves behind, and the name confirmed.
+#include "program/file_dialog.h"
+
+#include <memory>
+#include <string>
+
+#include "config/app_config.h"
+#include "platform/dos_drives.h"
+#include "program/current_picture.h"
+#include "program/file_dialog_state.h"
+#include "program/help_viewer.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+std::string pictureFileName;
+std::string workFileName;
+bool saveAsPcx = false;
+
+namespace filedialog {
+
+using toolkit::fillArea;
+using toolkit::lineIn;
+using toolkit::PointerHidden;
+
+void drawDriveButtons();
+
+State& state() {
+  static State s;
+  return s;
+}
+
+uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
+  uint8_t command = 0;
+  switch (scan) {
+    case 0x26:  // Alt-L
+      command = 'l';
+      break;
+    case 0x19:  // Alt-P
+      command = 'p';
+      break;
+    case 0x20:  // Alt-D
+      command = 'd';
+      break;
+    case 0x2F:  // Alt-V
+      command = 'v';
+      break;
+    case 0x32:  // Alt-M
+      command = 'm';
+      break;
+    case 0x3B:  // F1
+      command = 'h';
+      break;
+    case 0x2D:  // Alt-X
+    case 0x6B:  // Alt-F4
+      command = 'x';
+      break;
+    case 0x0F:  // Shift-Tab
+      command = KeyPrevField;
+      break;
+    default:
+      break;
+  }
+  return command == ownKey ? 0 : command;
+}
+
+namespace {
+
+constexpr uint8_t kBlack = 0, kDark = 1, kGrey = 3, kLight = 5;
+constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltL = 0x26,
+                  kScanAltP = 0x19;
+constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20, kScanUp = 0x48;
+
+constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
+
+ButtonRow buttonRow() {
+  const State& s = state();
+  return {s.R - 67, s.B - 110, s.R - 67, s.B - 70, s.R - 67, s.B - 30};
+}
+
+void drawTitle() {
+  const State& s = state();
+  ScreenCanvas& canvas = screen();
+  canvas.setTextStyle(2, 0, 1);
+  canvas.setUserCharSize(5, 2, 7, 4);
+  canvas.setTextJustify(1, 1);
+  const char* title = s.mode == 'L' ? "Bild laden" : s.mode == 'D' ? "Druckdateiname" : "Bild speichern";
+  const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
+  int x = s.cx, formatX = s.cx + 110;
+  if (s.mode == 'S') {
+    // Title and format side by side, centred together by the font's widths.
+    const int titleWidth = canvas.textWidth(title);
+    canvas.setUserCharSize(3, 2, 2, 2);
+    const int formatWidth = canvas.textWidth(format);
+    canvas.setUserCharSize(5, 2, 7, 4);
+    const int left = s.cx - (titleWidth + 8 + formatWidth) / 2;
+    x = left + titleWidth / 2;
+    formatX = left + titleWidth + 8 + formatWidth / 2;
+  }
+  // Lower letters two rows lower, as drawDialogTitle draws every title.
+  canvas.setColor(appConfig.titleShadow);
+  drawBoldText(x + 2, s.T + 15, title);
+  canvas.setColor(appConfig.titleColour);
+  drawBoldText(x, s.T + 14, title);
+  if (s.mode == 'S') {
+    canvas.setUserCharSize(3, 2, 2, 2);
+    canvas.setColor(appConfig.titleShadow);
+    canvas.outTextXY(formatX + 1, s.T + 18, format);
+    canvas.setColor(appConfig.titleColour);
+    canvas.outTextXY(formatX, s.T + 17, format);
+  }
+}
+
+void drawLabel(int x, const char* text) {
+  const State& s = state();
+  screen().setColor(kBlack);
+  drawBoldText(x, s.T + 104, text);
+  drawBoldText(x, s.T + 106, "_");
+}
+
+ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
+  ListState list;
+  list.isFileList = isFileList;
+  list.x1 = x1;
+  list.y1 = y1;
+  list.x2 = x2;
+  list.y2 = y2;
+  return list;
+}
+
+void drawDialog() {
+  State& s = state();
+  ScreenCanvas& canvas = screen();
+  s.L = canvas.maxX() / 2 - 231;
+  s.R = s.L + 462;
+  s.T = canvas.maxY() / 3 - 110;
+  s.B = s.T + 310;
+  s.cx = (s.L + s.R) / 2;
+  s.files = listAt(true, s.L + 16, s.T + 120, s.L + 166, s.B - 15);
+  s.dirs = listAt(false, s.L + 181, s.T + 120, s.L + 331, s.B - 15);
+  PointerHidden hidden;
+  saveAreaInThirds(s.L, s.T, s.R, s.B);
+  drawPanel(s.L, s.T, s.R, s.B, 3, 5, 1);
+  drawTitle();
+  lineIn(s.L + 3, s.T + 30, s.R - 4, s.T + 30, kDark);
+  lineIn(s.L + 3, s.T + 31, s.R - 4, s.T + 31, kDark);
+  lineIn(s.L + 3, s.T + 32, s.R - 4, s.T + 32, kLight);
+  lineIn(s.L + 3, s.T + 33, s.R - 4, s.T + 33, kLight);
+  setBodyText();
+  drawSunkenWell(s.L + 16, s.T + 69, s.R - 17, s.T + 92, kGrey);
+  drawLabel(s.L + 16, "Datei:");
+  drawSunkenWell(s.L + 16, s.T + 118, s.L + 166, s.B - 15, kGrey);
+  drawLabel(s.L + 181, "Verzeichnis:");
+  drawSunkenWell(s.L + 181, s.T + 118, s.L + 331, s.B - 15, kGrey);
+  drawLabel(s.R - 117, "Maske:");
+  drawSunkenWell(s.R - 117, s.T + 118, s.R - 17, s.T + 143, kGrey);
+  canvas.setColor(kBlack);
+  drawBoldText(s.R - 107, s.T + 130, "*.");
+  drawGridText(s.R - 87, s.T + 130, appConfig.defaultExtension);
+  drawButtonRow(buttonRow());
+  setBodyText();
+
+  std::string directory;
+  if (dosDrives().currentDirectory(0, directory) != 0)
+    directory = std::string(1, dosDrives().currentDrive()) + ":\\";
+  if (directory.back() != '\\') directory += '\\';
+  s.shownDirectory = directory;
+  canvas.setColor(kBlack);
+  drawGridText(s.L + 26, s.T + 79, shownDirectoryText(directory));
+  setBodyText();
+  for (int drive = 1; drive <= 9; ++drive)
+    s.drivePresent[drive] = drive <= 2 || dosDrives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
+  drawDriveButtons();
+}
+
+void closeDialog() {
+  const State& s = state();
+  freeLists();
+  PointerHidden hidden;
+  restoreAreaInThirds(s.L, s.T, s.R, s.B);
+}
+
+// False when Alt-X ended the check; the dialog is closed then.
+bool checkDriveAtOpening() {
+  State& s = state();
+  const char first = dosDrives().currentDrive();
+  for (;;) {
+    const char drive = dosDrives().currentDrive();
+    const bool ready = askUntilReady(drive);
+    if (pendingCommand == CmdExit) {
+      closeDialog();
+      return false;
+    }
+    if (ready) {
+      if (s.mode != 'L') showFreeSpace();
+      break;
+    }
+    PointerHidden hidden;
+    if (drive >= 'A' && drive <= 'I') {
+      drawDriveLamp(drive - 'A' + 1, 2);
+      drawDriveLetter(drive - 'A' + 1, kBlack);
+    }
+    const std::string& start = dosDrives().startDirectory();
+    const char fallback = start.empty() || start[0] < 'C' ? 'C' : start[0];
+    dosDrives().changeDrive(fallback);
+    if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(fallback - 'A' + 1, 11);
+  }
+  if (dosDrives().currentDrive() != first)
+    rereadDirectory(true);
+  else
+    readDirectoryLists();
+  return true;
+}
+
+void setInitialFocus() {
+  State& s = state();
+  if (s.mode == 'L') {
+    s.focus = FocusName;
+    if (s.files.selectedRow > 10) stuffKeys(std::string_view("\0\x48", 2));
+  } else if (s.files.selectedRow < 11) {
+    s.focus = FocusDriveBar;
+  } else {
+    s.focus = FocusName;
+    stuffKeys(std::string_view("\0\x48\0\x19", 4));
+  }
+  pendingCommand = CmdNone;
+  s.command = 9;
+}
+
+bool actsDirectly(uint8_t command) {
+  switch (command) {
+    case 9:
+    case 13:
+    case 27:
+    case 'd':
+    case 'l':
+    case 'm':
+    case 'p':
+    case 'v':
+    case 'x':
+    case KeyPrevField:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint8_t commandAt(int x, int y) {
+  const State& s = state();
+  if (x < s.L || x > s.R || y < s.T || y > s.B) return 27;
+  if (x > s.L + 12 && x < s.R - 13 && y > s.T + 66 && y < s.T + 96) return 'p';
+  if (y > s.T + 40 && y < s.T + 63 && x > s.L + 13 && x < s.L + 463) return 'l';
+  if (x > s.R - 121 && x < s.R - 13) {
+    if (y > s.B - 127 && y < s.B - 93) return 13;
+    if (y > s.B - 87 && y < s.B - 53) return 27;
+    if (y > s.B - 47 && y < s.B - 13) return 'h';
+    if (y > s.T + 100 && y < s.T + 144) return 'm';
+    return 0;
+  }
+  if (y > s.T + 100 && y < s.B - 11) {
+    if (x > s.L + 12 && x < s.L + 170) return 'd';
+    if (x > s.L + 177 && x < s.L + 335) return 'v';
+  }
+  return 0;
+}
+
+bool targetExists(const std::string& name) {
+  if (findFileEntry(name)) return true;
+  std::unique_ptr<ByteSource> file;
+  const int result = dosDrives().openForReading(name, file);
+  return result != dosfault::kFileNotFound && result != dosfault::kPathNotFound;
+}
+
+void drawButton(uint8_t command, bool pressed) {
+  PointerHidden hidden;
+  drawRowButton(buttonRow(), command, pressed);
+  setBodyText();
+}
+
+// OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
+void confirm() {
+  State& s = state();
+  const uint8_t chosen = pendingCommand == CmdExit ? 27 : s.command;
+  drawButton(chosen, true);
+  showPointer();
+  if (mousePointer.buttons & 1) waitRelease();
+  if (pendingCommand == CmdExit || s.command != 13) return;
+  if (workFileName.empty()) {
+    s.command = 9;
+    s.focus = FocusName;
+    drawButton(13, false);
+    return;
+  }
+  // The name suggested, or kept after Abbruch at that question, may be none
+  // that DOS can write.
+  if (refuseNoDosName(workFileName, shownDirectoryText(s.shownDirectory) + workFileName)) {
+    drawButton(13, false);
+    return;
+  }
+  if (s.mode != 'L' && targetExists(workFileName)) {
+    uint8_t answer;
+    {
+      PointerHidden hidden;
+      answer = askOkCancel(s.cx - 200, s.T + 80, s.cx + 200, s.T + 230, "Hinweis",
+                           "Datei '" + workFileName + "' bereits vorhanden !",
+                           "Alte Datei \x81"
+                           "berschreiben ?");
+    }
+    setBodyText();
+    if (pendingCommand == CmdExit) return;
+    if (answer != 13) {
+      s.command = 9;
+      s.focus = FocusDriveBar;
+      drawButton(13, false);
+      return;
+    }
+  }
+  if (s.mode == 'S' && !saveAsPcx) {
+    const ScreenCanvas& canvas = screen();
+    const char drive = dosDrives().currentDrive();
+    s.freeBytes = dosDrives().freeBytes(drive);
+    const int64_t needed = int64_t{canvas.maxX()} * canvas.maxY() + 842 + 4095;
+    if (s.freeBytes < needed) {
+      {
+        PointerHidden hidden;
+        showErrorBox(s.cx - 165, s.T + 80, s.cx + 165, s.T + 230,
+                     "Auf Laufwerk " + std::string(1, drive) + " ist nicht mehr",
+                     "genug Speicherplatz vorhanden !");
+      }
+      setBodyText();
+      s.command = 9;
+      s.focus = 0;
+      drawButton(13, false);
+    }
+  }
+}
+
+// Runs the parts until OK, Abbruch, Hilfe or the end of the program.
+void runLoop() {
+  State& s = state();
+  showPointer();
+  waitRelease();
+  for (;;) {
+    if (!actsDirectly(s.command)) {
+      const uint8_t key = waitClickOrKey();
+      s.command = key;
+      if (mousePointer.buttons & 2) {
+        s.command = 27;
+      } else if (mousePointer.buttons & 1) {
+        s.command = commandAt(mousePointer.x, mousePointer.y);
+      } else {
+        if (key == 0) s.command = dialogHotKey(machine().readKey(), 0);
+        if (key == '?' || key == 'H') s.command = 'h';
+        if (key == 'A') s.command = 27;
+        if (key == 'O') s.command = 13;
+      }
+    }
+    if (s.command == 9 || s.command == KeyPrevField) {
+      s.focus = s.command == 9 ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
+      s.command = kFocusKeys[s.focus];
+    }
+    switch (s.command) {
+      case 'l':
+        runDriveBar();
+        break;
+      case 'p':
+        runNameField();
+        break;
+      case 'd':
+        runFileList();
+        break;
+      case 'v':
+        runDirList();
+        if (s.command == 13) {
+          // Enter in the directory list changes into the directory, not OK.
+          if (!s.dirs.names.empty()) {
+            if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep();
+            rereadDirectory(false);
+          }
+          s.focus -= 1;
+          s.command = 9;
+          mousePointer.buttons = 0;
+        }
+        break;
+      case 'm':
+        runMaskField();
+        break;
+      case 'x':
+        pendingCommand = CmdExit;
+        break;
+      default:
+        // A click beside the parts: the held button would end the next
+        // wait at once.
+        if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
+        break;
+    }
+    if (pendingCommand == CmdExit || s.command == 'h' || s.command == 27 || s.command == 13) {
+      confirm();
+      setBodyText();
+      if (pendingCommand == CmdExit || s.command == 'h' || s.command == 27 || s.command == 13) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace filedialog
+
+void runFileDialog(char mode) {
+  using namespace filedialog;
+  State& s = state();
+  s.mode = mode;
+  helpTopic = 1;
+  workFileName = pictureFileName;
+  s.keepSuggestedName = false;
+  if (mode != 'L') {
+    const size_t point = workFileName.rfind('.');
+    s.suggestedExtension = point == std::string::npos ? "" : workFileName.substr(point);
+    if (mode == 'S' && point != std::string::npos) {
+      const std::string base = workFileName.substr(0, point);
+      if (s.suggestedExtension == ".PCX" && !saveAsPcx) workFileName = base + ".SPW";
+      if (s.suggestedExtension == ".SPW" && saveAsPcx) workFileName = base + ".PCX";
+    }
+    s.keepSuggestedName = true;
+  }
+  dosDrives().refreshDrives();
+  for (;;) {
+    s.rebuildNameText = true;
+    s.lastNameWritten.clear();
+    drawDialog();
+    if (!checkDriveAtOpening()) return;
+    setInitialFocus();
+    runLoop();
+    const uint8_t command = pendingCommand == CmdExit ? 'x' : s.command;
+    closeDialog();
+    if (command == 27) pendingCommand = CmdCancel;
+    if (command == 13) pictureFileName = workFileName;
+    if (command != 'h') return;
+    helpTopic = mode == 'L' ? 14 : 9;
+    runHelpViewer();
+    if (mousePointer.buttons & 2) {
+      pendingCommand = CmdCancel;
+      return;
+    }
+    if (pendingCommand == CmdExit) return;
+  }
+}
+
+}  // namespace spw

@@ -1,0 +1,263 @@
+// The drive bar of the file dialog, the free space and the re-reading of a
+// drive's current directory.
+#include <algorithm>
+#include <string>
+
+#include "platform/dos_drives.h"
+#include "program/current_picture.h"
+#include "program/file_dialog.h"
+#include "program/file_dialog_state.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw::filedialog {
+
+using toolkit::fillArea;
+using toolkit::lineIn;
+using toolkit::PointerHidden;
+
+namespace {
+
+constexpr uint8_t kBlack = 0, kDark = 1, kMid = 2, kGrey = 3, kFace = 4, kLight = 5, kLamp = 11, kWhite = 15;
+constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltP = 0x19,
+                  kScanAltM = 0x32;
+constexpr uint8_t kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20, kScanLeft = 0x4B, kScanRight = 0x4D;
+
+int buttonX(int drive) {
+  return state().L + 50 * drive - 34;
+}
+
+bool isBarDrive(char letter) {
+  return letter >= 'A' && letter <= 'I';
+}
+
+bool endsBar(uint8_t command) {
+  switch (command) {
+    case 9:
+    case 13:
+    case 27:
+    case 'd':
+    case 'h':
+    case 'm':
+    case 'p':
+    case 'v':
+    case 'x':
+    case KeyPrevField:
+    case KeyLeftDriveBar:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The drive a Left or Right arrow leads to from the current one.
+int neighbour(char current, int step) {
+  int candidate = current - 'A' + 1 + step;
+  if (step < 0 && candidate > 9) candidate = 9;
+  const State& s = state();
+  while (candidate > 1 && candidate < 9 && !s.drivePresent[candidate]) candidate += step;
+  return candidate;
+}
+
+void markDrive(char letter, uint8_t lamp, uint8_t text) {
+  if (!isBarDrive(letter)) return;
+  PointerHidden hidden;
+  drawDriveLamp(letter - 'A' + 1, lamp);
+  drawDriveLetter(letter - 'A' + 1, text);
+}
+
+void chooseDrive(int candidate) {
+  State& s = state();
+  if (candidate < 1 || candidate > 9 || !s.drivePresent[candidate]) return;
+  const char letter = static_cast<char>('A' + candidate - 1);
+  const char current = dosDrives().currentDrive();
+  if (letter != current) {
+    markDrive(current, kMid, kBlack);
+    markDrive(letter, kLamp, kWhite);
+    const bool ready = askUntilReady(letter);
+    if (pendingCommand == CmdExit) return;
+    if (!ready) {
+      markDrive(letter, kMid, kBlack);
+      markDrive(current, kLamp, kWhite);
+    } else {
+      dosDrives().changeDrive(letter);
+      workFileName.clear();
+      s.lastNameWritten.clear();
+      if (s.mode != 'L') showFreeSpace();
+    }
+  }
+  rereadDirectory(false);
+}
+
+uint8_t barKey(uint8_t key, int& candidate) {
+  const char current = dosDrives().currentDrive();
+  if (key == 0) {
+    const uint8_t scan = machine().readKey();
+    switch (scan) {
+      case kScanLeft:
+        if (current < 'B') return 0;
+        candidate = neighbour(current, -1);
+        return KeyDriveChosen;
+      case kScanRight:
+        if (current > 'H') return 0;
+        candidate = neighbour(current, 1);
+        return KeyDriveChosen;
+      default:
+        return dialogHotKey(scan, 'l');
+    }
+  }
+  if (key >= 'A' && key <= 'I') {
+    candidate = key - 'A' + 1;
+    return KeyDriveChosen;
+  }
+  if (key == 'O') return 13;
+  if (key == '?') return 'h';
+  return key;
+}
+
+}  // namespace
+
+void drawDriveLamp(int drive, uint8_t colour) {
+  const int x = buttonX(drive), y = state().T + 44;
+  fillArea(x + 23, y + 4, x + 26, y + 5, colour);
+}
+
+void drawDriveLetter(int drive, uint8_t colour) {
+  const State& s = state();
+  setBodyText();
+  screen().setColor(colour);
+  drawBoldText(s.L + 50 * drive, s.T + 50, std::string(1, static_cast<char>('A' + drive - 1)));
+}
+
+void drawDriveButtons() {
+  const State& s = state();
+  for (int drive = 1; drive <= 9; ++drive) {
+    if (!s.drivePresent[drive]) continue;
+    const int x = buttonX(drive), y = s.T + 44;
+    fillArea(x, y, x + 30, y + 15, kFace);
+    fillArea(x, y, x + 30, y + 1, kLight);
+    fillArea(x, y, x + 1, y + 15, kLight);
+    fillArea(x, y + 14, x + 30, y + 15, kDark);
+    fillArea(x + 29, y, x + 30, y + 15, kDark);
+    const bool current = dosDrives().currentDrive() == 'A' + drive - 1;
+    drawDriveLamp(drive, current ? kLamp : kMid);
+    if (drive == 1) {
+      fillArea(x + 12, y + 5, x + 18, y + 11, kMid);
+      lineIn(x + 3, y + 8, x + 26, y + 8, kDark);
+      lineIn(x + 3, y + 9, x + 26, y + 9, kDark);
+    } else if (drive == 2) {
+      fillArea(x + 13, y + 6, x + 17, y + 11, kMid);
+      lineIn(x + 7, y + 8, x + 23, y + 8, kDark);
+      lineIn(x + 7, y + 9, x + 23, y + 9, kDark);
+    } else {
+      for (int dy : {8, 10, 12}) lineIn(x + 3, y + dy, x + 26, y + dy, kMid);
+    }
+    drawDriveLetter(drive, kBlack);
+  }
+}
+
+bool askUntilReady(char letter) {
+  State& s = state();
+  s.freeBytes = dosDrives().freeBytes(letter);
+  while (s.freeBytes == -1) {
+    uint8_t answer;
+    {
+      PointerHidden hidden;
+      answer = askOkCancel(s.cx - 160, s.T + 80, s.cx + 160, s.T + 225, "Fehler",
+                           "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
+    }
+    setBodyText();
+    if (pendingCommand == CmdExit || answer != 13) return false;
+    s.freeBytes = dosDrives().freeBytes(letter);
+  }
+  return true;
+}
+
+void runDriveBar() {
+  State& s = state();
+  s.focus = FocusDriveBar;
+  markDrive(dosDrives().currentDrive(), kLamp, kWhite);
+  s.command = 0;
+  while (!endsBar(s.command)) {
+    const uint8_t key = waitClickOrKey();
+    if (mousePointer.buttons & 2) break;
+    int candidate = 0;
+    if (mousePointer.buttons & 1) {
+      const int x = mousePointer.x, y = mousePointer.y;
+      if (y > s.T + 40 && y < s.T + 63 && x > s.L + 13 && x < s.L + 463) {
+        candidate = (x - s.L + 36) / 50;
+        s.command = KeyDriveChosen;
+      } else {
+        s.command = KeyLeftDriveBar;
+      }
+    } else {
+      s.command = barKey(key, candidate);
+    }
+    if (s.command == KeyDriveChosen) {
+      chooseDrive(candidate);
+      if (pendingCommand == CmdExit) {
+        s.command = 'x';
+        break;
+      }
+      if (mousePointer.buttons & 1) waitRelease();
+    }
+  }
+  const char current = dosDrives().currentDrive();
+  if (isBarDrive(current)) {
+    PointerHidden hidden;
+    drawDriveLetter(current - 'A' + 1, kBlack);
+  }
+}
+
+void showFreeSpace() {
+  State& s = state();
+  PointerHidden hidden;
+  ScreenCanvas& canvas = screen();
+  fillArea(s.R - 115, s.B - 160, s.R - 4, s.B - 135, kGrey);
+  canvas.setTextJustify(0, 1);
+  canvas.setColor(kBlack);
+  const std::string amount =
+      s.freeBytes >= 10000 ? std::to_string(s.freeBytes / 1024) + " k" : std::to_string(s.freeBytes) + " ";
+  // Today's disks have seven-digit figures: a smaller size keeps them inside
+  // the box.
+  const std::string line = amount + "Byte frei";
+  int size = 4;
+  canvas.setTextStyle(2, 0, size);
+  while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(2, 0, --size);
+  canvas.outTextXY(s.R - 115, s.B - 153, line);
+  canvas.outTextXY(s.R - 115, s.B - 141, "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
+  setBodyText();
+}
+
+void rereadDirectory(bool force) {
+  State& s = state();
+  std::string directory;
+  char drive = dosDrives().currentDrive();
+  // A medium taken out between the choice and the reading: ask as the drive
+  // bar does, and fall back to the drive the program started on.
+  while (dosDrives().currentDirectory(drive, directory) != 0) {
+    if (askUntilReady(drive)) continue;
+    if (pendingCommand == CmdExit) return;
+    const char fallback =
+        std::max('C', dosDrives().startDirectory().empty() ? 'C' : dosDrives().startDirectory()[0]);
+    if (fallback == drive) return;
+    markDrive(drive, kMid, kBlack);
+    dosDrives().changeDrive(fallback);
+    drive = fallback;
+    markDrive(drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
+  }
+  if (directory.back() != '\\') directory += '\\';
+  if (!force && directory == s.shownDirectory && (drive == 'C' || drive == 'D')) return;
+  PointerHidden hidden;
+  fillArea(s.L + 18, s.T + 71, s.R - 18, s.T + 90, kGrey);
+  s.shownDirectory = directory;
+  dosDrives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory);
+  screen().setColor(kBlack);
+  drawGridText(s.L + 26, s.T + 79, shownDirectoryText(s.shownDirectory));
+  setBodyText();
+  readDirectoryLists();
+}
+
+}  // namespace spw::filedialog

@@ -1,0 +1,462 @@
+// The text fields of the file dialog: the line editor in 10-pixel cells,
+// the name field with its checks, and the mask field.
+#include <algorithm>
+#include <string>
+
+#include "config/app_config.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_names.h"
+#include "program/current_picture.h"
+#include "program/file_dialog.h"
+#include "program/file_dialog_state.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw::filedialog {
+
+using toolkit::fillArea;
+using toolkit::PointerHidden;
+
+namespace {
+
+constexpr uint8_t kBlack = 0, kGrey = 3, kWhite = 15;
+constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltL = 0x26,
+                  kScanAltP = 0x19;
+constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20;
+constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanHome = 0x47, kScanEnd = 0x4F,
+                  kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74, kScanIns = 0x52, kScanDel = 0x53;
+constexpr size_t kMaxDirectoryShown = kNameFieldLength - 12;
+
+bool allowedInField(uint8_t c, size_t maxLen) {
+  if (c == '.') return maxLen != 3;
+  if (c >= '0' && c <= '9') return true;
+  if (c >= 'A' && c <= 'Z') return true;
+  switch (c) {
+    case ' ':
+    case '#':
+    case '*':
+    case '-':
+    case ':':
+    case '?':
+    case '\\':
+    case '_':
+    case '~':  // the short names of long host names
+    case 0x8E:
+    case 0x99:
+    case 0x9A:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool endsEditing(uint8_t command) {
+  switch (command) {
+    case 9:
+    case 13:
+    case 27:
+    case 'd':
+    case 'h':
+    case 'l':
+    case 'm':
+    case 'p':
+    case 'v':
+    case 'x':
+    case KeyPrevField:
+    case KeyClickOutside:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One line of text in cells, edited in place.
+class LineEditor {
+ public:
+  LineEditor(int x, int y, int xr, std::string& text, size_t maxLen)
+      : x_(x), y_(y), xr_(xr), text_(text), maxLen_(maxLen) {}
+
+  uint8_t run() {
+    if (text_.size() > maxLen_) text_.resize(maxLen_);
+    c_ = std::min(text_.size() + 1, maxLen_);
+    text_.resize(maxLen_, ' ');
+    pollPointer();
+    if (mousePointer.buttons & 1) moveToPointer();
+    setBodyText();
+    uint8_t command = 0;
+    while (!endsEditing(command)) {
+      const toolkit::CursorPlace place{cellX(c_) - 4, y_ + 11, true};
+      const toolkit::InputEvent event = toolkit::waitKeyOrButton(&place);
+      eraseCursor();
+      if (mousePointer.buttons & 2) break;
+      command = event.keyRead ? key(event.key) : click();
+    }
+    eraseCursor();
+    while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+    return command;
+  }
+
+ private:
+  int cellX(size_t k) const { return x_ + 13 + 10 * static_cast<int>(k - 1); }
+
+  // The cursor shares its rows with underscores: the whole field is drawn
+  // again instead.
+  void eraseCursor() { redraw(); }
+
+  // Our letters are wider than the cells: a neighbour reaches into a cell,
+  // so a change clears the whole field and draws its whole text again, as
+  // it looks when drawn at once.
+  void redraw() {
+    PointerHidden hidden;
+    fillArea(x_ + 5, y_ + 1, xr_ + 1, y_ + 20, kGrey);
+    screen().setColor(kBlack);
+    drawGridText(cellX(1), y_ + 9, text_);
+    setBodyText();
+  }
+
+  void moveToPointer() {
+    const int px = mousePointer.x;
+    c_ = px < x_ ? 1 : std::clamp<size_t>(static_cast<size_t>(std::max(0, (px - x_ + 1) / 10)), 1, maxLen_);
+  }
+
+  uint8_t click() {
+    const int px = mousePointer.x, py = mousePointer.y;
+    const bool inside = maxLen_ == 3 ? px >= x_ - 20 && px <= xr_ + 6 && py >= y_ - 19 && py <= y_ + 23
+                                     : px >= x_ && px <= xr_ + 6 && py >= y_ - 3 && py <= y_ + 25;
+    if (!inside) return KeyClickOutside;
+    moveToPointer();
+    machine().waitForInput();
+    return 0;
+  }
+
+  uint8_t key(uint8_t key) {
+    if (key == 0) return extended(machine().readKey());
+    if (key == 9 || key == 13 || key == 27) return key;
+    if (key == 8) {
+      if (c_ > 1) {
+        text_.erase(c_ - 2, 1);
+        text_.push_back(' ');
+        --c_;
+        redraw();
+      }
+      return 0;
+    }
+    if (!allowedInField(key, maxLen_)) return 0;
+    if (insertMode && c_ < maxLen_) {
+      text_.insert(c_ - 1, 1, static_cast<char>(key));
+      text_.resize(maxLen_);
+    } else {
+      text_[c_ - 1] = static_cast<char>(key);
+    }
+    redraw();
+    if (c_ < maxLen_) ++c_;
+    return 0;
+  }
+
+  uint8_t extended(uint8_t scan) {
+    switch (scan) {
+      case kScanLeft:
+        if (c_ > 1) --c_;
+        return 0;
+      case kScanRight:
+        if (c_ < maxLen_) ++c_;
+        return 0;
+      case kScanHome:
+        c_ = 1;
+        return 0;
+      case kScanEnd: {
+        const size_t blank = text_.find(' ');
+        c_ = blank == std::string::npos || blank + 1 > maxLen_ ? maxLen_ : blank + 1;
+        return 0;
+      }
+      case kScanCtrlLeft:
+        if (c_ > 2) {
+          const size_t at = text_.rfind('\\', c_ - 3);
+          c_ = at == std::string::npos ? 1 : at + 2;
+        } else if (c_ == 2) {
+          c_ = 1;
+        }
+        return 0;
+      case kScanCtrlRight: {
+        const size_t at = text_.find('\\', c_ - 1);
+        if (at != std::string::npos) {
+          c_ = std::min(at + 2, maxLen_);
+        } else {
+          const size_t blank = text_.find(' ');
+          c_ = blank == std::string::npos || blank + 1 > maxLen_ ? maxLen_ : blank + 1;
+        }
+        return 0;
+      }
+      case kScanIns:
+        toggleInsertMode();
+        return 0;
+      case kScanDel:
+        text_.erase(c_ - 1, 1);
+        text_.push_back(' ');
+        redraw();
+        return 0;
+      default:
+        return dialogHotKey(scan, maxLen_ == 3 ? 'm' : 'p');
+    }
+  }
+
+  int x_, y_, xr_;
+  std::string& text_;
+  size_t maxLen_;
+  size_t c_ = 1;
+};
+
+void clearNameField() {
+  const State& s = state();
+  fillArea(s.L + 18, s.T + 71, s.R - 19, s.T + 90, kGrey);
+}
+
+void drawNameFieldText(const std::string& text) {
+  const State& s = state();
+  PointerHidden hidden;
+  clearNameField();
+  screen().setColor(kBlack);
+  drawGridText(s.L + 26, s.T + 79, text.substr(0, kNameFieldLength));
+  setBodyText();
+}
+
+struct SplitName {
+  std::string directory, name, extension;
+};
+SplitName splitTypedText(const std::string& text) {
+  SplitName split;
+  const size_t cut = text.find_last_of("\\:");
+  split.directory = cut == std::string::npos ? "" : text.substr(0, cut + 1);
+  std::string rest = cut == std::string::npos ? text : text.substr(cut + 1);
+  // As DOS reads a name: the extension starts at the first point.
+  const size_t point = rest.find('.');
+  split.name = rest.substr(0, point);
+  if (point != std::string::npos) split.extension = rest.substr(point);
+  return split;
+}
+
+// The name as DOS keeps it: upper case, base 8, extension 3.
+std::string dosForm(const std::string& name, const std::string& extension) {
+  auto trimmed = [](std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  };
+  std::string result = trimmed(name.substr(0, 8));
+  if (!extension.empty()) result += "." + trimmed(extension.substr(1, 3));
+  if (!result.empty() && result.back() == '.') result.pop_back();
+  return upperDos(result);
+}
+
+// The question after a faulty entry. Ok: back into the field with the text
+// (`kept`, or the faulty text as typed when empty); Abbruch: the field as it
+// was. False when the program ends.
+bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std::string& line2,
+                  const std::string& kept = "") {
+  State& s = state();
+  uint8_t answer;
+  {
+    PointerHidden hidden;
+    answer = askOkCancel(s.cx - halfWidth, s.T + 80, s.cx + halfWidth, s.T + bottom, "Fehler", line1, line2);
+  }
+  setBodyText();
+  if (pendingCommand == CmdExit) return false;
+  if (answer == 13) {
+    s.focus -= 1;
+    s.command = 9;
+    s.rebuildNameText = false;
+    if (!kept.empty()) s.nameText = kept;
+  } else {
+    drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+    s.command = 0;
+  }
+  return true;
+}
+
+void moveLamps(char from, char to) {
+  PointerHidden hidden;
+  if (from >= 'A' && from <= 'I') drawDriveLamp(from - 'A' + 1, 2);
+  if (to >= 'A' && to <= 'I') drawDriveLamp(to - 'A' + 1, 11);
+}
+
+// Takes the typed directory; false when the field is left with a question.
+bool enterTypedDirectory(std::string directory, bool& changed) {
+  State& s = state();
+  if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
+  const bool wellFormed = directory.size() >= 3 && directory[0] >= 'A' && directory[0] <= 'Z' &&
+                          directory[1] == ':' && directory[2] == '\\';
+  if (!wellFormed) {
+    askToCorrect(185, 230, "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
+    return false;
+  }
+  const char before = dosDrives().currentDrive();
+  const int result = dosDrives().changeDirectory(directory);
+  if (result != 0) {
+    const std::string letter(1, directory[0]);
+    if (result == dosfault::kNotReady)
+      askToCorrect(160, 225, "Laufwerk " + letter + " ist nicht bereit !", "Eingabe korrigieren ?");
+    else if (result == dosfault::kInvalidDrive)
+      askToCorrect(150, 225, "Ung\x81ltige Laufwerksangabe !", "Eingabe korrigieren ?");
+    else
+      askToCorrect(145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?");
+    return false;
+  }
+  const char drive = directory[0];
+  if (drive != before) {
+    moveLamps(before, drive);
+    if (s.mode != 'L') {
+      s.freeBytes = dosDrives().freeBytes(drive);
+      showFreeSpace();
+    }
+  }
+  rereadDirectory(false);
+  changed = true;
+  return true;
+}
+
+}  // namespace
+
+std::string shownDirectoryText(const std::string& directory) {
+  if (directory.size() <= kMaxDirectoryShown) return directory;
+  // The drive, "...\" and as many whole directory names from the end as fit.
+  const std::string head = directory.substr(0, 3) + "...\\";
+  size_t start = directory.size() - 1;  // the final backslash
+  for (;;) {
+    const size_t previous = directory.rfind('\\', start - 1);
+    if (previous == std::string::npos || previous < 3) break;
+    if (head.size() + directory.size() - previous - 1 > kMaxDirectoryShown) break;
+    start = previous;
+  }
+  return head + directory.substr(start + 1);
+}
+
+void drawGridText(int x, int y, const std::string& text) {
+  ScreenCanvas& canvas = screen();
+  canvas.setTextJustify(1, 1);
+  for (size_t k = 0; k < text.size(); ++k) drawBoldText(x + 10 * static_cast<int>(k), y, text.substr(k, 1));
+  canvas.setTextJustify(0, 1);
+}
+
+uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen) {
+  return LineEditor(x, y, xr, text, maxLen).run();
+}
+
+void runNameField() {
+  State& s = state();
+  s.focus = FocusName;
+  const int rememberedRow = s.files.selectedRow;
+  if (s.rebuildNameText)
+    s.nameText = shownDirectoryText(s.shownDirectory) + workFileName;
+  else
+    s.rebuildNameText = true;
+  s.command = editLineField(s.L + 13, s.T + 70, s.R - 20, s.nameText, kNameFieldLength);
+  switch (s.command) {
+    case 13:
+    case 9:
+    case KeyClickOutside:
+    case KeyPrevField:
+    case 'l':
+    case 'd':
+    case 'v':
+    case 'm':
+      break;
+    default:
+      return;
+  }
+  SplitName typed = splitTypedText(s.nameText);
+  bool directoryChanged = false;
+  int row = rememberedRow;
+  // The directory part as the field shows it stands for the directory shown.
+  if (typed.directory != s.shownDirectory && typed.directory != shownDirectoryText(s.shownDirectory)) {
+    if (!enterTypedDirectory(typed.directory, directoryChanged)) return;
+    row = 0;
+  }
+  std::string name = dosForm(typed.name, typed.extension);
+  if (name.empty()) {
+    PointerHidden hidden;
+    if (row >= 1 && row <= 10) drawListRow(s.files, row, false);
+    s.files.selectedRow = 0;
+    workFileName.clear();
+    s.lastNameWritten.clear();
+    return;
+  }
+  if (name.find('.') == std::string::npos) {
+    const std::string& mask = appConfig.defaultExtension;
+    if (mask.find_first_of("*?") != std::string::npos) {
+      if (s.mode == 'S' && saveAsPcx)
+        name += ".PCX";
+      else if (s.mode == 'D')
+        name += s.suggestedExtension;
+      else
+        name += ".SPW";
+    } else {
+      name += "." + upperDos(mask);
+    }
+    name = name.substr(0, 12);
+  }
+  // A name the field already held (the suggested one) is checked by OK.
+  if (name != workFileName && refuseNoDosName(name)) return;
+  const bool found = findFileEntry(name);
+  if (s.mode == 'L' && !found) {
+    const std::string completed = shownDirectoryText(s.shownDirectory) + name;
+    if (askToCorrect(190, 230, "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?",
+                     completed) &&
+        s.command == 9 && directoryChanged)
+      drawNameFieldText(completed);
+    return;
+  }
+  if (name != workFileName || directoryChanged) {
+    workFileName = name;
+    drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+    if (found) {
+      PointerHidden hidden;
+      const int selected = s.files.selectedRow;
+      if (row >= 1 && row <= 10 && row != selected) drawListRow(s.files, row, false);
+      if (selected >= 1 && selected <= 10) drawListRow(s.files, selected, true);
+    }
+  }
+}
+
+bool refuseNoDosName(const std::string& name, const std::string& kept) {
+  State& s = state();
+  if (s.mode == 'L' || hasDosNameForm(name)) return false;
+  // Ok goes into the name field from wherever the name was confirmed.
+  const int focus = s.focus;
+  s.focus = FocusName;
+  askToCorrect(145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?", kept);
+  if (s.command != 9) s.focus = focus;
+  return true;
+}
+
+void runMaskField() {
+  State& s = state();
+  s.focus = FocusMask;
+  auto label = [&s](uint8_t text, uint8_t underscore) {
+    PointerHidden hidden;
+    setBodyText();
+    screen().setColor(text);
+    drawBoldText(s.R - 117, s.T + 104, "Maske:");
+    screen().setColor(underscore);
+    drawBoldText(s.R - 117, s.T + 106, "_");
+  };
+  label(kWhite, kGrey);
+  std::string text = appConfig.defaultExtension;
+  s.command = editLineField(s.R - 100, s.T + 121, s.R - 20, text, 3);
+  if (s.command == 13 || s.command == 9 || s.command == KeyClickOutside) {
+    if (text.empty()) text = "*";
+    if (text != appConfig.defaultExtension) {
+      appConfig.defaultExtension = text;
+      rereadDirectory(true);
+    }
+    if (s.command != 9) s.command = 0;
+  }
+  label(kBlack, kBlack);
+}
+
+void redrawNameField() {
+  const State& s = state();
+  drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+}
+
+}  // namespace spw::filedialog

@@ -1,0 +1,330 @@
+#include "program/help_viewer.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "program/current_picture.h"
+#include "program/help_pages.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+namespace {
+
+constexpr uint8_t kNoPage = 255;
+constexpr std::string_view kEnde = "Ende", kInhalt = "Inhalt",
+                           kZurueck =
+                               "Zur\x81"
+                               "ck";
+constexpr std::string_view kPrevious = "<", kNext = ">";
+
+enum class Action { None, Close, Contents, Back, Previous, Next };
+
+int pageOnScreen = 0;
+
+class HelpViewer {
+ public:
+  HelpViewer() {
+    const ScreenCanvas& canvas = screen();
+    L_ = (2 * canvas.maxX()) / 3 - 200;
+    R_ = L_ + 404;
+    T_ = canvas.maxY() / 2 - 235;
+    B_ = T_ + 473;
+  }
+
+  void run() {
+    pointerWasShown_ = mousePointer.shown;
+    open();
+    show_ = helpTopic;
+    current_ = kNoPage;
+    history_.fill(kNoPage);
+    WheelReader wheel;
+    for (;;) {
+      if (show_ != current_) display();
+      Action action = Action::None;
+      if (wheelSteps_ == 0) {
+        const uint8_t key = waitClickKeyOrWheel(wheelSteps_);
+        if (wheelSteps_ == 0 && mousePointer.buttons == 0) action = keyboard(key);
+        if (mousePointer.buttons & 1) action = click();
+        if (mousePointer.buttons & 2) break;
+      }
+      if (wheelSteps_ != 0) action = wheelStep();
+      if (action == Action::Close || pendingCommand == CmdExit) break;
+      act(action);
+      // A held button ends the next wait at once; let the backend breathe.
+      if (action == Action::None && mousePointer.buttons != 0) machine().waitForInput();
+    }
+    close();
+  }
+
+ private:
+  int rowY() const { return B_ - 22; }
+
+  void open() {
+    saveAreaInThirds(L_, T_, R_, B_);
+    drawPanel(L_, T_, R_, B_, 3, 5, 1);
+    drawDialogTitle((L_ + R_) / 2, T_ + 12, "Spiralwerk Hilfe");
+    drawNavButton(L_ + 44, rowY(), false, 0, kEnde);
+    drawNavButton(L_ + 123, rowY(), false, helpTopic == 1 ? 1 : 0, kInhalt);
+    drawNavButton(L_ + 202, rowY(), false, 1, kZurueck);
+    drawNavButton(R_ - 123, rowY(), false, 1, kPrevious);
+    drawNavButton(R_ - 44, rowY(), false, 1, kNext);
+    showPointer();
+  }
+
+  void close() {
+    hidePointer();
+    drawNavButton(L_ + 44, rowY(), true, 0, kEnde);
+    showPointer();
+    if (mousePointer.buttons & 1) waitRelease();
+    if (!pointerWasShown_) hidePointer();
+    restoreAreaInThirds(L_, T_, R_, B_);
+    helpTopic = 1;
+  }
+
+  void display() {
+    const HelpPage* page = findHelpPage(show_);
+    if (page == nullptr) {
+      show_ = 1;
+      page = findHelpPage(1);
+    }
+    page_ = page;
+    ScreenCanvas& canvas = screen();
+    setLineText(kHelpTextSize);
+    canvas.setTextJustify(0, 1);
+    hidePointer();
+    drawSunkenWell(L_ + 10, T_ + 30, R_ - 10, B_ - 42, appConfig.helpColour);
+    canvas.setFillStyle(FillPattern::Solid, appConfig.helpHighlight);
+    for (const HelpLink& link : page->links)
+      canvas.fillBar(L_ + link.x1, T_ + link.y, L_ + link.x2, T_ + link.y + kHelpLinkHeight);
+    canvas.setColor(0);
+    int y = T_ + kHelpFirstY;
+    for (size_t i = 0; i < page->lines.size() && i < kHelpMaxLines; ++i) {
+      std::string_view line = page->lines[i];
+      if (line.size() == 1 && line[0] == kEndOfPage) break;
+      if (!line.empty() && line[0] == kHelpTitleMark) {
+        y += kHelpTitleGap;
+        setLineText(kHelpTitleSize);
+        drawBoldText(L_ + kHelpTextX, y + kInkDrop, line.substr(1));
+        setLineText(kHelpTextSize);
+      } else if (!line.empty() && line[0] == kParagraphMark) {
+        y += kHelpParagraphGap;
+        canvas.outTextXY(L_ + kHelpTextX, y + kInkDrop, line.substr(1));
+      } else if (!line.empty()) {
+        canvas.outTextXY(L_ + kHelpTextX, y + kInkDrop, line);
+      }
+      y += kHelpLineStep;
+    }
+    canvas.setTextStyle(2, 0, kHelpTextSize);
+    if (show_ == 1) {
+      // Joins the indented entries to their menu entry.
+      canvas.drawLine(L_ + 31, T_ + 156, L_ + 31, T_ + 170);
+      canvas.drawLine(L_ + 31, T_ + 200, L_ + 31, T_ + 258);
+    }
+    for (size_t i = history_.size() - 1; i > 0; --i) history_[i] = history_[i - 1];
+    history_[0] = current_;
+    current_ = show_;
+    pageOnScreen = current_;
+    selected_ = 0;
+    drawNavButton(L_ + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
+    drawNavButton(L_ + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
+    drawNavButton(R_ - 44, rowY(), false, page->next == 0 ? 3 : 2, kNext);
+    drawNavButton(R_ - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
+    showPointer();
+    waitRelease();
+  }
+
+  // Our letters are taller than the lines and link areas were made for:
+  // lower letters of the same width, a little below the line's centre, keep
+  // each line inside its link area and clear of the next line.
+  static constexpr int kInkDrop = 2;
+  static void setLineText(int size) {
+    ScreenCanvas& canvas = screen();
+    canvas.setTextStyle(2, 0, 1);
+    canvas.setUserCharSize(size, 4, size * 7, 4 * 10);
+  }
+
+  void frameLink(int index, bool on) {
+    const HelpLink& link = page_->links[static_cast<size_t>(index - 1)];
+    uint8_t colour = appConfig.helpHighlight;
+    if (on) colour = appConfig.helpColour == 11 || appConfig.helpHighlight == 11 ? 8 : 11;
+    hidePointer();
+    ScreenCanvas& canvas = screen();
+    canvas.setLineStyle(LineStyle::Solid, 0, 1);
+    canvas.setColor(colour);
+    canvas.drawRect(L_ + link.x1, T_ + link.y, L_ + link.x2, T_ + link.y + kHelpLinkHeight);
+    showPointer();
+  }
+
+  void step(bool forward) {
+    const int count = static_cast<int>(page_->links.size());
+    if (count == 0) return;
+    if (selected_ != 0 && count > 1) frameLink(selected_, false);
+    if (forward) {
+      selected_ = selected_ >= count ? 1 : selected_ + 1;
+    } else {
+      selected_ = selected_ <= 1 ? count : selected_ - 1;
+    }
+    frameLink(selected_, true);
+  }
+
+  Action keyboard(uint8_t key) {
+    switch (key) {
+      case 0:
+        return extended(machine().readKey());
+      case 9:
+        step(true);
+        return Action::None;
+      case 13:
+        if (selected_ != 0) {
+          show_ = page_->links[static_cast<size_t>(selected_ - 1)].target;
+        } else if (!page_->links.empty()) {
+          show_ = page_->links[0].target;
+        }
+        return Action::None;
+      case 'E':
+      case 27:
+        return Action::Close;
+      case 'I':
+        return Action::Contents;
+      case 'Z':
+        return Action::Back;
+      case 'V':
+      case '<':
+        return Action::Previous;
+      case 'N':
+      case '>':
+        return Action::Next;
+      default:
+        return Action::None;
+    }
+  }
+
+  Action extended(uint8_t scan) {
+    switch (scan) {
+      case 0x2D:  // Alt-X
+      case 0x6B:  // Alt-F4
+        pendingCommand = CmdExit;
+        return Action::None;
+      case 0x0F:  // Shift-Tab
+        step(false);
+        return Action::None;
+      case 0x50:
+      case 0x51:
+      case 0x4D:
+        return Action::Next;
+      case 0x48:
+      case 0x49:
+      case 0x4B:
+        return Action::Previous;
+      default:
+        return Action::None;
+    }
+  }
+
+  Action click() {
+    const int x = mousePointer.x, y = mousePointer.y;
+    if (x < L_ || x > R_ || y < T_ || y > B_) return Action::Close;
+    if (y >= B_ - 37 && y <= B_ - 7) {
+      if (x >= L_ + 4 && x <= L_ + 82) return Action::Close;
+      if (x >= L_ + 84 && x <= L_ + 160) return Action::Contents;
+      if (x >= L_ + 162 && x <= L_ + 238) return Action::Back;
+      if (x >= L_ + 240 && x <= L_ + 316) return Action::Previous;
+      if (x >= L_ + 318 && x <= L_ + 394) return Action::Next;
+      return Action::None;
+    }
+    for (const HelpLink& link : page_->links)
+      if (x >= L_ + link.x1 && x <= L_ + link.x2 && y >= T_ + link.y && y <= T_ + link.y + kHelpLinkHeight)
+        show_ = link.target;
+    return Action::None;
+  }
+
+  // A wheel step turns a page as Up and Down do, one page a step, each
+  // page shown before the next step.
+  Action wheelStep() {
+    const bool up = wheelSteps_ > 0;
+    wheelSteps_ += up ? -1 : 1;
+    // Past the last page one beep is enough for a whole turn of the wheel.
+    if ((up ? page_->previous : page_->next) == 0) wheelSteps_ = 0;
+    return up ? Action::Previous : Action::Next;
+  }
+
+  void refuse() {
+    errorBeep();
+    waitRelease();
+  }
+
+  // The button drawn pressed until the release, then raised but disabled.
+  void press(int cx, std::string_view label) {
+    hidePointer();
+    drawNavButton(cx, rowY(), true, 0, label);
+    showPointer();
+    waitRelease();
+    hidePointer();
+    drawNavButton(cx, rowY(), false, 1, label);
+    showPointer();
+  }
+
+  void act(Action action) {
+    switch (action) {
+      case Action::Contents:
+        if (show_ == 1) return refuse();
+        show_ = 1;
+        return press(L_ + 123, kInhalt);
+      case Action::Back:
+        if (history_[0] == kNoPage) return refuse();
+        show_ = history_[0];
+        current_ = history_[1];
+        for (size_t i = 0; i + 2 < history_.size(); ++i) history_[i] = history_[i + 2];
+        history_[8] = kNoPage;
+        return press(L_ + 202, kZurueck);
+      case Action::Previous:
+        if (page_->previous == 0) return refuse();
+        show_ = page_->previous;
+        return press(R_ - 123, kPrevious);
+      case Action::Next:
+        if (page_->next == 0) return refuse();
+        show_ = page_->next;
+        return press(R_ - 44, kNext);
+      default:
+        return;
+    }
+  }
+
+  int L_ = 0, T_ = 0, R_ = 0, B_ = 0;
+  uint8_t show_ = 1, current_ = kNoPage;
+  int selected_ = 0;
+  int wheelSteps_ = 0;  // turned and not yet acted on, positive up
+  std::array<uint8_t, 10> history_{};
+  const HelpPage* page_ = nullptr;
+  bool pointerWasShown_ = false;
+};
+
+}  // namespace
+
+void runHelpViewer() {
+  HelpViewer viewer;
+  viewer.run();
+  pageOnScreen = 0;
+}
+
+int shownHelpPage() {
+  return pageOnScreen;
+}
+
+void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog) {
+  while (runDialog() == 'h') {
+    helpTopic = topic;
+    runHelpViewer();
+    if (mousePointer.buttons & 2) {
+      pendingCommand = CmdCancel;
+      return;
+    }
+    if (pendingCommand == CmdExit) return;
+  }
+}
+
+}  // namespace spw

@@ -1,0 +1,304 @@
+// The placement dialog: a small rectangle for the picture moved over a small
+// map of the screen by cursor keys or the mouse, and the background mode.
+#include "program/placement_dialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config/app_config.h"
+#include "engine/real_kind.h"
+#include "program/current_picture.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+using toolkit::fillArea;
+using toolkit::lineIn;
+using toolkit::PointerHidden;
+
+namespace {
+
+constexpr uint8_t kBlack = 0, kGrey = 3, kRectangle = 7, kWhite = 15;
+constexpr uint8_t kScanShiftTab = 0x0F, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr uint8_t kScanAltP = 0x19, kScanAltH = 0x23, kScanAltM = 0x32, kScanAltO = 0x18, kScanAltX = 0x2D,
+                  kScanAltF4 = 0x6B;
+
+long roundToWhole(Real value) {
+  return std::lround(toDouble(value));
+}
+
+class PlacementDialog {
+ public:
+  PlacementDialog(int width, int height, const std::string& name) : w_(width), h_(height), name_(name) {
+    const ScreenCanvas& canvas = screen();
+    screenW_ = canvas.maxX() + 1;
+    screenH_ = canvas.maxY() + 1;
+    x0_ = canvas.maxX() / 2 - 206;
+    x1_ = canvas.maxX() / 2 + 206;
+    y0_ = canvas.maxY() / 3 - 100;
+    y1_ = canvas.maxY() / 3 + 235;
+    pw_ = w_ * 150 / screenW_ - 1;
+    ph_ = w_ * 112 / screenW_ - 1;
+    k_ = realFromInt<Real>(60000) / realFromInt<Real>(screenW_);
+    posX_ = roundToWhole(realFromInt<Real>((screenW_ - w_) / 2) * k_);
+    posY_ = roundToWhole(realFromInt<Real>((screenH_ - h_) / 2) * k_);
+  }
+
+  Placement run() {
+    draw();
+    const uint8_t result = loop();
+    hidePointer();
+    drawTextButton(result == 13 ? x0_ + 80 : x1_ - 80, y1_ - 35, true, result == 13 ? "OK" : "Abbruch");
+    showPointer();
+    if (mousePointer.buttons & 1) waitRelease();
+    hidePointer();
+    restoreAreaInThirds(x0_, y0_, x1_, y1_);
+    setBodyText();
+    showPointer();
+    Placement placement;
+    if (result != 13) return placement;
+    placement.cancelled = false;
+    placement.xOff = static_cast<int>(roundToWhole(realFromInt<Real>(posX_) / k_));
+    if (placement.xOff + 4 > screenW_ - w_) placement.xOff = screenW_ - w_;
+    placement.yOff = static_cast<int>(roundToWhole(realFromInt<Real>(posY_) / k_));
+    if (placement.yOff + 6 > screenH_ - h_) placement.yOff = screenH_ - h_;
+    return placement;
+  }
+
+ private:
+  int ringY(int mode) const { return y0_ + 202 + 25 * mode; }
+  long maxX() const { return (149L - pw_) * 400; }
+  long maxY() const { return (111L - ph_) * 400 - 200; }
+
+  void draw() {
+    hidePointer();
+    saveAreaInThirds(x0_, y0_, x1_, y1_);
+    drawPanel(x0_, y0_, x1_, y1_, kGrey, 5, 1);
+    drawDialogTitle((x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
+    lineIn(x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
+    lineIn(x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
+    lineIn(x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);
+    lineIn(x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
+    drawSunkenWell(x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164, kBlack);
+    drawRectangle(true);
+    drawExplanation();
+    drawSunkenWell(x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270, kGrey);
+    for (int mode = 0; mode < 3; ++mode) drawRadioRing(x0_ + 35, ringY(mode));
+    drawDisc(appConfig.smallPictureLoadMode, kBlack);
+    drawLabels();
+    drawTextButton(x0_ + 80, y1_ - 35, false, "OK");
+    drawTextButton(x1_ - 80, y1_ - 35, false, "Abbruch");
+    setBodyText();
+    showPointer();
+    waitRelease();
+  }
+
+  // Our letters are wider than the box was made for: the lines are narrowed
+  // until the widest stays inside it.
+  void drawExplanation() {
+    ScreenCanvas& canvas = screen();
+    const std::string lines[4] = {"W\x84hlen Sie die gew\x81nschte", "Position von '" + name_ + "'",
+                                  "auf dem Bildschirm mit den", "Cursortasten oder der Maus."};
+    const int room = x1_ - 8 - (x0_ + 188);
+    setBodyText();
+    auto widest = [&] {
+      int w = 0;
+      for (const std::string& line : lines) w = std::max(w, canvas.textWidth(line) + 1);
+      return w;
+    };
+    if (widest() > room) {
+      canvas.setTextStyle(2, 0, 1);
+      for (int eighths = 7; eighths >= 4; --eighths) {
+        canvas.setUserCharSize(6 * eighths, 32, 6, 4);
+        if (widest() <= room) break;
+      }
+    }
+    canvas.setColor(kBlack);
+    for (int i = 0; i < 4; ++i) drawBoldText(x0_ + 188, y0_ + 85 + 17 * i, lines[i]);
+    setBodyText();
+  }
+
+  void drawDisc(int mode, uint8_t colour) {
+    ScreenCanvas& canvas = screen();
+    canvas.setFillStyle(FillPattern::Solid, colour);
+    canvas.setColor(colour);
+    canvas.fillPie(x0_ + 35, ringY(mode), 0, 360, 3);
+    canvas.setColor(kBlack);
+  }
+
+  // The label of the group with the focus is white, its underscore hidden.
+  void drawLabels() {
+    struct Label {
+      int x, y;
+      const char* text;
+      size_t hot;  // the letter the underscore marks
+    };
+    const Label labels[4] = {{x0_ + 190, y0_ + 55, "Position", 0},
+                             {x0_ + 56, y0_ + 200, "L\x94schen des Hintergrundes", 12},
+                             {x0_ + 56, y0_ + 225, "Laden mit Rahmen", 6},
+                             {x0_ + 56, y0_ + 250, "Laden ohne Rahmen", 6}};
+    setBodyText();
+    ScreenCanvas& canvas = screen();
+    for (int i = 0; i < 4; ++i) {
+      const bool focused = focus_ == 1 ? i == 0 : i == appConfig.smallPictureLoadMode + 1;
+      const std::string text = labels[i].text;
+      canvas.setColor(focused ? kWhite : kBlack);
+      drawBoldText(labels[i].x, labels[i].y, text);
+      // Under its letter as our font places it.
+      canvas.setColor(focused ? kGrey : kBlack);
+      drawBoldText(labels[i].x + canvas.textWidth(text.substr(0, labels[i].hot)), labels[i].y + 2, "_");
+    }
+  }
+
+  int rectLeft() const { return x0_ + 22 + static_cast<int>(posX_ / 400); }
+  int rectTop() const { return y0_ + 52 + static_cast<int>(posY_ / 400); }
+
+  void drawRectangle(bool shown) {
+    fillArea(rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_, shown ? kRectangle : kBlack);
+  }
+
+  void moveTo(long posX, long posY) {
+    if (posX == posX_ && posY == posY_) return;
+    PointerHidden hidden;
+    drawRectangle(false);
+    posX_ = posX;
+    posY_ = posY;
+    drawRectangle(true);
+  }
+
+  void chooseMode(int mode) {
+    PointerHidden hidden;
+    drawDisc(appConfig.smallPictureLoadMode, kGrey);
+    appConfig.smallPictureLoadMode = static_cast<uint8_t>(mode);
+    drawDisc(mode, kBlack);
+    focus_ = 2;
+    drawLabels();
+  }
+
+  void setFocus(int focus) {
+    PointerHidden hidden;
+    focus_ = focus;
+    drawLabels();
+  }
+
+  // 13 OK, 27 Abbruch.
+  uint8_t loop() {
+    for (;;) {
+      const uint8_t key = waitClickOrKey();
+      if (mousePointer.buttons & 2) return 27;
+      if (mousePointer.buttons & 1) {
+        const uint8_t result = click();
+        if (result != 0) return result;
+        continue;
+      }
+      if (key != 0) {
+        if (key == 9) setFocus(3 - focus_);
+        if (key == 13 || key == 'O') return 13;
+        if (key == 27 || key == 'A') return 27;
+        continue;
+      }
+      const uint8_t scan = machine().readKey();
+      const int mode = appConfig.smallPictureLoadMode;
+      switch (scan) {
+        case kScanShiftTab:
+          setFocus(3 - focus_);
+          break;
+        case kScanUp:
+          if (focus_ == 1)
+            moveTo(posX_, posY_ < 400 ? 0 : posY_ - 400);
+          else
+            chooseMode(mode == 0 ? 2 : mode - 1);
+          break;
+        case kScanDown:
+          if (focus_ == 1)
+            moveTo(posX_, posY_ < (110L - ph_) * 400 - 200 ? posY_ + 400 : maxY());
+          else
+            chooseMode(mode == 2 ? 0 : mode + 1);
+          break;
+        case kScanLeft:
+          if (focus_ == 1) moveTo(posX_ < 400 ? 0 : posX_ - 400, posY_);
+          break;
+        case kScanRight:
+          if (focus_ == 1) moveTo(posX_ < (148L - pw_) * 400 ? posX_ + 400 : maxX(), posY_);
+          break;
+        case kScanAltP:
+          setFocus(1);
+          break;
+        case kScanAltH:
+          chooseMode(0);
+          break;
+        case kScanAltM:
+          chooseMode(1);
+          break;
+        case kScanAltO:
+          chooseMode(2);
+          break;
+        case kScanAltX:
+        case kScanAltF4:
+          pendingCommand = CmdExit;
+          return 27;
+        default:
+          break;
+      }
+    }
+  }
+
+  uint8_t click() {
+    const int mx = mousePointer.x, my = mousePointer.y;
+    if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return 27;
+    if (mx >= rectLeft() && mx <= rectLeft() + pw_ && my >= rectTop() && my <= rectTop() + ph_) {
+      drag(mx, my);
+      return 0;
+    }
+    if (mx > x0_ + 19 && mx < x1_ - 19) {
+      if (my > y0_ + 49 && my < y0_ + 166) {
+        if (focus_ != 1) setFocus(1);
+      } else if (my > y0_ + 186 && my < y0_ + 213) {
+        chooseMode(0);
+      } else if (my > y0_ + 212 && my < y0_ + 238) {
+        chooseMode(1);
+      } else if (my > y0_ + 237 && my < y0_ + 269) {
+        chooseMode(2);
+      }
+    }
+    if (my > y1_ - 49 && my < y1_ - 21) {
+      if (mx > x0_ + 29 && mx < x0_ + 131) return 13;
+      if (mx > x1_ - 131 && mx < x1_ - 29) return 27;
+    }
+    waitRelease();
+    return 0;
+  }
+
+  void drag(int pressX, int pressY) {
+    const long startX = posX_, startY = posY_;
+    for (;;) {
+      pollPointer();
+      if (mousePointer.buttons == 0) return;
+      const int mx = mousePointer.x, my = mousePointer.y;
+      if (mx > x0_ && mx < x0_ + 200 && my > y0_ + 30 && my < y0_ + 185)
+        moveTo(std::clamp((mx - pressX) * 400L + startX, 0L, maxX()),
+               std::clamp((my - pressY) * 400L + startY, 0L, maxY()));
+      machine().waitForInput();
+    }
+  }
+
+  int w_, h_;
+  std::string name_;
+  int screenW_ = 0, screenH_ = 0;
+  int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;
+  int pw_ = 0, ph_ = 0;
+  Real k_{};
+  long posX_ = 0, posY_ = 0;
+  int focus_ = 1;
+};
+
+}  // namespace
+
+Placement runPlacementDialog(int width, int height, const std::string& name) {
+  return PlacementDialog(width, height, name).run();
+}
+
+}  // namespace spw

@@ -1,0 +1,421 @@
+// The dialog "Drucken": the print options, and the request to print. Its
+// fields hand back the dialog's hot keys, so one command key drives it from
+// field to field.
+#include "program/print_dialog.h"
+
+#include <string>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "engine/schemes.h"
+#include "print/printer_settings.h"
+#include "program/current_picture.h"
+#include "program/help_viewer.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+using toolkit::lineIn;
+
+namespace {
+
+constexpr uint8_t kBlack = 0, kGreyText = 2, kGrey = 3, kWhite = 15;
+constexpr uint8_t kHelpTopicPrinting = 10;
+
+constexpr uint8_t kScanShiftTab = 0x0F, kScanAltR = 0x13, kScanAltU = 0x16, kScanAltS = 0x1F,
+                  kScanAltD = 0x20;
+constexpr uint8_t kScanAltX = 0x2D, kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50, kScanAltF4 = 0x6B;
+
+struct Working {
+  uint16_t strength = 3;
+  bool black = true, rotated = false;
+  uint16_t frame = 0;
+};
+
+bool actsDirectly(uint8_t key) {
+  switch (key) {
+    case 9:
+    case 13:
+    case 27:
+    case 'S':
+    case 'U':
+    case 'd':
+    case 'h':
+    case 'r':
+    case 'x':
+    case KeyPrevField:
+    case KeyClickOutside:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One of the two check boxes.
+struct CheckRow {
+  int field;
+  int dy;  // the row below the dialog's top
+  uint8_t capital;
+  uint8_t altScan;
+  std::string_view label;
+};
+constexpr CheckRow kBlackRow{1, 85, 'S', kScanAltS,
+                             "schwarze Fl\x84"
+                             "chen mit ausdrucken"};
+constexpr CheckRow kRotatedRow{2, 115, 'U', kScanAltU, "um 90\xf8 gedreht ausdrucken"};
+
+class PrintDialog {
+ public:
+  explicit PrintDialog(Working& w) : w_(w) {
+    const ScreenCanvas& canvas = screen();
+    x_ = canvas.maxX() / 2 - 200;
+    y_ = canvas.maxY() / 3 - 100;
+    x2_ = x_ + 400;
+    y2_ = y_ + 265;
+    wide_ = canvas.width() == 1024;
+    dynamic_ = isDynamicScheme(pictureParams.scheme);
+  }
+
+  uint8_t run() {
+    draw();
+    const uint8_t key = loop();
+    finish(key);
+    return key;
+  }
+
+ private:
+  bool skipped(int field) const { return (field == 2 && wide_) || (field == 3 && !dynamic_); }
+
+  void draw() {
+    ScreenCanvas& canvas = screen();
+    helpTopic = 1;
+    saveAreaInThirds(x_, y_, x2_, y2_);
+    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    drawTitle();
+    for (int i = 0; i < 2; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 1);
+    for (int i = 2; i < 4; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 5);
+    const int port = printerSettings.printerPort;
+    printerSettings.printDevice = portName(port);
+    const std::string printer =
+        std::string(printerSettings.printerType == 'I' ? "IBM-Proprinter kompatibel, "
+                                                       : "Epson kompatibler Drucker, ") +
+        (printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
+    canvas.setTextStyle(2, 0, 5);
+    canvas.setTextJustify(0, 1);
+    // Our letters are wider than the box was made for: narrower ones keep
+    // the line inside it.
+    for (int eighths = 7; eighths >= 5 && x_ + 26 + canvas.textWidth(printer) > x2_ - 8; --eighths)
+      canvas.setUserCharSize(5 * eighths, 32, 5, 4);
+    canvas.setColor(kBlack);
+    canvas.outTextXY(x_ + 26, y_ + 50, printer);
+    setBodyText();
+    canvas.setColor(kBlack);
+    drawCheckBox(x_ + 32, y_ + kBlackRow.dy, true, w_.black);
+    drawCheckBox(x_ + 32, y_ + kRotatedRow.dy, true, w_.rotated);
+    drawCheckLabel(kRotatedRow, wide_ ? kGreyText : kBlack);
+    drawSunkenWell(x_ + 153, y_ + 146, x_ + 180, y_ + 168, kGrey);
+    drawStrengthLabel(kBlack);
+    canvas.setColor(dynamic_ ? kBlack : kGreyText);
+    // The field's digit a row lower than y + 9, as editWordField draws it.
+    drawBoldText(x_ + 162, y_ + 156, dynamic_ ? std::to_string(w_.strength) : "4");
+    if (dynamic_) drawBoldText(x_ + 192, y_ + 157, "(1...5)");
+    drawFrameLabel(kBlack);
+    drawSunkenWell(x_ + 153, y_ + 176, x_ + 180, y_ + 198, kGrey);
+    canvas.setColor(kBlack);
+    drawBoldText(x_ + 162, y_ + 186, std::to_string(w_.frame));
+    drawBoldText(x_ + 192, y_ + 187, "(0...8 Punkte)");
+    drawButtonRow(buttons());
+    setBodyText();
+    canvas.setColor(kBlack);
+    showPointer();
+    waitRelease();
+  }
+
+  void drawTitle() {
+    drawDialogTitle((x_ + x2_) / 2, y_ + 12, "Drucken");
+    setBodyText();
+  }
+
+  void drawCheckLabel(const CheckRow& row, uint8_t colour) {
+    setBodyText();
+    screen().setColor(colour);
+    drawBoldText(x_ + 50, y_ + row.dy, row.label);
+    drawBoldText(x_ + 50, y_ + row.dy + 2, "_");
+  }
+
+  // The strength's label; its underline only where the field can be entered.
+  void drawStrengthLabel(uint8_t colour, uint8_t underline = kBlack) {
+    setBodyText();
+    screen().setColor(dynamic_ ? colour : kGreyText);
+    drawBoldText(x_ + 26, y_ + 155, "Druckst\x84rke:");
+    if (!dynamic_) return;
+    screen().setColor(underline);
+    drawBoldText(x_ + 26, y_ + 157, "_");
+  }
+
+  void drawFrameLabel(uint8_t colour, uint8_t underline = kBlack) {
+    setBodyText();
+    screen().setColor(colour);
+    drawBoldText(x_ + 26, y_ + 185, "Rahmen:");
+    screen().setColor(underline);
+    drawBoldText(x_ + 26, y_ + 187, "_");
+  }
+
+  uint8_t keyOfField(int field) const {
+    constexpr uint8_t keys[] = {0, 's', 'u', 'd', 'r'};
+    return keys[field];
+  }
+
+  int stepField(int field, int direction) const {
+    do field = (field + direction + 3) % 4 + 1;
+    while (skipped(field));
+    return field;
+  }
+
+  uint8_t loop() {
+    field_ = 0;
+    uint8_t key = 9;
+    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+      if (!actsDirectly(key)) key = waitClickOrKey();
+      if (mousePointer.buttons == 0) key = keyboardCommand(key);
+      if (mousePointer.buttons & 1) key = clickCommand();
+      if (mousePointer.buttons & 2) key = 27;
+      if (key == 'x') pendingCommand = CmdExit;
+      if (key == 'A') key = 27;
+      if (key == 'O') key = 13;
+      key = dispatch(key);
+      // A step left with the right button: the dialog ends as cancelled.
+      if (key == 0 && (mousePointer.buttons & 2)) key = 27;
+      if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
+    }
+    return key;
+  }
+
+  uint8_t keyboardCommand(uint8_t key) {
+    if (key == 0) key = extendedCommand(machine().readKey());
+    if (key == 'H' || key == '?') key = 'h';
+    if (key == 9) {
+      field_ = stepField(field_ == 0 ? 4 : field_, 1);
+      key = keyOfField(field_);
+    } else if (key == KeyPrevField) {
+      field_ = stepField(field_ == 0 ? 1 : field_, -1);
+      key = keyOfField(field_);
+    }
+    return key;
+  }
+
+  static uint8_t extendedCommand(uint8_t scan) {
+    switch (scan) {
+      case kScanShiftTab:
+      case kScanUp:
+        return KeyPrevField;
+      case kScanDown:
+        return 9;
+      case kScanAltS:
+        return 'S';
+      case kScanAltU:
+        return 'U';
+      case kScanAltD:
+        return 'd';
+      case kScanAltR:
+        return 'r';
+      case kScanAltX:
+      case kScanAltF4:
+        return 'x';
+      case kScanF1:
+        return 'h';
+      default:
+        return 0;
+    }
+  }
+
+  uint8_t clickCommand() const {
+    const int x = mousePointer.x, y = mousePointer.y;
+    if (x < x_ || x > x2_ || y < y_ || y > y2_) return 27;
+    uint8_t key = 0;
+    if (x > x_ + 5 && x < x2_ - 5) {
+      if (y > y_ + 79 && y < y_ + 97) key = 's';
+      if (y > y_ + 109 && y < y_ + 127 && !wide_) key = 'u';
+      if (y > y_ + 142 && y < y_ + 172 && dynamic_) key = 'd';
+      if (y > y_ + 172 && y < y_ + 202) key = 'r';
+    }
+    if (y > y2_ - 49 && y < y2_ - 11) {
+      if (x > x_ + 14 && x < x_ + 126) key = 13;
+      if (x > x_ + 144 && x < x_ + 256) key = 27;
+      if (x > x2_ - 126 && x < x2_ - 14) key = 'h';
+    }
+    return key;
+  }
+
+  // The step a key asks for; a key the dialog does not take gives 0.
+  uint8_t dispatch(uint8_t key) {
+    switch (key) {
+      case 'S':
+      case 's':
+        return checkStep(kBlackRow, w_.black, key == 'S');
+      case 'U':
+      case 'u':
+        return wide_ ? 0 : checkStep(kRotatedRow, w_.rotated, key == 'U');
+      case 'd':
+        return dynamic_ ? numberStep(3, key) : 0;
+      case 'r':
+        return numberStep(4, key);
+      case 9:
+      case 13:
+      case 27:
+      case 'h':
+      case KeyPrevField:
+      case KeyClickOutside:
+        return key;
+      default:
+        return 0;
+    }
+  }
+
+  bool onRow(const CheckRow& row) const {
+    const int x = mousePointer.x, y = mousePointer.y;
+    return x > x_ + 5 && x < x2_ - 5 && y > y_ + row.dy - 6 && y < y_ + row.dy + 12;
+  }
+
+  void toggle(const CheckRow& row, bool& value) {
+    value = !value;
+    hidePointer();
+    screen().setColor(kBlack);
+    drawCheckBox(x_ + 32, y_ + row.dy, true, value);
+    showPointer();
+    waitRelease();
+  }
+
+  // The other check box's capital, or 0 where that box cannot be entered.
+  uint8_t otherCapital(const CheckRow& row) const {
+    if (row.field == 1) return wide_ ? 0 : kRotatedRow.capital;
+    return kBlackRow.capital;
+  }
+
+  uint8_t checkStep(const CheckRow& row, bool& value, bool byCapital) {
+    field_ = row.field;
+    hidePointer();
+    drawCheckLabel(row, kWhite);
+    showPointer();
+    if (byCapital) toggle(row, value);
+    uint8_t key = 0;
+    for (;;) {
+      key = waitClickOrKey();
+      if (mousePointer.buttons & 2) break;
+      if (mousePointer.buttons & 1) {
+        if (!onRow(row)) {
+          key = KeyClickOutside;
+          break;
+        }
+        if (mousePointer.x > x_ + 24 && mousePointer.x < x_ + 41)
+          toggle(row, value);
+        else
+          waitRelease();
+        continue;
+      }
+      if (key == 0) key = checkStepScan(row, machine().readKey(), value);
+      if (key == ' ' || key == row.capital) {
+        toggle(row, value);
+        continue;
+      }
+      if (key == 'H' || key == '?') key = 'h';
+      if (key == 9 || key == 13 || key == 27 || key == 'd' || key == 'h' || key == 'r' || key == 'x' ||
+          key == KeyPrevField || key == KeyClickOutside || (key != 0 && key == otherCapital(row)))
+        break;
+    }
+    hidePointer();
+    drawCheckLabel(row, kBlack);
+    showPointer();
+    return key;
+  }
+
+  // An extended key inside a check-box step; its own Alt key toggles.
+  uint8_t checkStepScan(const CheckRow& row, uint8_t scan, bool& value) {
+    if (scan == row.altScan) {
+      toggle(row, value);
+      return 0;
+    }
+    switch (scan) {
+      case kScanShiftTab:
+      case kScanUp:
+        return KeyPrevField;
+      case kScanDown:
+        return 9;
+      case kScanAltR:
+        return 'r';
+      case kScanAltD:
+        return dynamic_ ? 'd' : 0;
+      case kScanAltX:
+      case kScanAltF4:
+        return 'x';
+      case kScanF1:
+        return 'h';
+      case kScanAltS:
+      case kScanAltU:
+        return otherCapital(row);
+      default:
+        return 0;
+    }
+  }
+
+  uint8_t numberStep(int field, uint8_t /*key*/) {
+    field_ = field;
+    const bool strength = field == 3;
+    hidePointer();
+    if (strength)
+      drawStrengthLabel(kWhite, kGrey);
+    else
+      drawFrameLabel(kWhite, kGrey);
+    showPointer();
+    if (mousePointer.x < x_ + 153 || mousePointer.x > x_ + 180) waitRelease();
+    uint8_t key = 0;
+    if (strength)
+      editWordField(x_ + 153, y_ + 146, 1, w_.strength, key, 'D');
+    else
+      editWordField(x_ + 153, y_ + 176, 1, w_.frame, key, 'R', pictureParams.scheme >= 5);
+    hidePointer();
+    if (strength)
+      drawStrengthLabel(kBlack);
+    else
+      drawFrameLabel(kBlack);
+    showPointer();
+    return key;
+  }
+
+  ButtonRow buttons() const { return ButtonRow{x_ + 70, y2_ - 30, x_ + 200, y2_ - 30, x2_ - 70, y2_ - 30}; }
+
+  void finish(uint8_t key) {
+    hidePointer();
+    drawRowButton(buttons(), key, true);
+    if (key == 13) {
+      printerSettings.printStrength = w_.strength;
+      printerSettings.printBlackAreas = w_.black;
+      printerSettings.printRotated = w_.rotated;
+      printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
+      pendingCommand = CmdPrint;
+    }
+    showPointer();
+    if (key == 27) pendingCommand = CmdCancel;
+    waitRelease();
+    restoreAreaInThirds(x_, y_, x2_, y2_);
+    setBodyText();
+  }
+
+  Working& w_;
+  int x_ = 0, y_ = 0, x2_ = 0, y2_ = 0;
+  bool wide_ = false, dynamic_ = false;
+  int field_ = 0;
+};
+
+}  // namespace
+
+void runPrintDialog() {
+  const PrinterSettings& s = printerSettings;
+  Working w{s.printStrength, s.printBlackAreas, s.printRotated, s.printFrame};
+  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrintDialog(w).run(); });
+}
+
+}  // namespace spw

@@ -1,0 +1,346 @@
+#include "program/printer_output.h"
+
+#include <cerrno>
+
+#include "config/app_config.h"
+#include "platform/codepage437.h"
+#include "platform/printer_device.h"
+#include "print/printer_settings.h"
+#include "program/current_picture.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+bool printAborted = false;
+
+namespace {
+
+constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B;
+constexpr uint8_t kNotBusy = 0x80, kPaperOut = 0x20, kSelected = 0x10, kNoError = 0x08;
+constexpr uint8_t kSignatureBits = kNotBusy | kPaperOut | kSelected | kNoError;
+constexpr uint64_t kBusyWaitMs = 3000;  // a busy printer, and a device that takes no byte
+constexpr int kPollMs = 10;
+
+// Shown status and error boxes, so that waiting for a device starts anew
+// after the user had a box in front of him.
+unsigned boxesShown = 0;
+
+int port() {
+  return printerSettings.printerPort;
+}
+
+bool parallelStatusWatched() {
+  return port() == kPortLpt2 || (port() == kPortLpt1 && printerSettings.lpt1Net != 2);
+}
+
+PortDevice portDevice() {
+  const int p = port();
+  const PortDevice configured = p >= kPortLpt1 && p <= kPortCom3
+                                    ? printerSettings.portDevices[static_cast<size_t>(p - 1)]
+                                    : PortDevice{};
+  return resolvedPortDevice(p, configured);
+}
+
+std::string shownDevice() {
+  return utf8ToCp437(printerSettings.printDevice);
+}
+
+// The box of printerReady: drawn once, its text following the printer.
+class StatusBox {
+ public:
+  StatusBox() {
+    const ScreenCanvas& canvas = screen();
+    x1_ = canvas.maxX() / 2 - 180;
+    x2_ = x1_ + 360;
+    y1_ = canvas.maxY() / 3 * 2 - 60;
+    y2_ = y1_ + 130;
+  }
+
+  void show(const PrinterMessage& message) {
+    if (!drawn_) {
+      if (busyBoxOpen) {
+        busyKind_ = busyBoxKind;
+        closeBusyBox(busyKind_);
+      }
+      openTitledPanel(x1_, y1_, x2_, y2_, "Fehler");
+      ++boxesShown;
+    } else {
+      toolkit::fillArea(x1_ + 4, y1_ + 30, x2_ - 4, y2_ - 45, appConfig.noticeColour);
+    }
+    int x = (x1_ + x2_ - 9 * static_cast<int>(message.line1.size())) / 2 - 6;
+    if (x < 4) x = 5;
+    screen().setColor(15);
+    if (message.line2.empty()) {
+      drawBoldText(x, y1_ + 55, message.line1);
+    } else {
+      drawBoldText(x, y1_ + 45, message.line1);
+      drawBoldText(x, y1_ + 66, message.line2);
+    }
+    if (!drawn_) {
+      drawTextButton(cx(), y2_ - 30, false, "Abbruch");
+      setBodyText();
+      errorBeep();
+    }
+    drawn_ = true;
+  }
+
+  // Waits for the user or for a change of the status (watched when a
+  // status is given); true when the user cancelled.
+  bool wait(std::optional<uint8_t>& status) {
+    const uint8_t signature = status ? *status & kSignatureBits : 0;
+    showPointer();
+    machine().delayMs(400);
+    waitRelease();
+    System& m = machine();
+    uint64_t lastRead = m.millis();
+    bool cancel = false;
+    for (;;) {
+      pollPointer();
+      if (mousePointer.buttons != 0) {
+        const int x = mousePointer.x, y = mousePointer.y;
+        if (mousePointer.buttons & 2) cancel = true;
+        if ((mousePointer.buttons & 1) && y > y2_ - 44 && y < y2_ - 16 && x > cx() - 53 && x < cx() + 53)
+          cancel = true;
+        break;
+      }
+      if (m.keyPressed()) {
+        const uint8_t key = upperDos(static_cast<char>(m.readKey()));
+        if (key == 0) {
+          const uint8_t scan = m.readKey();
+          if (scan == kScanAltX || scan == kScanAltF4) {
+            pendingCommand = CmdExit;
+            cancel = true;
+          }
+        }
+        if (key == 'A' || key == 13 || key == 27) cancel = true;
+        break;
+      }
+      if (status && m.millis() - lastRead >= kPollMs) {
+        lastRead = m.millis();
+        const std::optional<uint8_t> now = m.printer().status();
+        if (now && (*now & kSignatureBits) != signature) {
+          status = now;
+          break;
+        }
+      }
+      m.waitForInput();
+    }
+    hidePointer();
+    return cancel;
+  }
+
+  void close(bool cancelled) {
+    if (!drawn_) return;
+    if (cancelled) {
+      drawTextButton(cx(), y2_ - 30, true, "Abbruch");
+      setBodyText();
+    }
+    if (mousePointer.buttons & 1) {
+      showPointer();
+      waitRelease();
+      hidePointer();
+    }
+    closeTitledPanel(x1_, y1_, x2_, y2_);
+    if (busyKind_ != 0 && !cancelled) openBusyBox(busyKind_, "");
+  }
+
+ private:
+  int cx() const { return (x1_ + x2_) / 2; }
+  static uint8_t upperDos(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  bool drawn_ = false;
+  int busyKind_ = 0;
+};
+
+bool busyAndSelected(uint8_t status) {
+  return !(status & kNotBusy) && (status & kSelected);
+}
+
+}  // namespace
+
+std::optional<PrinterMessage> printerStatusMessage(uint8_t status) {
+  const bool busy = !(status & kNotBusy), selected = status & kSelected;
+  std::optional<PrinterMessage> message;
+  if (!selected || (busy && selected))
+    message = PrinterMessage{"Der Drucker ist nicht eingeschaltet", "oder nicht angeschlossen !"};
+  else if (!(status & kNoError))
+    message = PrinterMessage{"Der Drucker ist nicht 'On Line' !", ""};
+  if (status & kPaperOut)
+    message = PrinterMessage{"Der Drucker hat kein Papier !", ""};
+  else if (busy && !selected)
+    message = PrinterMessage{"Der Drucker ist nicht bereit !", ""};
+  return message;
+}
+
+PrinterMessage missingPortMessage(std::string_view device) {
+  return {
+      "Ihr Computer verf\x81gt nicht \x81"
+      "ber",
+      "die Schnittstelle " + std::string(device) + " !"};
+}
+
+PrinterMessage outputErrorLines(int code, int port, std::string_view device) {
+  const std::string retry = "Neu versuchen ?";
+  switch (code) {
+    case 160:
+      return {"Schreibfehler beim Zugriff auf", std::string(device) + ". " + retry};
+    case kNotReadyCode:
+      return {port == kPortFile ? "Laufwerk nicht bereit !" : "Schnittstelle nicht bereit", retry};
+    case 150:
+      return {"Diskette ist schreibgesch\x81tzt !", retry};
+    case 101:
+      return {"Diskette/Platte ist voll !", retry};
+    default:
+      return {"Bei der Ausgabe trat ein Fehler", "(" + std::to_string(code) + ") auf. " + retry};
+  }
+}
+
+bool printerReady() {
+  const int p = port();
+  if (p == kPortFile || (p == kPortLpt1 && printerSettings.lpt1Net == 2)) return true;
+  PrinterDevice& device = machine().printer();
+  const bool serial = isSerialPort(p);
+  // An open device exists; the print command's output is opened by the
+  // first look at its status.
+  const bool missing = !device.isOpen() && !device.exists(portDevice(), serial);
+  std::optional<uint8_t> status;
+  if (!missing) {
+    if (serial) return true;
+    if (!device.isOpen() && device.openPort(portDevice(), false) != 0) return true;
+    status = device.status();
+    if (!status) return true;  // a file, a pipe or a terminal: nothing to watch
+    System& m = machine();
+    for (const uint64_t start = m.millis(); busyAndSelected(*status) && m.millis() - start < kBusyWaitMs;) {
+      m.delayMs(kPollMs);
+      status = device.status();
+      if (!status) return true;
+    }
+  }
+  StatusBox box;
+  for (;;) {
+    const std::optional<PrinterMessage> message =
+        missing ? std::optional<PrinterMessage>(missingPortMessage(shownDevice()))
+                : printerStatusMessage(*status);
+    if (!message) {
+      box.close(false);
+      return true;
+    }
+    box.show(*message);
+    if (box.wait(status)) {
+      box.close(true);
+      printAborted = true;
+      return false;
+    }
+    if (!missing) status = device.status().value_or(*status);
+  }
+}
+
+bool printerStopRequested() {
+  System& m = machine();
+  if (!m.keyPressed()) return false;
+  const uint8_t key = m.readKey();
+  if (key == 0) {
+    const uint8_t scan = m.readKey();
+    if (scan != kScanAltX && scan != kScanAltF4) return false;
+    pendingCommand = CmdExit;
+  } else if (key != 27) {
+    return false;
+  }
+  printAborted = true;
+  return true;
+}
+
+bool sendPrinterByte(uint8_t byte) {
+  System& m = machine();
+  PrinterDevice& device = m.printer();
+  const bool watched = parallelStatusWatched();
+  uint64_t refusedSince = m.millis();
+  bool claimedWritable = false;  // and then refused all the same: wait on the clock
+  for (;;) {
+    const unsigned boxesBefore = boxesShown;
+    if (watched && !printerReady()) return false;
+    if (boxesShown != boxesBefore) refusedSince = m.millis();
+    const int result = device.writeByte(byte);
+    if (result == 0) return true;
+    if (result == EAGAIN && m.millis() - refusedSince < kBusyWaitMs) {
+      // A device that only is slow is waited for as long as it needs; one
+      // that takes nothing runs down the clock.
+      claimedWritable = !claimedWritable && device.waitWritable(kPollMs);
+      if (!claimedWritable) m.delayMs(kPollMs);
+      continue;
+    }
+    showOutputError(result == EAGAIN ? kNotReadyCode : outputErrorCode(result));
+    if (printAborted) return false;
+    refusedSince = m.millis();
+  }
+}
+
+void sendPrinterText(std::string_view text) {
+  for (char c : text) {
+    if (printerStopRequested() || !sendPrinterByte(static_cast<uint8_t>(c))) return;
+    if (printAborted) return;
+  }
+}
+
+void showOutputError(int code) {
+  const PrinterMessage lines = outputErrorLines(code, port(), shownDevice());
+  int kind = 0;
+  if (busyBoxOpen) {
+    kind = busyBoxKind;
+    closeBusyBox(kind);
+  }
+  ++boxesShown;
+  const ScreenCanvas& canvas = screen();
+  const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
+  if (askOkCancel(cx - 200, cy + 10, cx + 200, cy + 150, "Fehler", lines.line1, lines.line2) == 27)
+    printAborted = true;
+  else if (kind != 0)
+    openBusyBox(kind, "");
+}
+
+int openPrintOutput() {
+  PrinterDevice& device = machine().printer();
+  if (port() == kPortFile) {
+    const int error = device.createFile(printerSettings.printDevice);
+    return error == 0 ? 0 : outputErrorCode(error);
+  }
+  if (device.isOpen()) return 0;
+  const int error = device.openPort(portDevice(), isSerialPort(port()));
+  return error == 0 ? 0 : outputErrorCode(error);
+}
+
+int closePrintOutput() {
+  System& m = machine();
+  PrinterDevice& device = m.printer();
+  if (!device.isOpen()) return 0;
+  // A serial line drains before it closes, but not for ever.
+  int code = 0;
+  uint64_t movedAt = m.millis();
+  for (int pending = device.pendingBytes(); pending > 0;) {
+    m.delayMs(kPollMs);
+    const int now = device.pendingBytes();
+    if (now < pending) movedAt = m.millis();
+    pending = now;
+    if (pending > 0 && m.millis() - movedAt >= kBusyWaitMs) {
+      device.discardPending();
+      code = kNotReadyCode;
+      break;
+    }
+  }
+  const int error = device.close();
+  if (code == 0 && error != 0) code = outputErrorCode(error);
+  return code;
+}
+
+void abandonPrintOutput() {
+  if (port() == kPortFile)
+    machine().printer().discard();
+  else
+    closePrintOutput();
+}
+
+}  // namespace spw

@@ -1,0 +1,450 @@
+// The dialog "Druckereinrichtung": printer model, port and left margin for
+// the rest of the run. Two radio lists and a number field, driven by one
+// command key; a hot key of the other list moves there directly.
+#include "program/printer_setup_dialog.h"
+
+#include <string>
+#include <string_view>
+
+#include "config/app_config.h"
+#include "print/printer_settings.h"
+#include "program/current_picture.h"
+#include "program/help_viewer.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
+
+namespace spw {
+
+using toolkit::fillArea;
+using toolkit::lineIn;
+
+namespace {
+
+constexpr uint8_t kBlack = 0, kGrey = 3, kWhite = 15;
+constexpr uint8_t kHelpTopicPrinting = 10;
+
+constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanF1 = 0x3B, kScanAltF4 = 0x6B, kScanAltN = 0x31;
+constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr uint8_t kScanHome = 0x47, kScanEnd = 0x4F, kScanPgUp = 0x49, kScanPgDn = 0x51;
+
+// The Alt letters the dialog knows, as their capitals.
+uint8_t altLetter(uint8_t scan) {
+  constexpr struct {
+    uint8_t scan;
+    char letter;
+  } letters[] = {{0x12, 'E'}, {0x13, 'R'}, {0x14, 'T'}, {0x17, 'I'}, {0x18, 'O'}, {0x19, 'P'},
+                 {0x20, 'D'}, {0x25, 'K'}, {0x26, 'L'}, {0x2E, 'C'}, {0x30, 'B'}, {0x32, 'M'}};
+  for (const auto& l : letters)
+    if (l.scan == scan) return static_cast<uint8_t>(l.letter);
+  return 0;
+}
+
+bool actsDirectly(uint8_t key) {
+  return key == 9 || key == 13 || key == 27 || key == 'h' || key == 'x' || key == KeyPrevField ||
+         key == KeyClickOutside ||
+         (key != 0 &&
+          std::string_view("BCDEIKLMOPRT").find(static_cast<char>(key)) != std::string_view::npos);
+}
+
+struct Item {
+  std::string_view text;
+  char hot;
+  std::string_view beforeHot;  // the text before the hot letter
+};
+
+// One radio list: its items, where they lie and the keys that leave it.
+struct RadioList {
+  int group;
+  std::string_view label;
+  int labelDx;
+  int ringDx, textDx, firstDy;  // item i at firstDy + 20 i
+  const Item* items;
+  int count;
+  std::string_view leaving;  // letters besides the common leaving keys
+};
+
+constexpr Item kPrinterItems[] = {
+    {"Kein Drucker", 'K', ""},
+    {"Epson kompatibel, 9 Nadeln", 'E', ""},
+    {"Epson kompatibel, 24 Nadeln", 'P', "E"},
+    {"IBM-Proprinter, 9 Nadeln", 'I', ""},
+    {"IBM-Proprinter, 24 Nadeln", 'B', "I"},
+};
+constexpr Item kPortItems[] = {
+    {"LPT1", 'L', ""},  {"LPT2", 'T', "LP"}, {"COM1", 'C', ""},
+    {"COM2", 'O', "C"}, {"COM3", 'M', "CO"}, {"Datei", 'D', ""},
+};
+
+struct Working {
+  int printer = 1;  // 1..5 as the list shows them
+  int port = 1;
+  uint16_t margin = 7;
+};
+
+class PrinterSetupDialog {
+ public:
+  explicit PrinterSetupDialog(Working& w) : w_(w) {
+    const ScreenCanvas& canvas = screen();
+    x_ = canvas.maxX() / 2 - 250;
+    y_ = canvas.maxY() / 3 - 90;
+    x2_ = x_ + 500;
+    y2_ = y_ + 307;
+    printerList_ = {1, "Farbdruckertyp", 32, 35, 52, 68, kPrinterItems, 5, "CDLMNORT"};
+    portList_ = {2, "Anschlu\xe1", 392, 395, 412, 58, kPortItems, 6, "BEIKPR"};
+  }
+
+  uint8_t run() {
+    draw();
+    const uint8_t key = loop();
+    finish(key);
+    return key;
+  }
+
+ private:
+  void draw() {
+    ScreenCanvas& canvas = screen();
+    helpTopic = 1;
+    saveAreaInThirds(x_, y_, x2_, y2_);
+    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    drawTitle();
+    for (int i = 0; i < 2; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 1);
+    for (int i = 2; i < 4; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 5);
+    setBodyText();
+    canvas.setColor(kBlack);
+    drawSunkenWell(x_ + 20, y_ + 65, x_ + 360, y2_ - 110, kGrey);
+    drawItems(printerList_);
+    drawGroupLabel(portList_, kBlack);
+    drawSunkenWell(x_ + 380, y_ + 65, x2_ - 20, y2_ - 110, kGrey);
+    drawItems(portList_);
+    drawDisc(portList_, w_.port, kBlack);
+    markedPort_ = w_.port;
+    drawSunkenWell(x_ + 145, y2_ - 89, x_ + 182, y2_ - 67, kGrey);
+    drawMarginLabel(kBlack, kBlack);
+    drawWordFieldText(x_ + 145, y2_ - 89, std::to_string(w_.margin));
+    canvas.setColor(kBlack);
+    drawBoldText(x_ + 192, y2_ - 80, "(0...20 Zeichen)");
+    drawButtonRow(buttons());
+    setBodyText();
+    canvas.setColor(kBlack);
+    showPointer();
+    waitRelease();
+  }
+
+  void drawTitle() {
+    drawDialogTitle((x_ + x2_) / 2, y_ + 12, "Druckereinrichtung");
+    setBodyText();
+  }
+
+  int itemY(const RadioList& list, int item) const { return y_ + list.firstDy + 20 * item; }
+  int ringY(const RadioList& list, int item) const { return itemY(list, item) + 3; }
+
+  void drawGroupLabel(const RadioList& list, uint8_t colour) {
+    setBodyText();
+    screen().setColor(colour);
+    drawBoldText(x_ + list.labelDx, y_ + 50, list.label);
+  }
+
+  // An item's text, and its hot letter's underline below the letter.
+  void drawItem(const RadioList& list, int item, uint8_t colour, uint8_t underline) {
+    ScreenCanvas& canvas = screen();
+    setBodyText();
+    const Item& it = list.items[item - 1];
+    const int x = x_ + list.textDx, y = itemY(list, item);
+    canvas.setColor(colour);
+    drawBoldText(x, y, it.text);
+    canvas.setColor(underline);
+    // Our letters are taller than the rows were made for: the line goes
+    // right below them, clear of the next item.
+    drawBoldText(x + canvas.textWidth(it.beforeHot), y - 3, "_");
+  }
+
+  void drawItems(const RadioList& list) {
+    for (int i = 1; i <= list.count; ++i) {
+      drawRadioRing(x_ + list.ringDx, ringY(list, i));
+      drawItem(list, i, kBlack, kBlack);
+    }
+  }
+
+  void drawDisc(const RadioList& list, int item, uint8_t colour) {
+    ScreenCanvas& canvas = screen();
+    canvas.setColor(colour);
+    canvas.setFillStyle(FillPattern::Solid, colour);
+    canvas.fillPie(x_ + list.ringDx, ringY(list, item), 0, 360, 3);
+    canvas.setColor(kBlack);
+  }
+
+  void drawMarginLabel(uint8_t colour, uint8_t underline) {
+    setBodyText();
+    screen().setColor(colour);
+    drawBoldText(x_ + 22, y2_ - 80, "Linker Rand:");
+    screen().setColor(underline);
+    drawBoldText(x_ + 22 + screen().textWidth("Linker "), y2_ - 78, "_");
+  }
+
+  uint8_t loop() {
+    group_ = 0;
+    uint8_t key = 9;
+    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+      if (!actsDirectly(key)) key = waitClickOrKey();
+      if (mousePointer.buttons == 0) key = keyboardCommand(key);
+      if (mousePointer.buttons & 1) key = clickCommand();
+      if (mousePointer.buttons & 2) key = 27;
+      if (key == 'x') pendingCommand = CmdExit;
+      if (key == 'A') key = 27;
+      key = dispatch(key);
+      // A step left with the right button: the dialog ends as cancelled.
+      if (key == 0 && (mousePointer.buttons & 2)) key = 27;
+      if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
+    }
+    return key;
+  }
+
+  uint8_t groupKey() const { return group_ == 1 ? 'f' : group_ == 2 ? 'a' : 'R'; }
+
+  uint8_t keyboardCommand(uint8_t key) {
+    if (key == 0) {
+      const uint8_t scan = machine().readKey();
+      key = scan == kScanShiftTab                     ? KeyPrevField
+            : scan == kScanAltX || scan == kScanAltF4 ? 'x'
+            : scan == kScanF1                         ? 'h'
+                                                      : altLetter(scan);
+    }
+    if (key == 'H' || key == '?') key = 'h';
+    if (key == 9) {
+      group_ = group_ % 3 + 1;
+      key = groupKey();
+    } else if (key == KeyPrevField) {
+      group_ = group_ <= 1 ? 3 : group_ - 1;
+      key = groupKey();
+    }
+    return key;
+  }
+
+  uint8_t clickCommand() const {
+    const int x = mousePointer.x, y = mousePointer.y;
+    if (x < x_ || x > x2_ || y < y_ || y > y2_) return 27;
+    uint8_t key = 0;
+    if (y >= y_ + 45 && y <= y2_ - 110) {
+      if (x > x_ + 19 && x < x_ + 361) key = 'f';
+      if (x > x_ + 379 && x < x2_ - 19) key = 'a';
+    } else if (y >= y2_ - 89 && y <= y2_ - 67 && x > x_ + 19 && x < x_ + 211) {
+      key = 'R';
+    }
+    if (y >= y2_ - 48 && y <= y2_ - 12) {
+      if (x >= x_ + 25 && x <= x_ + 135) key = 13;
+      if (x >= x_ + 196 && x <= x2_ - 196) key = 27;
+      if (x >= x2_ - 135 && x <= x2_ - 25) key = 'h';
+    }
+    return key;
+  }
+
+  uint8_t dispatch(uint8_t key) {
+    switch (key) {
+      case 'B':
+      case 'E':
+      case 'I':
+      case 'K':
+      case 'P':
+      case 'f':
+        return listStep(printerList_, w_.printer, markedPrinter_, key);
+      case 'C':
+      case 'D':
+      case 'L':
+      case 'M':
+      case 'O':
+      case 'T':
+      case 'a':
+        return listStep(portList_, w_.port, markedPort_, key);
+      case 'R':
+        return marginStep();
+      case 9:
+      case 13:
+      case 27:
+      case 'h':
+      case KeyPrevField:
+      case KeyClickOutside:
+        return key;
+      default:
+        return 0;
+    }
+  }
+
+  static int itemOfHotKey(const RadioList& list, uint8_t key) {
+    for (int i = 1; i <= list.count; ++i)
+      if (static_cast<uint8_t>(list.items[i - 1].hot) == key) return i;
+    return 0;
+  }
+
+  bool inListArea(const RadioList& list) const {
+    const int x = mousePointer.x, y = mousePointer.y;
+    const bool across = list.group == 1 ? x > x_ + 19 && x < x_ + 361 : x > x_ + 379 && x < x2_ - 19;
+    return across && y >= y_ + 45 && y <= y2_ - 110;
+  }
+
+  // The item whose row the pointer is on, 0 above and below them. The
+  // printer rows lie 10 pixels lower, the first one taller.
+  int itemAtPointer(const RadioList& list) const {
+    const int dy = mousePointer.y - y_;
+    const int shift = list.group == 1 ? 10 : 0;
+    for (int i = 1; i <= list.count; ++i) {
+      const int top = i == 1 ? 72 : 52 + shift + 20 * i;
+      if (dy > top && dy <= 72 + shift + 20 * i) return i;
+    }
+    return 0;
+  }
+
+  // Marks the item as chosen: the old one back in black with its underline,
+  // the new one in white with its disc and without its underline.
+  void mark(const RadioList& list, int chosen, int& marked) {
+    if (marked != chosen && marked != 0) {
+      drawItem(list, marked, kBlack, kBlack);
+      drawDisc(list, marked, kGrey);
+    }
+    drawItem(list, chosen, kWhite, kGrey);
+    drawDisc(list, chosen, kBlack);
+    marked = chosen;
+  }
+
+  bool leavesList(const RadioList& list, uint8_t key) const {
+    return key == 9 || key == 13 || key == 27 || key == 'h' || key == 'x' || key == KeyPrevField ||
+           key == KeyClickOutside ||
+           (key != 0 && list.leaving.find(static_cast<char>(key)) != std::string_view::npos);
+  }
+
+  uint8_t listScan(const RadioList& list, uint8_t scan, int& chosen) {
+    switch (scan) {
+      case kScanShiftTab:
+      case kScanLeft:
+        return KeyPrevField;
+      case kScanRight:
+        return 9;
+      case kScanUp:
+        chosen = chosen <= 1 ? list.count : chosen - 1;
+        return 0;
+      case kScanDown:
+        chosen = chosen >= list.count ? 1 : chosen + 1;
+        return 0;
+      case kScanHome:
+      case kScanPgUp:
+        chosen = 1;
+        return 0;
+      case kScanEnd:
+      case kScanPgDn:
+        chosen = list.count;
+        return 0;
+      case kScanAltX:
+      case kScanAltF4:
+        return 'x';
+      case kScanF1:
+        return 'h';
+      case kScanAltN:
+        return list.group == 1 ? 'N' : 0;
+      default:
+        return altLetter(scan);
+    }
+  }
+
+  uint8_t listStep(const RadioList& list, int& chosen, int& marked, uint8_t key) {
+    group_ = list.group;
+    if (const int item = itemOfHotKey(list, key); item != 0) chosen = item;
+    hidePointer();
+    drawGroupLabel(list, kWhite);
+    mark(list, chosen, marked);
+    showPointer();
+    for (;;) {
+      key = waitClickOrKey();
+      if (mousePointer.buttons & 2) break;
+      int wanted = chosen;
+      if (mousePointer.buttons & 1) {
+        if (!inListArea(list)) {
+          key = KeyClickOutside;
+          break;
+        }
+        const int item = itemAtPointer(list);
+        if (item == 0) {
+          waitRelease();
+          continue;
+        }
+        wanted = item;
+        key = 0;
+        if (wanted == chosen) waitRelease();
+      } else if (key == 0) {
+        key = listScan(list, machine().readKey(), wanted);
+      }
+      if (key == '?' || (key == 'H' && list.group == 2)) key = 'h';
+      if (key == 'A') key = 27;
+      if (const int item = itemOfHotKey(list, key); item != 0) wanted = item;
+      if (wanted != chosen) {
+        chosen = wanted;
+        hidePointer();
+        mark(list, chosen, marked);
+        showPointer();
+        waitRelease();
+      }
+      if (leavesList(list, key)) break;
+    }
+    hidePointer();
+    drawGroupLabel(list, kBlack);
+    drawItem(list, chosen, kBlack, kBlack);
+    showPointer();
+    return key;
+  }
+
+  uint8_t marginStep() {
+    group_ = 3;
+    hidePointer();
+    drawMarginLabel(kWhite, kGrey);
+    showPointer();
+    if (mousePointer.x < x_ + 143 || mousePointer.x > x_ + 170) waitRelease();
+    uint8_t key = 0;
+    editWordField(x_ + 145, y2_ - 89, 2, w_.margin, key, 'L');
+    hidePointer();
+    drawMarginLabel(kBlack, kBlack);
+    showPointer();
+    return key;
+  }
+
+  ButtonRow buttons() const { return ButtonRow{x_ + 80, y2_ - 30, x_ + 250, y2_ - 30, x2_ - 80, y2_ - 30}; }
+
+  void finish(uint8_t key) {
+    hidePointer();
+    drawRowButton(buttons(), key, true);
+    if (key == 13) {
+      PrinterSettings& s = printerSettings;
+      constexpr char types[] = {'K', 'E', 'E', 'I', 'I'};
+      s.printerType = types[w_.printer - 1];
+      // "Kein Drucker" keeps the pins the model had.
+      if (w_.printer > 1) s.printer24Pin = w_.printer == 3 || w_.printer == 5;
+      s.printMargin = static_cast<uint8_t>(w_.margin);
+      s.printerPort = static_cast<uint8_t>(w_.port);
+    }
+    showPointer();
+    if (key == 27) pendingCommand = CmdCancel;
+    waitRelease();
+    restoreAreaInThirds(x_, y_, x2_, y2_);
+    setBodyText();
+  }
+
+  Working& w_;
+  int x_ = 0, y_ = 0, x2_ = 0, y2_ = 0;
+  RadioList printerList_{}, portList_{};
+  int group_ = 0;
+  int markedPrinter_ = 0, markedPort_ = 0;  // the items whose disc is drawn
+};
+
+int printerItemOf(const PrinterSettings& s) {
+  if (s.printerType == 'E') return s.printer24Pin ? 3 : 2;
+  if (s.printerType == 'I') return s.printer24Pin ? 5 : 4;
+  return 1;
+}
+
+}  // namespace
+
+void runPrinterSetupDialog() {
+  Working w{printerItemOf(printerSettings), printerSettings.printerPort, printerSettings.printMargin};
+  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrinterSetupDialog(w).run(); });
+}
+
+}  // namespace spw

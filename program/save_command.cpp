@@ -1,0 +1,123 @@
+// Saving reads the pixels back from the screen; the menu bar, the pointer
+// and the boxes are taken away before a row under them is read.
+#include <memory>
+#include <string>
+
+#include "files/pcx_format.h"
+#include "files/picture_file.h"
+#include "files/spw_format.h"
+#include "platform/dos_drives.h"
+#include "program/current_picture.h"
+#include "program/file_dialog.h"
+#include "program/menus.h"
+#include "program/picture_commands.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+
+namespace {
+
+constexpr uint8_t kGaugeColour = 11;
+
+class SaveBoxes : public SaveProgress {
+ public:
+  explicit SaveBoxes(bool pointerWasShown) : pointerWasShown_(pointerWasShown) {}
+
+  void enterDataPhase() override {
+    dataPhase_ = true;
+    closeMenuBarPanel();
+    if (pointerWasShown_) hidePointer();
+    openBusyBox(BusySaving, workFileName);
+  }
+  void closeBusyBox() override {
+    if (busyBoxOpen) spw::closeBusyBox(BusySaving);
+  }
+  void openGaugeBox() override {
+    spw::openGaugeBox(95, 20, gaugeRight(), 70, 35);
+    gaugeOpen_ = true;
+  }
+  void advanceGauge(int row) override {
+    ScreenCanvas& canvas = screen();
+    canvas.setColor(kGaugeColour);
+    canvas.drawLine(row / 2 + 110, 37, row / 2 + 110, 53);
+  }
+  void closeGaugeBox() override {
+    if (!gaugeOpen_) return;
+    spw::closeGaugeBox(95, 20, gaugeRight(), 70);
+    gaugeOpen_ = false;
+  }
+
+  // After the last row, or after a fault: every box away, the bar back.
+  void finish() {
+    if (!dataPhase_) return;
+    closeBusyBox();
+    closeGaugeBox();
+    if (pointerWasShown_) showPointer();
+    drawMenuBar();
+    dataPhase_ = false;
+  }
+  bool dataPhase() const { return dataPhase_; }
+
+ private:
+  static int gaugeRight() { return screen().height() / 2 + 127; }
+  bool pointerWasShown_;
+  bool dataPhase_ = false;
+  bool gaugeOpen_ = false;
+};
+
+void reportSaveFault(const PictureStatus& status) {
+  const int half = screen().maxX() / 2;
+  const std::string drive(1, dosDrives().currentDrive());
+  hidePointer();
+  if (status.fault == PictureFault::WriteError && status.error == dosfault::kWriteProtected) {
+    showErrorBox(half - 160, 180, half + 160, 310, "Diskette ist schreibgesch\x81tzt !", "");
+  } else if (status.fault == PictureFault::WriteError && status.error == dosfault::kNotReady) {
+    showErrorBox(half - 160, 180, half + 160, 310, "Laufwerk " + drive + " ist nicht bereit !", "");
+  } else {
+    const auto lines = saveFaultLines(status, workFileName);
+    showErrorBox(half - 160, 180, half + 160, 330, lines[0], lines[1]);
+  }
+  showPointer();
+  pendingCommand = CmdCancel;
+}
+
+}  // namespace
+
+void savePictureCommand() {
+  runFileDialog('S');
+  if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
+  const bool pointerWasShown = mousePointer.shown;
+  if (pointerWasShown) hidePointer();
+  busyBoxOpen = false;
+
+  std::unique_ptr<DosFileWriter> file;
+  const int opened = dosDrives().createForWriting(workFileName, file);
+  if (opened != 0) {
+    if (pointerWasShown) showPointer();
+    reportSaveFault(PictureStatus{PictureFault::WriteError, opened});
+    return;
+  }
+  SaveBoxes boxes(pointerWasShown);
+  PictureStatus status = saveAsPcx ? writePcxPicture(*file, pictureParams, paletteTable, screen(), boxes)
+                                   : writeSpwPicture(*file, pictureParams, paletteTable, screen(), boxes);
+  if (!status) {
+    const DosFileWriter::CommitResult closed = file->commit();
+    if (!closed.ok)
+      status = closed.error == 0 ? PictureStatus{PictureFault::DiskFull, 0}
+                                 : PictureStatus{PictureFault::WriteError, closed.error};
+  }
+  const bool dataPhase = boxes.dataPhase();
+  boxes.finish();
+  // Without a commit the half-written temporary goes and the old file stays.
+  file.reset();
+  if (status) {
+    if (!dataPhase && pointerWasShown) showPointer();
+    reportSaveFault(status);
+    return;
+  }
+  if (!dataPhase && pointerWasShown) showPointer();
+}
+
+}  // namespace spw
