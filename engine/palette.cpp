@@ -22,7 +22,9 @@ constexpr GroupMix groupMix[kGroupCount] = {
     {true, false, false}, {true, false, true}, {true, true, true},
 };
 
-uint8_t shade(uint8_t level, double factor) { return static_cast<uint8_t>(std::lround(level * factor)); }
+uint8_t shade(uint8_t level, double factor) {
+  return static_cast<uint8_t>(std::lround(level * factor));
+}
 
 }  // namespace
 

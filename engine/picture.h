@@ -26,10 +26,10 @@ enum : uint8_t {
 
 template <PictureReal R>
 struct BasicPictureParams {
-  R x1{};  // real part at column 0
-  R x2{};  // real part at column maxX
-  R y1{};  // imaginary part at the bottom row maxY
-  R y2{};  // imaginary part at the top row 0
+  R x1{};                    // real part at column 0
+  R x2{};                    // real part at column maxX
+  R y1{};                    // imaginary part at the bottom row maxY
+  R y2{};                    // imaginary part at the top row 0
   uint16_t iterLimit = 500;  // escape bound for the squared modulus
   uint16_t depth = 200;      // largest iteration count still tested
   uint8_t formula = 1;       // 1: z^2 - c, 2: z^3 - c

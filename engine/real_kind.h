@@ -14,8 +14,12 @@ namespace spw {
 template <class R>
 concept PictureReal = std::is_same_v<R, double> || std::is_same_v<R, Real48>;
 
-inline double toDouble(double x) { return x; }
-inline double toDouble(Real48 x) { return x.toDouble(); }
+inline double toDouble(double x) {
+  return x;
+}
+inline double toDouble(Real48 x) {
+  return x.toDouble();
+}
 
 template <PictureReal R>
 R realFromInt(int64_t value) {
@@ -25,8 +29,12 @@ R realFromInt(int64_t value) {
     return Real48::fromInt(value);
 }
 
-inline double realSqrt(double x) { return std::sqrt(x); }
-inline Real48 realSqrt(Real48 x) { return sqrt(x); }
+inline double realSqrt(double x) {
+  return std::sqrt(x);
+}
+inline Real48 realSqrt(Real48 x) {
+  return sqrt(x);
+}
 
 // Decimal text to the nearest value of the type (ties to even). Accepts an
 // optional sign, digits with an optional point, and an optional exponent.

@@ -55,7 +55,8 @@ SchemeColours schemeColours(int scheme) {
     colours.dynamic = true;
     // 5 and 7 start bright and go darker, 6 and 8 the other way.
     int baseOffset = choice.inverse ? kGroupSize - 1 : 0;
-    for (int g = 0; g < groups; ++g) colours.list[g] = static_cast<uint8_t>(kFirstGroupIndex + kGroupSize * g + baseOffset);
+    for (int g = 0; g < groups; ++g)
+      colours.list[g] = static_cast<uint8_t>(kFirstGroupIndex + kGroupSize * g + baseOffset);
     colours.count = groups;
     return colours;
   }

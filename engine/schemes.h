@@ -23,7 +23,9 @@ struct SchemeChoice {
 
 SchemeChoice schemeChoice(int scheme);         // scheme 1..24
 int schemeNumber(const SchemeChoice& choice);  // back to 1..24
-inline bool isDynamicScheme(int scheme) { return scheme >= 5 && scheme <= 8; }
+inline bool isDynamicScheme(int scheme) {
+  return scheme >= 5 && scheme <= 8;
+}
 
 // For a static scheme the ordered palette indices the iteration count cycles
 // through; for a dynamic scheme the base index of each group (top entries

@@ -22,7 +22,9 @@ void HeadlessSystem::sound(int frequencyHz) {
   tones_.push_back({nowMs_, frequencyHz});
 }
 
-void HeadlessSystem::noSound() { sound(0); }
+void HeadlessSystem::noSound() {
+  sound(0);
+}
 
 void HeadlessSystem::delayMs(int milliseconds) {
   if (milliseconds > 0) nowMs_ += static_cast<uint64_t>(milliseconds);
