@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs
+# Installs what is missing, checks that every tracked C++ file is as
+# clang-format writes it, builds everything with the sanitizers and runs
 # every test, then gives the picture file readers and the DOS path and name
 # rules a short libFuzzer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
+
+# The formatting is checked first but fails the script only at the end, so
+# a drifting file does not hide the tests' results.
+format_failed=0
+if ! git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --style=file --dry-run --Werror; then
+  format_failed=1
+fi
+
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPW_SANITIZE=ON >/dev/null
 cmake --build build-test
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
@@ -41,4 +50,8 @@ for i in "${!names[@]}"; do
     tail -n 60 "build-fuzz/$name-fuzz.log"
   fi
 done
+if [ "$format_failed" -ne 0 ]; then
+  failed=1
+  echo "clang-format FAILED: the files above differ from clang-format's output (clang-format -i FILE)"
+fi
 exit "$failed"
