@@ -33,6 +33,11 @@ void fillDriveE(const TempDir& dir) {
   ASSERT_EQ(runProcess(SPWTOOL_PATH, {"render", "--size", "640", "-o", dir.file("e/KLEIN.SPW")}).exitCode, 0);
 }
 
+// A failing case names its screen, not the bytes of the record.
+void PrintTo(const GoldenScreen& g, std::ostream* out) {
+  *out << g.name;
+}
+
 class GoldenScreens : public ::testing::TestWithParam<GoldenScreen> {};
 
 void writeImage(const std::string& path, const IndexedImage& image, const std::vector<uint8_t>& pixels) {

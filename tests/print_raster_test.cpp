@@ -152,6 +152,11 @@ const RasterCase kCases[] = {
     {"e9-1024-static-frame0-margin0-blocks", "epson9", 1024, true, 13, 3, true, 0, 0, Picture::Blocks},
 };
 
+// A failing case names its listing, not the bytes of the record.
+void PrintTo(const RasterCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class RasterListing : public ::testing::TestWithParam<RasterCase> {};
 
 TEST_P(RasterListing, MatchesTheCheckedListing) {

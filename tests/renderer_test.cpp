@@ -46,6 +46,11 @@ struct RenderCase {
   ReferencePicture picture;
 };
 
+// A failing case names its picture, not the bytes of the record.
+void PrintTo(const RenderCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class RendererMatchesReference : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(RendererMatchesReference, PixelForPixel) {
