@@ -8,6 +8,7 @@
 
 #include "engine/palette.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/picture_loading.h"
 
 namespace spw {
 namespace {
@@ -15,14 +16,19 @@ namespace {
 using testing::checkEventsUpTo;
 using testing::firstDifference;
 using testing::firstMismatch;
+using testing::loadPcx;
 using testing::paramsFromTexts;
 using testing::patternCanvas;
 using testing::patternTable;
 using testing::plainCanvas;
+using testing::plainRow;
 using testing::prefix;
 using testing::RecordingSink;
 using testing::RecordingSource;
+using testing::sameRow;
+using testing::writePcx;
 using Event = RecordingSink::Event;
+using Loaded = testing::LoadedFile;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -97,42 +103,6 @@ ExpectedPcx expectedPcx(const BasicPictureParams<double>& p, const std::array<st
   putWord(f, p.depth);
   putWord(f, p.nextLine);
   return e;
-}
-
-template <PictureReal R>
-Bytes writePcx(const BasicPictureParams<R>& params, const DacPalette& table, const ScreenCanvas& screen) {
-  RecordingSink sink;
-  EXPECT_EQ(writePcxPicture(sink, params, table, screen, sink).fault, PictureFault::None);
-  return sink.bytes();
-}
-
-struct Loaded {
-  PictureStatus status;
-  bool headerRead = false;
-  BasicLoadedPicture<double> picture;
-};
-
-// As the loader reads a file: the first four bytes, the header, the rows.
-Loaded loadPcx(RecordingSource& file, ScreenCanvas& screen, DacPalette& table, int xOff = 0, int yOff = 0) {
-  Loaded loaded;
-  uint8_t first[4];
-  if (file.read(first, 4).count != 4 || detectPictureFormat(first) != PictureFormat::Pcx) {
-    ADD_FAILURE() << "no PCX signature";
-    return loaded;
-  }
-  loaded.status = readPcxHeader(file, loaded.picture);
-  if (loaded.status) return loaded;
-  loaded.headerRead = true;
-  loaded.status = readPcxPixels(file, loaded.picture, xOff, yOff, screen, table);
-  return loaded;
-}
-
-bool sameRow(const ScreenCanvas& a, int ya, const ScreenCanvas& b, int yb, int width, int xb = 0) {
-  return std::memcmp(a.row(ya), b.row(yb) + xb, static_cast<size_t>(width)) == 0;
-}
-bool plainRow(const ScreenCanvas& screen, int y, uint8_t value) {
-  const uint8_t* row = screen.row(y);
-  return std::all_of(row, row + screen.width(), [value](uint8_t p) { return p == value; });
 }
 
 TEST(PcxRowCode, RunsLoneBytesAndTheirLimits) {

@@ -9,6 +9,7 @@
 
 #include "engine/palette.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/picture_loading.h"
 
 namespace spw {
 namespace {
@@ -16,14 +17,19 @@ namespace {
 using testing::checkEventsUpTo;
 using testing::firstDifference;
 using testing::firstMismatch;
+using testing::loadSpw;
 using testing::paramsFromTexts;
 using testing::patternCanvas;
 using testing::patternTable;
 using testing::plainCanvas;
+using testing::plainRow;
 using testing::prefix;
 using testing::RecordingSink;
 using testing::RecordingSource;
+using testing::sameRow;
+using testing::writeSpw;
 using Event = RecordingSink::Event;
+using Loaded = testing::LoadedFile;
 
 constexpr size_t kHeaderSize = 794;  // header and palette, up to the first block
 constexpr uint8_t kBackground = 77;  // what a reader's screen holds before it draws
@@ -61,14 +67,6 @@ BasicPictureParams<double> paramsFor(bool symmetric, uint8_t formula = 1) {
   return paramsFromTexts<double>(symmetric ? kSymmetric.given : kOpen.given, 4321, 345, formula, 123, 17);
 }
 
-template <PictureReal R>
-std::vector<uint8_t> writeSpw(const BasicPictureParams<R>& params, const DacPalette& table,
-                              const ScreenCanvas& screen) {
-  RecordingSink sink;
-  EXPECT_EQ(writeSpwPicture(sink, params, table, screen, sink).fault, PictureFault::None);
-  return sink.bytes();
-}
-
 // The file as the format lays it out; the spare bytes at the end of each
 // block are taken from `actual`, since nothing says what they hold.
 std::vector<uint8_t> expectedSpw(const Layout& layout, std::string_view magic,
@@ -103,35 +101,6 @@ std::vector<uint8_t> expectedSpw(const Layout& layout, std::string_view magic,
     for (int k = 0; k < 2; ++k) f.push_back(f.size() < actual.size() ? actual[f.size()] : 0);
   }
   return f;
-}
-
-struct Loaded {
-  PictureStatus status;
-  bool headerRead = false;
-  BasicLoadedPicture<double> picture;
-};
-
-// As the loader reads a file: the first four bytes, the header, the pixels.
-Loaded loadSpw(RecordingSource& file, ScreenCanvas& screen, DacPalette& table, int xOff = 0, int yOff = 0) {
-  Loaded loaded;
-  uint8_t first[4];
-  if (file.read(first, 4).count != 4 || detectPictureFormat(first) != PictureFormat::Spw) {
-    ADD_FAILURE() << "no SPW signature";
-    return loaded;
-  }
-  loaded.status = readSpwHeader(file, loaded.picture);
-  if (loaded.status) return loaded;
-  loaded.headerRead = true;
-  loaded.status = readSpwPixels(file, loaded.picture, xOff, yOff, screen, table);
-  return loaded;
-}
-
-bool sameRow(const ScreenCanvas& a, int ya, const ScreenCanvas& b, int yb, int width, int xb = 0) {
-  return std::memcmp(a.row(ya), b.row(yb) + xb, static_cast<size_t>(width)) == 0;
-}
-bool plainRow(const ScreenCanvas& screen, int y, uint8_t value) {
-  const uint8_t* row = screen.row(y);
-  return std::all_of(row, row + screen.width(), [value](uint8_t p) { return p == value; });
 }
 
 TEST(SpwWriter, FileHoldsHeaderPaletteAndBlocksAtEveryWidth) {
