@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/schemes.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/menu_mechanics.h"
 #include "program/menus.h"
@@ -14,9 +15,6 @@
 namespace spw {
 
 namespace {
-
-constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanF1 = 0x3B, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanAltA = 0x1E, kScanAltB = 0x30, kScanAltD = 0x20, kScanAltH = 0x23;
 
 constexpr MenuBox kBox{220, 24, 510, 327, 18, 'F', 221, 354, 0};
 constexpr int kRingX = 237;
@@ -220,7 +218,7 @@ void colourOptionsMenu() {
         default:
           break;
       }
-      if (help || key == 13 || key == 27) break;
+      if (help || key == kKeyEnter || key == kKeyEscape) break;
     }
     if (toggleWhite || toggleInverse) {
       if (toggleWhite) choice.white = !choice.white;

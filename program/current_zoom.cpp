@@ -6,6 +6,7 @@
 
 #include "config/app_config.h"
 #include "engine/zoom.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
@@ -14,8 +15,6 @@
 namespace spw {
 
 namespace {
-
-constexpr uint8_t kScanAltX = 45, kScanAltF4 = 107;
 
 // The pixels under the frame's four edges, so that it can move without
 // damaging the picture.
@@ -234,9 +233,9 @@ void zoomInstructions() {
     } else if (key == 0) {
       uint8_t scan = machine().readKey();
       if (scan == kScanAltX || scan == kScanAltF4) choice = Choice::Exit;
-    } else if (key == 13 || key == 'O') {
+    } else if (key == kKeyEnter || key == 'O') {
       choice = Choice::Ok;
-    } else if (key == 27 || key == 'A') {
+    } else if (key == kKeyEscape || key == 'A') {
       choice = Choice::Cancel;
     }
   }

@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "platform/dos_drives.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/file_dialog_state.h"
 #include "program/help_viewer.h"
@@ -71,9 +72,6 @@ uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
 namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kGrey = 3, kLight = 5;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltL = 0x26,
-                  kScanAltP = 0x19;
-constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20, kScanUp = 0x48;
 
 constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 
@@ -88,10 +86,12 @@ void drawTitle() {
   canvas.setTextStyle(2, 0, 1);
   canvas.setUserCharSize(5, 2, 7, 4);
   canvas.setTextJustify(1, 1);
-  const char* title = s.mode == 'L' ? "Bild laden" : s.mode == 'D' ? "Druckdateiname" : "Bild speichern";
+  const char* title = s.mode == FileDialogMode::Load        ? "Bild laden"
+                      : s.mode == FileDialogMode::PrintFile ? "Druckdateiname"
+                                                            : "Bild speichern";
   const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
   int x = s.cx, formatX = s.cx + 110;
-  if (s.mode == 'S') {
+  if (s.mode == FileDialogMode::Save) {
     // Title and format side by side, centred together by the font's widths.
     const int titleWidth = canvas.textWidth(title);
     canvas.setUserCharSize(3, 2, 2, 2);
@@ -106,7 +106,7 @@ void drawTitle() {
   drawBoldText(x + 2, s.T + 15, title);
   canvas.setColor(appConfig.titleColour);
   drawBoldText(x, s.T + 14, title);
-  if (s.mode == 'S') {
+  if (s.mode == FileDialogMode::Save) {
     canvas.setUserCharSize(3, 2, 2, 2);
     canvas.setColor(appConfig.titleShadow);
     canvas.outTextXY(formatX + 1, s.T + 18, format);
@@ -196,7 +196,7 @@ bool checkDriveAtOpening() {
       return false;
     }
     if (ready) {
-      if (s.mode != 'L') showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace();
       break;
     }
     PointerHidden hidden;
@@ -218,7 +218,7 @@ bool checkDriveAtOpening() {
 
 void setInitialFocus() {
   State& s = state();
-  if (s.mode == 'L') {
+  if (s.mode == FileDialogMode::Load) {
     s.focus = FocusName;
     if (s.files.selectedRow > 10) stuffKeys(std::string_view("\0\x48", 2));
   } else if (s.files.selectedRow < 11) {
@@ -228,14 +228,14 @@ void setInitialFocus() {
     stuffKeys(std::string_view("\0\x48\0\x19", 4));
   }
   pendingCommand = CmdNone;
-  s.command = 9;
+  s.command = kKeyTab;
 }
 
 bool actsDirectly(uint8_t command) {
   switch (command) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'd':
     case 'l':
     case 'm':
@@ -251,12 +251,12 @@ bool actsDirectly(uint8_t command) {
 
 uint8_t commandAt(int x, int y) {
   const State& s = state();
-  if (x < s.L || x > s.R || y < s.T || y > s.B) return 27;
+  if (x < s.L || x > s.R || y < s.T || y > s.B) return kKeyEscape;
   if (x > s.L + 12 && x < s.R - 13 && y > s.T + 66 && y < s.T + 96) return 'p';
   if (y > s.T + 40 && y < s.T + 63 && x > s.L + 13 && x < s.L + 463) return 'l';
   if (x > s.R - 121 && x < s.R - 13) {
-    if (y > s.B - 127 && y < s.B - 93) return 13;
-    if (y > s.B - 87 && y < s.B - 53) return 27;
+    if (y > s.B - 127 && y < s.B - 93) return kKeyEnter;
+    if (y > s.B - 87 && y < s.B - 53) return kKeyEscape;
     if (y > s.B - 47 && y < s.B - 13) return 'h';
     if (y > s.T + 100 && y < s.T + 144) return 'm';
     return 0;
@@ -284,24 +284,24 @@ void drawButton(uint8_t command, bool pressed) {
 // OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
 void confirm() {
   State& s = state();
-  const uint8_t chosen = pendingCommand == CmdExit ? 27 : s.command;
+  const uint8_t chosen = pendingCommand == CmdExit ? kKeyEscape : s.command;
   drawButton(chosen, true);
   showPointer();
   if (mousePointer.buttons & 1) waitRelease();
-  if (pendingCommand == CmdExit || s.command != 13) return;
+  if (pendingCommand == CmdExit || s.command != kKeyEnter) return;
   if (workFileName.empty()) {
-    s.command = 9;
+    s.command = kKeyTab;
     s.focus = FocusName;
-    drawButton(13, false);
+    drawButton(kKeyEnter, false);
     return;
   }
   // The name suggested, or kept after Abbruch at that question, may be none
   // that DOS can write.
   if (refuseNoDosName(workFileName, shownDirectoryText(s.shownDirectory) + workFileName)) {
-    drawButton(13, false);
+    drawButton(kKeyEnter, false);
     return;
   }
-  if (s.mode != 'L' && targetExists(workFileName)) {
+  if (s.mode != FileDialogMode::Load && targetExists(workFileName)) {
     uint8_t answer;
     {
       PointerHidden hidden;
@@ -312,14 +312,14 @@ void confirm() {
     }
     setBodyText();
     if (pendingCommand == CmdExit) return;
-    if (answer != 13) {
-      s.command = 9;
+    if (answer != kKeyEnter) {
+      s.command = kKeyTab;
       s.focus = FocusDriveBar;
-      drawButton(13, false);
+      drawButton(kKeyEnter, false);
       return;
     }
   }
-  if (s.mode == 'S' && !saveAsPcx) {
+  if (s.mode == FileDialogMode::Save && !saveAsPcx) {
     const ScreenCanvas& canvas = screen();
     const char drive = dosDrives().currentDrive();
     s.freeBytes = dosDrives().freeBytes(drive);
@@ -332,9 +332,9 @@ void confirm() {
                      "genug Speicherplatz vorhanden !");
       }
       setBodyText();
-      s.command = 9;
+      s.command = kKeyTab;
       s.focus = 0;
-      drawButton(13, false);
+      drawButton(kKeyEnter, false);
     }
   }
 }
@@ -349,18 +349,18 @@ void runLoop() {
       const uint8_t key = waitClickOrKey();
       s.command = key;
       if (mousePointer.buttons & 2) {
-        s.command = 27;
+        s.command = kKeyEscape;
       } else if (mousePointer.buttons & 1) {
         s.command = commandAt(mousePointer.x, mousePointer.y);
       } else {
         if (key == 0) s.command = dialogHotKey(machine().readKey(), 0);
         if (key == '?' || key == 'H') s.command = 'h';
-        if (key == 'A') s.command = 27;
-        if (key == 'O') s.command = 13;
+        if (key == 'A') s.command = kKeyEscape;
+        if (key == 'O') s.command = kKeyEnter;
       }
     }
-    if (s.command == 9 || s.command == KeyPrevField) {
-      s.focus = s.command == 9 ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
+    if (s.command == kKeyTab || s.command == KeyPrevField) {
+      s.focus = s.command == kKeyTab ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
       s.command = kFocusKeys[s.focus];
     }
     switch (s.command) {
@@ -375,14 +375,14 @@ void runLoop() {
         break;
       case 'v':
         runDirList();
-        if (s.command == 13) {
+        if (s.command == kKeyEnter) {
           // Enter in the directory list changes into the directory, not OK.
           if (!s.dirs.names.empty()) {
             if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep();
             rereadDirectory(false);
           }
           s.focus -= 1;
-          s.command = 9;
+          s.command = kKeyTab;
           mousePointer.buttons = 0;
         }
         break;
@@ -398,10 +398,11 @@ void runLoop() {
         if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
         break;
     }
-    if (pendingCommand == CmdExit || s.command == 'h' || s.command == 27 || s.command == 13) {
+    if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter) {
       confirm();
       setBodyText();
-      if (pendingCommand == CmdExit || s.command == 'h' || s.command == 27 || s.command == 13) return;
+      if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter)
+        return;
     }
   }
 }
@@ -409,17 +410,17 @@ void runLoop() {
 }  // namespace
 }  // namespace filedialog
 
-void runFileDialog(char mode) {
+void runFileDialog(FileDialogMode mode) {
   using namespace filedialog;
   State& s = state();
   s.mode = mode;
   helpTopic = 1;
   workFileName = pictureFileName;
   s.keepSuggestedName = false;
-  if (mode != 'L') {
+  if (mode != FileDialogMode::Load) {
     const size_t point = workFileName.rfind('.');
     s.suggestedExtension = point == std::string::npos ? "" : workFileName.substr(point);
-    if (mode == 'S' && point != std::string::npos) {
+    if (mode == FileDialogMode::Save && point != std::string::npos) {
       const std::string base = workFileName.substr(0, point);
       if (s.suggestedExtension == ".PCX" && !saveAsPcx) workFileName = base + ".SPW";
       if (s.suggestedExtension == ".SPW" && saveAsPcx) workFileName = base + ".PCX";
@@ -436,10 +437,10 @@ void runFileDialog(char mode) {
     runLoop();
     const uint8_t command = pendingCommand == CmdExit ? 'x' : s.command;
     closeDialog();
-    if (command == 27) pendingCommand = CmdCancel;
-    if (command == 13) pictureFileName = workFileName;
+    if (command == kKeyEscape) pendingCommand = CmdCancel;
+    if (command == kKeyEnter) pictureFileName = workFileName;
     if (command != 'h') return;
-    helpTopic = mode == 'L' ? 14 : 9;
+    helpTopic = mode == FileDialogMode::Load ? 14 : 9;
     runHelpViewer();
     if (mousePointer.buttons & 2) {
       pendingCommand = CmdCancel;

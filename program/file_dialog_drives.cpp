@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dos_drives.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/file_dialog.h"
 #include "program/file_dialog_state.h"
@@ -21,9 +22,6 @@ using toolkit::PointerHidden;
 namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kMid = 2, kGrey = 3, kFace = 4, kLight = 5, kLamp = 11, kWhite = 15;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltP = 0x19,
-                  kScanAltM = 0x32;
-constexpr uint8_t kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20, kScanLeft = 0x4B, kScanRight = 0x4D;
 
 int buttonX(int drive) {
   return state().L + 50 * drive - 34;
@@ -35,9 +33,9 @@ bool isBarDrive(char letter) {
 
 bool endsBar(uint8_t command) {
   switch (command) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'd':
     case 'h':
     case 'm':
@@ -85,7 +83,7 @@ void chooseDrive(int candidate) {
       dosDrives().changeDrive(letter);
       workFileName.clear();
       s.lastNameWritten.clear();
-      if (s.mode != 'L') showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace();
     }
   }
   rereadDirectory(false);
@@ -112,7 +110,7 @@ uint8_t barKey(uint8_t key, int& candidate) {
     candidate = key - 'A' + 1;
     return KeyDriveChosen;
   }
-  if (key == 'O') return 13;
+  if (key == 'O') return kKeyEnter;
   if (key == '?') return 'h';
   return key;
 }
@@ -169,7 +167,7 @@ bool askUntilReady(char letter) {
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
     setBodyText();
-    if (pendingCommand == CmdExit || answer != 13) return false;
+    if (pendingCommand == CmdExit || answer != kKeyEnter) return false;
     s.freeBytes = dosDrives().freeBytes(letter);
   }
   return true;

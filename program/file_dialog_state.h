@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
+#include "program/file_dialog.h"
+
 namespace spw::filedialog {
 
 constexpr int FocusDriveBar = 1, FocusName = 2, FocusFileList = 3, FocusDirList = 4, FocusMask = 5;
@@ -26,7 +29,7 @@ struct ListState {
 };
 
 struct State {
-  char mode = 'L';
+  FileDialogMode mode = FileDialogMode::Load;
   int L = 0, T = 0, R = 0, B = 0;
   int cx = 0;
   bool drivePresent[10] = {};  // 1..9 for A..I
@@ -38,7 +41,7 @@ struct State {
   int64_t freeBytes = -1;
   std::string suggestedExtension;
   int focus = FocusName;
-  uint8_t command = 9;
+  uint8_t command = kKeyTab;
   ListState files, dirs;
   std::string chosenDirectory;
 };

@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "platform/dos_drives.h"
+#include "platform/keys.h"
 #include "program/file_dialog.h"
 #include "program/file_dialog_state.h"
 #include "ui/graphics_screen.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr uint8_t kBlack = 0, kGrey = 3, kLight = 5, kWhite = 15;
 constexpr int kRows = 10;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltL = 0x26,
-                  kScanAltP = 0x19;
-constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20;
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanHome = 0x47, kScanEnd = 0x4F, kScanPgUp = 0x49,
-                  kScanPgDn = 0x51;
 
 // The row drawn highlighted on the screen, 0 for none; kept apart from the
 // selected row, which may lie outside the box.
@@ -276,7 +272,7 @@ uint8_t listClick(ListState& list) {
   if (x < list.x2 - 25) {
     const int row = y < list.y1 + 4 ? 0 : std::min(kRows, (y - list.y1 + 14) / 17);
     if (row > 0 && row != list.selectedRow && list.first + row - 1 <= list.count()) select(list, row);
-    if (row >= 1 && list.first + row - 1 <= list.count() && isDoubleClick()) return 13;
+    if (row >= 1 && list.first + row - 1 <= list.count() && isDoubleClick()) return kKeyEnter;
     return 0;
   }
   if (x < list.x2 - 5 && list.count() > kRows) {
@@ -326,15 +322,15 @@ uint8_t listKey(ListState& list, uint8_t key) {
   }
   switch (key) {
     case 'A':
-      return 27;
+      return kKeyEscape;
     case 'H':
     case '?':
       return 'h';
     case 'O':
-      return 13;
-    case 13:
-    case 27:
-    case 9:
+      return kKeyEnter;
+    case kKeyEnter:
+    case kKeyEscape:
+    case kKeyTab:
       return key;
     default:
       return 0;
@@ -343,9 +339,9 @@ uint8_t listKey(ListState& list, uint8_t key) {
 
 bool endsList(const ListState& list, uint8_t command) {
   switch (command) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'h':
     case 'l':
     case 'm':

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_pages.h"
 #include "ui/graphics_screen.h"
@@ -175,10 +176,10 @@ class HelpViewer {
     switch (key) {
       case 0:
         return extended(machine().readKey());
-      case 9:
+      case kKeyTab:
         step(true);
         return Action::None;
-      case 13:
+      case kKeyEnter:
         if (selected_ != 0) {
           show_ = page_->links[static_cast<size_t>(selected_ - 1)].target;
         } else if (!page_->links.empty()) {
@@ -186,7 +187,7 @@ class HelpViewer {
         }
         return Action::None;
       case 'E':
-      case 27:
+      case kKeyEscape:
         return Action::Close;
       case 'I':
         return Action::Contents;

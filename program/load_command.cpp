@@ -136,7 +136,7 @@ void prepareBackground(int xOff, int yOff, int width, int height) {
 }  // namespace
 
 void loadPictureCommand() {
-  runFileDialog('L');
+  runFileDialog(FileDialogMode::Load);
   if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   const std::string& name = workFileName;
 

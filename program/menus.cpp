@@ -9,6 +9,7 @@
 
 #include "config/app_config.h"
 #include "engine/palette.h"
+#include "platform/keys.h"
 #include "platform/memory_info.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
@@ -28,9 +29,6 @@
 namespace spw {
 
 namespace {
-
-constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanF1 = 0x3B, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanAltA = 0x1E, kScanAltB = 0x30, kScanAltD = 0x20, kScanAltF = 0x21, kScanAltH = 0x23;
 
 // What a key does in a pull-down menu.
 struct MenuAction {
@@ -88,7 +86,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
       if (key == kScanF1 || key == kScanAltH) action.kind = MenuAction::Help;
     }
     if (action.kind == MenuAction::Ignore && !extended) {
-      if (key == 27) {
+      if (key == kKeyEscape) {
         action.kind = MenuAction::Close;
         esc = true;
       }
@@ -219,7 +217,7 @@ void menuDispatcher() {
         target = static_cast<char>(key);
       } else if (key == ' ' || key == '=' || key == '?') {
         target = ' ';
-      } else if (key == 27) {
+      } else if (key == kKeyEscape) {
         esc = true;
       }
       if (target == 'D') fileMenu();
@@ -376,7 +374,7 @@ void resolutionMenu() {
   if (change && picturePresent) {
     hidePointer();
     change = askOkCancel(272, 124, 592, 264, "Hinweis", "Das aktuelle Bild wird beim ",
-                         "Aufl\x94sungswechsel gel\x94scht !") == 13;
+                         "Aufl\x94sungswechsel gel\x94scht !") == kKeyEnter;
     showPointer();
   }
   if (!change) {
@@ -472,7 +470,7 @@ void showInfoBox() {
       }
       continue;
     }
-    if (key == 'A' || key == 'O' || key == 13 || key == 27) break;
+    if (key == 'A' || key == 'O' || key == kKeyEnter || key == kKeyEscape) break;
     if (key == 'H' || key == '?') {
       help = true;
       break;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
 #include "program/real_field.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr uint8_t kBlack = 0, kGrey = 3, kWhite = 15;
 constexpr uint8_t kHelpTopicDialog = 17;
 
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltY = 0x15, kScanAltZ = 0x2C, kScanAltI = 0x17;
-constexpr uint8_t kScanAltX = 0x2D, kScanAltB = 0x30, kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50;
-constexpr uint8_t kScanAltF4 = 0x6B, kScanAlt1 = 0x78, kScanAlt2 = 0x79;
-
 struct Working {
   Real x1{}, x2{}, y1{}, y2{};
   uint16_t iterLimit = 0, depth = 0;
@@ -38,9 +35,9 @@ struct Working {
 // Keys the dialog acts on without waiting for a new event.
 bool actsDirectly(uint8_t key) {
   switch (key) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'B':
     case 'F':
     case 'I':
@@ -76,7 +73,7 @@ class ParameterDialog {
     y2_ = y_ + 325;
   }
 
-  // Draws the dialog, runs it and closes it; 13, 27 or 'h'.
+  // Draws the dialog, runs it and closes it; kKeyEnter, kKeyEscape or 'h'.
   uint8_t run() {
     draw();
     uint8_t key = loop();
@@ -233,16 +230,16 @@ class ParameterDialog {
   uint8_t loop() {
     current_ = 0;
     previous_ = 0;
-    uint8_t key = 9;
-    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+    uint8_t key = kKeyTab;
+    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
       if (!actsDirectly(key)) key = waitClickOrKey();
       if (key == 'X' && current_ == 1) key = 'x';
       if (key == 'Y' && current_ == 3) key = 'y';
       if (mousePointer.buttons == 0) key = keyboardCommand(key);
       if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = 27;
-      if (key == 'A') key = 27;
-      if (key == 'O') key = 13;
+      if (mousePointer.buttons & 2) key = kKeyEscape;
+      if (key == 'A') key = kKeyEscape;
+      if (key == 'O') key = kKeyEnter;
       key = dispatch(key);
       // A held button ends the next wait at once; let the backend breathe.
       if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
@@ -253,7 +250,7 @@ class ParameterDialog {
   uint8_t keyboardCommand(uint8_t key) {
     if (key == 0) key = extendedCommand(machine().readKey());
     if (key == 'H' || key == '?') key = 'h';
-    if (key == 9) {
+    if (key == kKeyTab) {
       current_ = current_ >= 7 ? 1 : current_ + 1;
       key = keyOfField(current_);
     }
@@ -300,7 +297,7 @@ class ParameterDialog {
   uint8_t clickCommand() const {
     const int x = mousePointer.x, y = mousePointer.y;
     uint8_t key = 0;
-    if (x < x_ || x > x2_ || y < y_ || y > y2_) key = 27;
+    if (x < x_ || x > x2_ || y < y_ || y > y2_) key = kKeyEscape;
     const bool left = x > x_ + 19 && x < x_ + 191;
     const bool right = x > x_ + 201 && x < x_ + 373;
     if (y > y_ + 47 && y < y_ + 77) {
@@ -320,8 +317,8 @@ class ParameterDialog {
         key = 'f';
     }
     if (y >= y2_ - 48 && y <= y2_ - 12) {
-      if (x >= x_ + 20 && x <= x_ + 130) key = 13;
-      if (x >= x_ + 142 && x <= x2_ - 142) key = 27;
+      if (x >= x_ + 20 && x <= x_ + 130) key = kKeyEnter;
+      if (x >= x_ + 142 && x <= x2_ - 142) key = kKeyEscape;
       if (x >= x2_ - 130 && x <= x2_ - 20) key = 'h';
     }
     return key;
@@ -403,12 +400,12 @@ class ParameterDialog {
   void finish(uint8_t key) {
     hidePointer();
     drawRowButton(buttons(), key, true);
-    if (key == 13) {
+    if (key == kKeyEnter) {
       setPicture(w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
       pendingCommand = CmdCompute;
     }
     showPointer();
-    if (key == 27) pendingCommand = CmdCancel;
+    if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
     restoreAreaInThirds(x_, y_, x2_, y2_);
     setBodyText();

@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "engine/real_kind.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
@@ -22,9 +23,6 @@ using toolkit::PointerHidden;
 namespace {
 
 constexpr uint8_t kBlack = 0, kGrey = 3, kRectangle = 7, kWhite = 15;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanAltP = 0x19, kScanAltH = 0x23, kScanAltM = 0x32, kScanAltO = 0x18, kScanAltX = 0x2D,
-                  kScanAltF4 = 0x6B;
 
 long roundToWhole(Real value) {
   return std::lround(toDouble(value));
@@ -51,7 +49,8 @@ class PlacementDialog {
     draw();
     const uint8_t result = loop();
     hidePointer();
-    drawTextButton(result == 13 ? x0_ + 80 : x1_ - 80, y1_ - 35, true, result == 13 ? "OK" : "Abbruch");
+    drawTextButton(result == kKeyEnter ? x0_ + 80 : x1_ - 80, y1_ - 35, true,
+                   result == kKeyEnter ? "OK" : "Abbruch");
     showPointer();
     if (mousePointer.buttons & 1) waitRelease();
     hidePointer();
@@ -59,7 +58,7 @@ class PlacementDialog {
     setBodyText();
     showPointer();
     Placement placement;
-    if (result != 13) return placement;
+    if (result != kKeyEnter) return placement;
     placement.cancelled = false;
     placement.xOff = static_cast<int>(roundToWhole(realFromInt<Real>(posX_) / k_));
     if (placement.xOff + 4 > screenW_ - w_) placement.xOff = screenW_ - w_;
@@ -188,16 +187,16 @@ class PlacementDialog {
   uint8_t loop() {
     for (;;) {
       const uint8_t key = waitClickOrKey();
-      if (mousePointer.buttons & 2) return 27;
+      if (mousePointer.buttons & 2) return kKeyEscape;
       if (mousePointer.buttons & 1) {
         const uint8_t result = click();
         if (result != 0) return result;
         continue;
       }
       if (key != 0) {
-        if (key == 9) setFocus(3 - focus_);
-        if (key == 13 || key == 'O') return 13;
-        if (key == 27 || key == 'A') return 27;
+        if (key == kKeyTab) setFocus(3 - focus_);
+        if (key == kKeyEnter || key == 'O') return kKeyEnter;
+        if (key == kKeyEscape || key == 'A') return kKeyEscape;
         continue;
       }
       const uint8_t scan = machine().readKey();
@@ -239,7 +238,7 @@ class PlacementDialog {
         case kScanAltX:
         case kScanAltF4:
           pendingCommand = CmdExit;
-          return 27;
+          return kKeyEscape;
         default:
           break;
       }
@@ -248,7 +247,7 @@ class PlacementDialog {
 
   uint8_t click() {
     const int mx = mousePointer.x, my = mousePointer.y;
-    if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return 27;
+    if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return kKeyEscape;
     if (mx >= rectLeft() && mx <= rectLeft() + pw_ && my >= rectTop() && my <= rectTop() + ph_) {
       drag(mx, my);
       return 0;
@@ -265,8 +264,8 @@ class PlacementDialog {
       }
     }
     if (my > y1_ - 49 && my < y1_ - 21) {
-      if (mx > x0_ + 29 && mx < x0_ + 131) return 13;
-      if (mx > x1_ - 131 && mx < x1_ - 29) return 27;
+      if (mx > x0_ + 29 && mx < x0_ + 131) return kKeyEnter;
+      if (mx > x1_ - 131 && mx < x1_ - 29) return kKeyEscape;
     }
     waitRelease();
     return 0;

@@ -62,7 +62,7 @@ void printCommand() {
     // By its host path: the short names on the way may change meanwhile.
     const std::string rememberedDirectory = currentDirectory();
     pictureFileName = printFileName(rememberedName);
-    runFileDialog('D');
+    runFileDialog(FileDialogMode::PrintFile);
     // The path stays whole, however long: it is the file that is written.
     settings.printDevice = printFilePath(pictureFileName);
     pictureFileName = rememberedName;

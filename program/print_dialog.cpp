@@ -8,6 +8,7 @@
 
 #include "config/app_config.h"
 #include "engine/schemes.h"
+#include "platform/keys.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr uint8_t kBlack = 0, kGreyText = 2, kGrey = 3, kWhite = 15;
 constexpr uint8_t kHelpTopicPrinting = 10;
 
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltR = 0x13, kScanAltU = 0x16, kScanAltS = 0x1F,
-                  kScanAltD = 0x20;
-constexpr uint8_t kScanAltX = 0x2D, kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50, kScanAltF4 = 0x6B;
-
 struct Working {
   uint16_t strength = 3;
   bool black = true, rotated = false;
@@ -37,9 +34,9 @@ struct Working {
 
 bool actsDirectly(uint8_t key) {
   switch (key) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'S':
     case 'U':
     case 'd':
@@ -177,18 +174,18 @@ class PrintDialog {
 
   uint8_t loop() {
     field_ = 0;
-    uint8_t key = 9;
-    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+    uint8_t key = kKeyTab;
+    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
       if (!actsDirectly(key)) key = waitClickOrKey();
       if (mousePointer.buttons == 0) key = keyboardCommand(key);
       if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = 27;
+      if (mousePointer.buttons & 2) key = kKeyEscape;
       if (key == 'x') pendingCommand = CmdExit;
-      if (key == 'A') key = 27;
-      if (key == 'O') key = 13;
+      if (key == 'A') key = kKeyEscape;
+      if (key == 'O') key = kKeyEnter;
       key = dispatch(key);
       // A step left with the right button: the dialog ends as cancelled.
-      if (key == 0 && (mousePointer.buttons & 2)) key = 27;
+      if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
       if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
     }
     return key;
@@ -197,7 +194,7 @@ class PrintDialog {
   uint8_t keyboardCommand(uint8_t key) {
     if (key == 0) key = extendedCommand(machine().readKey());
     if (key == 'H' || key == '?') key = 'h';
-    if (key == 9) {
+    if (key == kKeyTab) {
       field_ = stepField(field_ == 0 ? 4 : field_, 1);
       key = keyOfField(field_);
     } else if (key == KeyPrevField) {
@@ -213,7 +210,7 @@ class PrintDialog {
       case kScanUp:
         return KeyPrevField;
       case kScanDown:
-        return 9;
+        return kKeyTab;
       case kScanAltS:
         return 'S';
       case kScanAltU:
@@ -234,7 +231,7 @@ class PrintDialog {
 
   uint8_t clickCommand() const {
     const int x = mousePointer.x, y = mousePointer.y;
-    if (x < x_ || x > x2_ || y < y_ || y > y2_) return 27;
+    if (x < x_ || x > x2_ || y < y_ || y > y2_) return kKeyEscape;
     uint8_t key = 0;
     if (x > x_ + 5 && x < x2_ - 5) {
       if (y > y_ + 79 && y < y_ + 97) key = 's';
@@ -243,8 +240,8 @@ class PrintDialog {
       if (y > y_ + 172 && y < y_ + 202) key = 'r';
     }
     if (y > y2_ - 49 && y < y2_ - 11) {
-      if (x > x_ + 14 && x < x_ + 126) key = 13;
-      if (x > x_ + 144 && x < x_ + 256) key = 27;
+      if (x > x_ + 14 && x < x_ + 126) key = kKeyEnter;
+      if (x > x_ + 144 && x < x_ + 256) key = kKeyEscape;
       if (x > x2_ - 126 && x < x2_ - 14) key = 'h';
     }
     return key;
@@ -263,9 +260,9 @@ class PrintDialog {
         return dynamic_ ? numberStep(3, key) : 0;
       case 'r':
         return numberStep(4, key);
-      case 9:
-      case 13:
-      case 27:
+      case kKeyTab:
+      case kKeyEnter:
+      case kKeyEscape:
       case 'h':
       case KeyPrevField:
       case KeyClickOutside:
@@ -322,8 +319,9 @@ class PrintDialog {
         continue;
       }
       if (key == 'H' || key == '?') key = 'h';
-      if (key == 9 || key == 13 || key == 27 || key == 'd' || key == 'h' || key == 'r' || key == 'x' ||
-          key == KeyPrevField || key == KeyClickOutside || (key != 0 && key == otherCapital(row)))
+      if (key == kKeyTab || key == kKeyEnter || key == kKeyEscape || key == 'd' || key == 'h' || key == 'r' ||
+          key == 'x' || key == KeyPrevField || key == KeyClickOutside ||
+          (key != 0 && key == otherCapital(row)))
         break;
     }
     hidePointer();
@@ -343,7 +341,7 @@ class PrintDialog {
       case kScanUp:
         return KeyPrevField;
       case kScanDown:
-        return 9;
+        return kKeyTab;
       case kScanAltR:
         return 'r';
       case kScanAltD:
@@ -390,7 +388,7 @@ class PrintDialog {
   void finish(uint8_t key) {
     hidePointer();
     drawRowButton(buttons(), key, true);
-    if (key == 13) {
+    if (key == kKeyEnter) {
       printerSettings.printStrength = w_.strength;
       printerSettings.printBlackAreas = w_.black;
       printerSettings.printRotated = w_.rotated;
@@ -398,7 +396,7 @@ class PrintDialog {
       pendingCommand = CmdPrint;
     }
     showPointer();
-    if (key == 27) pendingCommand = CmdCancel;
+    if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
     restoreAreaInThirds(x_, y_, x2_, y2_);
     setBodyText();

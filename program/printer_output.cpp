@@ -4,6 +4,7 @@
 
 #include "config/app_config.h"
 #include "platform/codepage437.h"
+#include "platform/keys.h"
 #include "platform/printer_device.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
@@ -18,7 +19,6 @@ bool printAborted = false;
 
 namespace {
 
-constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B;
 constexpr uint8_t kNotBusy = 0x80, kPaperOut = 0x20, kSelected = 0x10, kNoError = 0x08;
 constexpr uint8_t kSignatureBits = kNotBusy | kPaperOut | kSelected | kNoError;
 constexpr uint64_t kBusyWaitMs = 3000;  // a busy printer, and a device that takes no byte
@@ -115,7 +115,7 @@ class StatusBox {
             cancel = true;
           }
         }
-        if (key == 'A' || key == 13 || key == 27) cancel = true;
+        if (key == 'A' || key == kKeyEnter || key == kKeyEscape) cancel = true;
         break;
       }
       if (status && m.millis() - lastRead >= kPollMs) {
@@ -247,7 +247,7 @@ bool printerStopRequested() {
     const uint8_t scan = m.readKey();
     if (scan != kScanAltX && scan != kScanAltF4) return false;
     pendingCommand = CmdExit;
-  } else if (key != 27) {
+  } else if (key != kKeyEscape) {
     return false;
   }
   printAborted = true;

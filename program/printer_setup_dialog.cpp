@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
@@ -25,10 +26,6 @@ namespace {
 constexpr uint8_t kBlack = 0, kGrey = 3, kWhite = 15;
 constexpr uint8_t kHelpTopicPrinting = 10;
 
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanF1 = 0x3B, kScanAltF4 = 0x6B, kScanAltN = 0x31;
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanHome = 0x47, kScanEnd = 0x4F, kScanPgUp = 0x49, kScanPgDn = 0x51;
-
 // The Alt letters the dialog knows, as their capitals.
 uint8_t altLetter(uint8_t scan) {
   constexpr struct {
@@ -42,8 +39,8 @@ uint8_t altLetter(uint8_t scan) {
 }
 
 bool actsDirectly(uint8_t key) {
-  return key == 9 || key == 13 || key == 27 || key == 'h' || key == 'x' || key == KeyPrevField ||
-         key == KeyClickOutside ||
+  return key == kKeyTab || key == kKeyEnter || key == kKeyEscape || key == 'h' || key == 'x' ||
+         key == KeyPrevField || key == KeyClickOutside ||
          (key != 0 &&
           std::string_view("BCDEIKLMOPRT").find(static_cast<char>(key)) != std::string_view::npos);
 }
@@ -185,17 +182,17 @@ class PrinterSetupDialog {
 
   uint8_t loop() {
     group_ = 0;
-    uint8_t key = 9;
-    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+    uint8_t key = kKeyTab;
+    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
       if (!actsDirectly(key)) key = waitClickOrKey();
       if (mousePointer.buttons == 0) key = keyboardCommand(key);
       if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = 27;
+      if (mousePointer.buttons & 2) key = kKeyEscape;
       if (key == 'x') pendingCommand = CmdExit;
-      if (key == 'A') key = 27;
+      if (key == 'A') key = kKeyEscape;
       key = dispatch(key);
       // A step left with the right button: the dialog ends as cancelled.
-      if (key == 0 && (mousePointer.buttons & 2)) key = 27;
+      if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
       if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
     }
     return key;
@@ -212,7 +209,7 @@ class PrinterSetupDialog {
                                                       : altLetter(scan);
     }
     if (key == 'H' || key == '?') key = 'h';
-    if (key == 9) {
+    if (key == kKeyTab) {
       group_ = group_ % 3 + 1;
       key = groupKey();
     } else if (key == KeyPrevField) {
@@ -224,7 +221,7 @@ class PrinterSetupDialog {
 
   uint8_t clickCommand() const {
     const int x = mousePointer.x, y = mousePointer.y;
-    if (x < x_ || x > x2_ || y < y_ || y > y2_) return 27;
+    if (x < x_ || x > x2_ || y < y_ || y > y2_) return kKeyEscape;
     uint8_t key = 0;
     if (y >= y_ + 45 && y <= y2_ - 110) {
       if (x > x_ + 19 && x < x_ + 361) key = 'f';
@@ -233,8 +230,8 @@ class PrinterSetupDialog {
       key = 'R';
     }
     if (y >= y2_ - 48 && y <= y2_ - 12) {
-      if (x >= x_ + 25 && x <= x_ + 135) key = 13;
-      if (x >= x_ + 196 && x <= x2_ - 196) key = 27;
+      if (x >= x_ + 25 && x <= x_ + 135) key = kKeyEnter;
+      if (x >= x_ + 196 && x <= x2_ - 196) key = kKeyEscape;
       if (x >= x2_ - 135 && x <= x2_ - 25) key = 'h';
     }
     return key;
@@ -259,9 +256,9 @@ class PrinterSetupDialog {
         return listStep(portList_, w_.port, markedPort_, key);
       case 'R':
         return marginStep();
-      case 9:
-      case 13:
-      case 27:
+      case kKeyTab:
+      case kKeyEnter:
+      case kKeyEscape:
       case 'h':
       case KeyPrevField:
       case KeyClickOutside:
@@ -308,8 +305,8 @@ class PrinterSetupDialog {
   }
 
   bool leavesList(const RadioList& list, uint8_t key) const {
-    return key == 9 || key == 13 || key == 27 || key == 'h' || key == 'x' || key == KeyPrevField ||
-           key == KeyClickOutside ||
+    return key == kKeyTab || key == kKeyEnter || key == kKeyEscape || key == 'h' || key == 'x' ||
+           key == KeyPrevField || key == KeyClickOutside ||
            (key != 0 && list.leaving.find(static_cast<char>(key)) != std::string_view::npos);
   }
 
@@ -319,7 +316,7 @@ class PrinterSetupDialog {
       case kScanLeft:
         return KeyPrevField;
       case kScanRight:
-        return 9;
+        return kKeyTab;
       case kScanUp:
         chosen = chosen <= 1 ? list.count : chosen - 1;
         return 0;
@@ -374,7 +371,7 @@ class PrinterSetupDialog {
         key = listScan(list, machine().readKey(), wanted);
       }
       if (key == '?' || (key == 'H' && list.group == 2)) key = 'h';
-      if (key == 'A') key = 27;
+      if (key == 'A') key = kKeyEscape;
       if (const int item = itemOfHotKey(list, key); item != 0) wanted = item;
       if (wanted != chosen) {
         chosen = wanted;
@@ -411,7 +408,7 @@ class PrinterSetupDialog {
   void finish(uint8_t key) {
     hidePointer();
     drawRowButton(buttons(), key, true);
-    if (key == 13) {
+    if (key == kKeyEnter) {
       PrinterSettings& s = printerSettings;
       constexpr char types[] = {'K', 'E', 'E', 'I', 'I'};
       s.printerType = types[w_.printer - 1];
@@ -421,7 +418,7 @@ class PrinterSetupDialog {
       s.printerPort = static_cast<uint8_t>(w_.port);
     }
     showPointer();
-    if (key == 27) pendingCommand = CmdCancel;
+    if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
     restoreAreaInThirds(x_, y_, x2_, y2_);
     setBodyText();

@@ -86,7 +86,7 @@ void reportSaveFault(const PictureStatus& status) {
 }  // namespace
 
 void savePictureCommand() {
-  runFileDialog('S');
+  runFileDialog(FileDialogMode::Save);
   if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   const bool pointerWasShown = mousePointer.shown;
   if (pointerWasShown) hidePointer();

@@ -58,7 +58,7 @@ struct ButtonRow {
   int okX, okY, cancelX, cancelY, helpX, helpY;
 };
 void drawButtonRow(const ButtonRow& row);
-// The button a dialog's key stands for: 13 OK, 'h' Hilfe, any other Abbruch.
+// The button a dialog's key stands for: Enter OK, 'h' Hilfe, any other Abbruch.
 void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed);
 // The large title of a dialog, centred on (cx, y), over its shadow; leaves
 // the title's font and a centred justification set.
@@ -74,9 +74,9 @@ void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title);
 // Puts back what openTitledPanel saved: for a box that runs its own loop.
 void closeTitledPanel(int x1, int y1, int x2, int y2);
 uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
-                    std::string_view line2);  // 13 or 27
+                    std::string_view line2);  // kKeyEnter or kKeyEscape
 uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
-                       std::string_view line2);  // 'J', 'N' or 27
+                       std::string_view line2);  // 'J', 'N' or kKeyEscape
 uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
                             std::string_view line2, std::string_view line3);
 void showErrorBox(int x1, int y1, int x2, int y2, std::string_view line1, std::string_view line2);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/pending_command.h"
@@ -24,8 +25,6 @@ int busyBoxKind = 0;
 namespace {
 
 constexpr uint8_t kWhite = 15;
-constexpr uint8_t kScanAltX = 0x2D;
-constexpr uint8_t kScanAltF4 = 0x6B;
 
 // The titled panels and the busy box: never open together.
 SavedBlock messageSave;
@@ -95,9 +94,9 @@ bool hitsButton(const Notice& n, int i, int x, int y) {
 
 uint8_t keyResult(const NoticeKeys& keys, uint8_t key) {
   switch (key) {
-    case 13:
+    case kKeyEnter:
       return keys.enter;
-    case 27:
+    case kKeyEscape:
       return keys.esc;
     case 'J':
       return keys.j;
@@ -122,12 +121,12 @@ uint8_t noticeRound(const Notice& notice, const toolkit::InputEvent& got) {
       if (notice.buttons[i].result != 0 && hitsButton(notice, i, mousePointer.x, mousePointer.y))
         return notice.buttons[i].result;
   }
-  if (buttons & 2) return 27;
+  if (buttons & 2) return kKeyEscape;
   if (!got.keyRead) return 0;
   if (!extended) return keyResult(notice.keys, got.key);
   if (scan != kScanAltX && scan != kScanAltF4) return 0;
   pendingCommand = CmdExit;
-  return 27;
+  return kKeyEscape;
 }
 
 uint8_t waitForNoticeResult(const Notice& notice) {
@@ -182,9 +181,9 @@ uint8_t runNotice(int x1, int y1, int x2, int y2, std::string_view title, std::s
   return result;
 }
 
-constexpr NoticeKeys kOkCancelKeys{13, 27, 13, 13, 27, 27};
-constexpr NoticeKeys kYesNoKeys{'J', 27, 'J', 0, 27, 'N'};
-constexpr NoticeKeys kCloseKeys{13, 13, 13, 13, 13, 13};
+constexpr NoticeKeys kOkCancelKeys{kKeyEnter, kKeyEscape, kKeyEnter, kKeyEnter, kKeyEscape, kKeyEscape};
+constexpr NoticeKeys kYesNoKeys{'J', kKeyEscape, 'J', 0, kKeyEscape, 'N'};
+constexpr NoticeKeys kCloseKeys{kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter};
 
 int firstLineShift(std::string_view line1) {
   return line1.size() > 30 ? 7 : 3;
@@ -268,8 +267,11 @@ void closeTitledPanel(int x1, int y1, int /*x2*/, int /*y2*/) {
 uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
                     std::string_view line2) {
   const int cx = (x1 + x2) / 2;
-  const Notice notice{
-      x1, x2, y2, {{{"Ok", x1 + 80, 13}, {"", cx, 0}, {"Abbruch", x2 - 80, 27}}}, kOkCancelKeys};
+  const Notice notice{x1,
+                      x2,
+                      y2,
+                      {{{"Ok", x1 + 80, kKeyEnter}, {"", cx, 0}, {"Abbruch", x2 - 80, kKeyEscape}}},
+                      kOkCancelKeys};
   return runNotice(x1, y1, x2, y2, title, line1, line2, notice, static_cast<int>(line1.size()),
                    firstLineShift(line1), false);
 }
@@ -278,14 +280,14 @@ uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, s
                        std::string_view line2) {
   const int cx = (x1 + x2) / 2;
   const Notice notice{
-      x1, x2, y2, {{{"Ja", x1 + 80, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 80, 27}}}, kYesNoKeys};
+      x1, x2, y2, {{{"Ja", x1 + 80, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 80, kKeyEscape}}}, kYesNoKeys};
   return runNotice(x1, y1, x2, y2, title, line1, line2, notice, static_cast<int>(line1.size()),
                    firstLineShift(line1), false);
 }
 
 void showErrorBox(int x1, int y1, int x2, int y2, std::string_view line1, std::string_view line2) {
   const int cx = (x1 + x2) / 2;
-  const Notice notice{x1, x2, y2, {{{"", x1, 0}, {"Ok", cx, 13}, {"", x2, 0}}}, kCloseKeys};
+  const Notice notice{x1, x2, y2, {{{"", x1, 0}, {"Ok", cx, kKeyEnter}, {"", x2, 0}}}, kCloseKeys};
   const int n = static_cast<int>(std::max(line1.size(), line2.size()));
   runNotice(x1, y1, x2, y2, "Fehler", line1, line2, notice, n, 6, true);
 }
@@ -294,7 +296,8 @@ uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view tit
                             std::string_view line2, std::string_view line3) {
   const int cx = (x1 + x2) / 2;
   const Notice notice{
-      x1, x2, y2, {{{"Ja", x1 + 65, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 65, 27}}}, kYesNoKeys, true};
+      x1,         x2,  y2, {{{"Ja", x1 + 65, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 65, kKeyEscape}}},
+      kYesNoKeys, true};
   saveAreaInThirds(x1, y1, x2, y2);
   drawNoticePanel(x1, y1, x2, y2);
   ScreenCanvas& canvas = screen();

@@ -1,6 +1,7 @@
 // The bevelled faces, wells and scroll parts every box is built from. No text
 // here, so the shapes stand on their own.
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
@@ -165,7 +166,7 @@ void drawButtonRow(const ButtonRow& row) {
 }
 
 void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed) {
-  if (key == 13)
+  if (key == kKeyEnter)
     drawTextButton(row.okX, row.okY, pressed, "OK");
   else if (key == 'h')
     drawTextButton(row.helpX, row.helpY, pressed, "Hilfe");

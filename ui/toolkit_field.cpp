@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/pending_command.h"
@@ -25,9 +26,9 @@ constexpr std::string_view kLeavingLetters = "BCDEFIKLMOPSTUXYdfr";
 
 bool isLeavingKey(uint8_t key) {
   switch (key) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case KeyPrevField:
     case KeyClickOutside:
     case 'h':
@@ -38,7 +39,7 @@ bool isLeavingKey(uint8_t key) {
 }
 
 bool takesText(uint8_t key) {
-  return key == 9 || key == 13 || key == KeyClickOutside;
+  return key == kKeyTab || key == kKeyEnter || key == KeyClickOutside;
 }
 
 bool acceptsCharacter(char kind, uint8_t c) {
@@ -64,11 +65,6 @@ constexpr AltKey kAltKeys[] = {
     {0x20, "L", 'D'},  {0x12, "L", 'E'},  {0x14, "L", 'T'},  {0x18, "L", 'O'},  {0x19, "L", 'P'},
     {0x25, "L", 'K'},  {0x26, "L", 'L'},  {0x2E, "L", 'C'},  {0x32, "L", 'M'},
 };
-
-constexpr uint8_t kScanShiftTab = 0x0F, kScanUp = 0x48, kScanDown = 0x50, kScanF1 = 0x3B;
-constexpr uint8_t kScanHome = 0x47, kScanCtrlLeft = 0x73, kScanEnd = 0x4F, kScanCtrlRight = 0x74;
-constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanIns = 0x52, kScanDel = 0x53;
-constexpr uint8_t kScanAltF4 = 0x6B, kScanAltX = 0x2D, kScanAltD = 0x20;
 
 // The text of a field value: decimal, blanks on the right up to maxLen.
 std::string fieldText(uint16_t value, int maxLen) {
@@ -178,21 +174,21 @@ class WordField {
   }
 
   uint8_t ordinaryKey(uint8_t key) {
-    if (key == 13 || key == 9 || key == 27) return key;
+    if (key == kKeyEnter || key == kKeyTab || key == kKeyEscape) return key;
     if (key == 'H' || key == '?') return 'h';
     if (acceptsCharacter(kind_, key)) {
       typeCharacter(static_cast<char>(key));
       return 0;
     }
-    if (key == 8) {
+    if (key == kKeyBackspace) {
       if (column_ > 1) {
         removeAt(column_ - 1);
         --column_;
       }
       return 0;
     }
-    if (key == 'A') return 27;
-    if (key == 'O') return kind_ == 'L' ? 'O' : 13;
+    if (key == 'A') return kKeyEscape;
+    if (key == 'O') return kind_ == 'L' ? 'O' : kKeyEnter;
     return key >= 'A' && key <= 'Z' ? key : 0;
   }
 
@@ -202,7 +198,7 @@ class WordField {
       case kScanUp:
         return KeyPrevField;
       case kScanDown:
-        return 9;
+        return kKeyTab;
       case kScanF1:
         return 'h';
       case kScanHome:
