@@ -22,11 +22,11 @@ constexpr int kStripX = 253;  // the black bar in front of every strip
 
 // The radio items top to bottom; "Variante 2" sits below the rule.
 struct StepsRow {
-  SchemeSteps steps;
-  int ringY;
-  int stripTop;
-  int clickTop, clickBottom;
-  int greyX1, greyX2;  // the grey group's place in the strip
+  SchemeSteps steps{};
+  int ringY = 0;
+  int stripTop = 0;
+  int clickTop = 0, clickBottom = 0;
+  int greyX1 = 0, greyX2 = 0;  // the grey group's place in the strip
 };
 constexpr StepsRow kRows[] = {
     {SchemeSteps::Four, 42, 47, 27, 61, 453, 484},

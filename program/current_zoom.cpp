@@ -142,9 +142,9 @@ void zoomInstructions() {
     canvas.drawLine(left + 3, top + 30 + i, right - 4, top + 30 + i);
   }
   struct Line {
-    int y;
-    bool first;
-    const char* text;
+    int y = 0;
+    bool first = false;
+    const char* text = nullptr;
   };
   const Line lines[] = {
       {50, true, "- Blenden Sie das Men\x81 aus:"},

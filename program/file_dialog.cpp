@@ -302,7 +302,7 @@ void confirm() {
     return;
   }
   if (s.mode != FileDialogMode::Load && targetExists(workFileName)) {
-    uint8_t answer;
+    uint8_t answer = 0;
     {
       PointerHidden hidden;
       answer = askOkCancel(s.cx - 200, s.T + 80, s.cx + 200, s.T + 230, "Hinweis",

@@ -160,7 +160,7 @@ bool askUntilReady(char letter) {
   State& s = state();
   s.freeBytes = dosDrives().freeBytes(letter);
   while (s.freeBytes == -1) {
-    uint8_t answer;
+    uint8_t answer = 0;
     {
       PointerHidden hidden;
       answer = askOkCancel(s.cx - 160, s.T + 80, s.cx + 160, s.T + 225, "Fehler",

@@ -198,7 +198,7 @@ class LineEditor {
     }
   }
 
-  int x_, y_, xr_;
+  int x_ = 0, y_ = 0, xr_ = 0;
   std::string& text_;
   size_t maxLen_;
   size_t c_ = 1;
@@ -251,7 +251,7 @@ std::string dosForm(const std::string& name, const std::string& extension) {
 bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std::string& line2,
                   const std::string& kept = "") {
   State& s = state();
-  uint8_t answer;
+  uint8_t answer = 0;
   {
     PointerHidden hidden;
     answer = askOkCancel(s.cx - halfWidth, s.T + 80, s.cx + halfWidth, s.T + bottom, "Fehler", line1, line2);

@@ -21,11 +21,11 @@ struct MenuItem {
 };
 
 struct MenuBox {
-  int x1, y1, x2, y2;
-  int helpTopic;
-  char ownLetter;           // stuffed after help so the menu opens again
-  int titleLow, titleHigh;  // the menu's title in the bar (x range)
-  int arrowX;               // x of the "»"
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int helpTopic = 0;
+  char ownLetter = 0;               // stuffed after help so the menu opens again
+  int titleLow = 0, titleHigh = 0;  // the menu's title in the bar (x range)
+  int arrowX = 0;                   // x of the "»"
 };
 
 // rightLimit: the last column the texts may use.

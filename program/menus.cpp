@@ -119,8 +119,8 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
 
 // A menu's keys that lead to another menu: the key and the bar letter.
 struct KeyMove {
-  uint8_t key;
-  char letter;
+  uint8_t key = 0;
+  char letter = 0;
 };
 MenuAction moveFor(uint8_t key, std::initializer_list<KeyMove> moves) {
   for (const KeyMove& move : moves)
@@ -138,10 +138,10 @@ void drawMenuBar() {
   openMenuBarPanel();
   setBodyText();
   struct Title {
-    int hotX;
-    const char* hot;
-    const char* rest;
-    bool boldUnderscore;
+    int hotX = 0;
+    const char* hot = nullptr;
+    const char* rest = nullptr;
+    bool boldUnderscore = false;
   };
   const int dX = 15 + canvas.textWidth("\xf0  ");
   const Title titles[] = {{dX, "D", "atei", true},

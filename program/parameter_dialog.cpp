@@ -60,7 +60,7 @@ uint8_t keyOfField(int field) {
 // The pieces of a formula line, placed from the font's own widths so that
 // the underlines stay below their letters.
 struct FormulaLine {
-  int labelX, digitX, z1X, z2X, exponentX, minusX, cX;
+  int labelX = 0, digitX = 0, z1X = 0, z2X = 0, exponentX = 0, minusX = 0, cX = 0;
 };
 
 class ParameterDialog {

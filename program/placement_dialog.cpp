@@ -131,8 +131,8 @@ class PlacementDialog {
   // The label of the group with the focus is white, its underscore hidden.
   void drawLabels() {
     struct Label {
-      int x, y;
-      const char* text;
+      int x = 0, y = 0;
+      const char* text = nullptr;
       size_t hot;  // the letter the underscore marks
     };
     const Label labels[4] = {{x0_ + 190, y0_ + 55, "Position", 0},
@@ -284,7 +284,7 @@ class PlacementDialog {
     }
   }
 
-  int w_, h_;
+  int w_ = 0, h_ = 0;
   std::string name_;
   int screenW_ = 0, screenH_ = 0;
   int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;

@@ -53,10 +53,10 @@ bool actsDirectly(uint8_t key) {
 
 // One of the two check boxes.
 struct CheckRow {
-  int field;
-  int dy;  // the row below the dialog's top
-  uint8_t capital;
-  uint8_t altScan;
+  int field = 0;
+  int dy = 0;  // the row below the dialog's top
+  uint8_t capital = 0;
+  uint8_t altScan = 0;
   std::string_view label;
 };
 constexpr CheckRow kBlackRow{1, 85, 'S', kScanAltS,

@@ -29,8 +29,8 @@ constexpr uint8_t kHelpTopicPrinting = 10;
 // The Alt letters the dialog knows, as their capitals.
 uint8_t altLetter(uint8_t scan) {
   constexpr struct {
-    uint8_t scan;
-    char letter;
+    uint8_t scan = 0;
+    char letter = 0;
   } letters[] = {{0x12, 'E'}, {0x13, 'R'}, {0x14, 'T'}, {0x17, 'I'}, {0x18, 'O'}, {0x19, 'P'},
                  {0x20, 'D'}, {0x25, 'K'}, {0x26, 'L'}, {0x2E, 'C'}, {0x30, 'B'}, {0x32, 'M'}};
   for (const auto& l : letters)
@@ -47,18 +47,18 @@ bool actsDirectly(uint8_t key) {
 
 struct Item {
   std::string_view text;
-  char hot;
+  char hot = 0;
   std::string_view beforeHot;  // the text before the hot letter
 };
 
 // One radio list: its items, where they lie and the keys that leave it.
 struct RadioList {
-  int group;
+  int group = 0;
   std::string_view label;
-  int labelDx;
-  int ringDx, textDx, firstDy;  // item i at firstDy + 20 i
+  int labelDx = 0;
+  int ringDx = 0, textDx = 0, firstDy = 0;  // item i at firstDy + 20 i
   const Item* items;
-  int count;
+  int count = 0;
   std::string_view leaving;  // letters besides the common leaving keys
 };
 

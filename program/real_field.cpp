@@ -209,7 +209,7 @@ class RealField {
     }
   }
 
-  int x_, y_;
+  int x_ = 0, y_ = 0;
   std::string text_;
   int column_ = 1;
 };

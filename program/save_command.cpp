@@ -62,7 +62,7 @@ class SaveBoxes : public SaveProgress {
 
  private:
   static int gaugeRight() { return screen().height() / 2 + 127; }
-  bool pointerWasShown_;
+  bool pointerWasShown_ = false;
   bool dataPhase_ = false;
   bool gaugeOpen_ = false;
 };

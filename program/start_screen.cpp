@@ -29,7 +29,7 @@ const char* const titleRows[5] = {
 };
 
 struct TitleLayout {
-  int multX, divX, x, spacing, offset;
+  int multX = 0, divX = 0, x = 0, spacing = 0, offset = 0;
 };
 
 TitleLayout titleLayout(int width) {

@@ -55,7 +55,7 @@ void drawScrollThumb(int x, int yTop, int yBottom, int yThumb);
 void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark);
 // The OK, Abbruch and Hilfe buttons of a dialog, by their centres.
 struct ButtonRow {
-  int okX, okY, cancelX, cancelY, helpX, helpY;
+  int okX = 0, okY = 0, cancelX = 0, cancelY = 0, helpX = 0, helpY = 0;
 };
 void drawButtonRow(const ButtonRow& row);
 // The button a dialog's key stands for: Enter OK, 'h' Hilfe, any other Abbruch.

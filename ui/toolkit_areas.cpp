@@ -21,7 +21,7 @@ SavedBlock thirdsSave[3];
 bool pointerShownAtBar = false;
 
 struct Thirds {
-  int a, b;  // first rows of the middle and the bottom slice
+  int a = 0, b = 0;  // first rows of the middle and the bottom slice
 };
 Thirds thirdsOf(int y1, int y2) {
   const int d = y2 - y1;

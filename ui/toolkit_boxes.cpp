@@ -75,7 +75,7 @@ struct NoticeKeys {
 struct Notice {
   int x1 = 0, x2 = 0, y2 = 0;
   std::array<NoticeButton, 3> buttons;  // left, middle, right
-  NoticeKeys keys;
+  NoticeKeys keys{};
   bool large = false;  // askYesNoCancelLarge: other button places, bounds excluded
 };
 
@@ -190,7 +190,7 @@ int firstLineShift(std::string_view line1) {
 }
 
 struct BusyRect {
-  int x1, y1, x2, y2;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 bool busyRect(int kind, BusyRect& r) {

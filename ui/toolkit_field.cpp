@@ -55,9 +55,9 @@ bool acceptsCharacter(char kind, uint8_t c) {
 
 // Alt combinations and the field kinds they reach their dialog from.
 struct AltKey {
-  uint8_t scan;
+  uint8_t scan = 0;
   std::string_view kinds;
-  uint8_t key;
+  uint8_t key = 0;
 };
 constexpr AltKey kAltKeys[] = {
     {0x2D, "BI", 'X'}, {0x78, "BI", 'F'}, {0x79, "BI", 'f'}, {0x15, "BI", 'Y'}, {0x2C, "BI", 'Y'},
@@ -236,9 +236,9 @@ class WordField {
     return 0;
   }
 
-  int x_, y_, maxLen_;
-  char kind_;
-  bool altDLeaves_;
+  int x_ = 0, y_ = 0, maxLen_ = 0;
+  char kind_ = 0;
+  bool altDLeaves_ = false;
   std::string text_;
   int column_ = 1;
 };

@@ -59,7 +59,7 @@ class PointerHidden {
   PointerHidden& operator=(const PointerHidden&) = delete;
 
  private:
-  bool wasShown_;
+  bool wasShown_ = false;
 };
 
 inline void fillArea(int x1, int y1, int x2, int y2, uint8_t colour) {
