@@ -170,7 +170,7 @@ void zoomInstructions() {
       {247, false, "Maustaste brechen Sie ab und k\x94nnen danach"},
       {262, false, "einen anderen Ausschnitt w\x84hlen."},
   };
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(0);
   int capX = left + 190;
   for (const Line& line : lines) {
@@ -178,7 +178,7 @@ void zoomInstructions() {
     // Our letters are taller and a little wider than the box was made for:
     // lower letters (7/8 of the font's own height instead of size 5's 5/4)
     // keep the lines apart, narrower ones inside the box.
-    canvas.setTextStyle(2, 0, 1);
+    canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(5, 4, 7, 8);
     narrowToFit(line.text, right - 6 - x + 1, 5, 4, 7, 8);
     if (line.first) {

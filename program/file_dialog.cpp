@@ -83,9 +83,9 @@ ButtonRow buttonRow() {
 void drawTitle() {
   const State& s = state();
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 7, 4);
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   const char* title = s.mode == FileDialogMode::Load        ? "Bild laden"
                       : s.mode == FileDialogMode::PrintFile ? "Druckdateiname"
                                                             : "Bild speichern";

@@ -214,7 +214,7 @@ void showFreeSpace() {
   PointerHidden hidden;
   ScreenCanvas& canvas = screen();
   fillArea(s.R - 115, s.B - 160, s.R - 4, s.B - 135, kGrey);
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(kBlack);
   const std::string amount =
       s.freeBytes >= 10000 ? std::to_string(s.freeBytes / 1024) + " k" : std::to_string(s.freeBytes) + " ";
@@ -222,8 +222,8 @@ void showFreeSpace() {
   // the box.
   const std::string line = amount + "Byte frei";
   int size = 4;
-  canvas.setTextStyle(2, 0, size);
-  while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(2, 0, --size);
+  canvas.setTextStyle(TextFont::Small, size);
+  while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(TextFont::Small, --size);
   canvas.outTextXY(s.R - 115, s.B - 153, line);
   canvas.outTextXY(s.R - 115, s.B - 141, "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
   setBodyText();

@@ -329,9 +329,9 @@ std::string shownDirectoryText(const std::string& directory) {
 
 void drawGridText(int x, int y, const std::string& text) {
   ScreenCanvas& canvas = screen();
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   for (size_t k = 0; k < text.size(); ++k) drawBoldText(x + 10 * static_cast<int>(k), y, text.substr(k, 1));
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
 }
 
 uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen) {

@@ -434,7 +434,7 @@ void drawListRow(ListState& list, int row, bool selected) {
   // name off the scroll bar. Our letters are also taller than a row: a
   // little lower ones keep an underscore above the next row.
   const int room = list.x2 - 29 - (list.x1 + 6);
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(6, 4, 5, 4);
   narrowToFit(name, room, 6, 4, 5, 4);
   canvas.setColor(kBlack);

@@ -218,7 +218,7 @@ constexpr char kKeepTogether = '\x01';
 
 ScreenCanvas& measure() {
   static ScreenCanvas canvas;
-  canvas.setTextStyle(2, 0, kHelpTextSize);
+  canvas.setTextStyle(TextFont::Small, kHelpTextSize);
   return canvas;
 }
 

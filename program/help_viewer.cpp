@@ -95,7 +95,7 @@ class HelpViewer {
     page_ = page;
     ScreenCanvas& canvas = screen();
     setLineText(kHelpTextSize);
-    canvas.setTextJustify(0, 1);
+    canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
     hidePointer();
     drawSunkenWell(L_ + 10, T_ + 30, R_ - 10, B_ - 42, appConfig.helpColour);
     canvas.setFillStyle(FillPattern::Solid, appConfig.helpHighlight);
@@ -119,7 +119,7 @@ class HelpViewer {
       }
       y += kHelpLineStep;
     }
-    canvas.setTextStyle(2, 0, kHelpTextSize);
+    canvas.setTextStyle(TextFont::Small, kHelpTextSize);
     if (show_ == 1) {
       // Joins the indented entries to their menu entry.
       canvas.drawLine(L_ + 31, T_ + 156, L_ + 31, T_ + 170);
@@ -144,7 +144,7 @@ class HelpViewer {
   static constexpr int kInkDrop = 2;
   static void setLineText(int size) {
     ScreenCanvas& canvas = screen();
-    canvas.setTextStyle(2, 0, 1);
+    canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(size, 4, size * 7, 4 * 10);
   }
 

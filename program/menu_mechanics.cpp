@@ -19,7 +19,7 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit)
     // ones (5/4 of the font's own height instead of the body's 6/4) keep
     // neighbouring items apart. A text wider than the box gets narrower
     // letters instead of running over the edge.
-    canvas.setTextStyle(2, 0, 1);
+    canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(6, 4, 5, 4);
     auto width = [&] {
       return canvas.textWidth(item.before) + canvas.textWidth(item.hot) + canvas.textWidth(item.after) + 1;

@@ -152,9 +152,9 @@ void drawMenuBar() {
   // underlines two rows lower): lower letters two rows lower, with the
   // underlines just above the bar's lower edge.
   constexpr int kTitleY = 12;
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(6, 4, 5, 4);
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(10);
   drawBoldText(15, kTitleY, "\xf0");
   for (const Title& t : titles) {
@@ -169,7 +169,7 @@ void drawMenuBar() {
   }
   const int restRight = canvas.maxX() - 11;
   const int hotRight = restRight - canvas.textWidth("ilfe");
-  canvas.setTextJustify(2, 1);
+  canvas.setTextJustify(JustifyH::Right, JustifyV::Centre);
   canvas.setColor(0);
   drawBoldText(restRight, kTitleY, "ilfe");
   canvas.setColor(10);
@@ -412,9 +412,9 @@ void showInfoBox() {
   std::vector<uint8_t> saved(ScreenCanvas::imageSize(x0, y0, x0 + 360, y0 + 160));
   canvas.getImage(x0, y0, x0 + 360, y0 + 160, saved.data());
   drawPanel(x0, y0, x0 + 360, y0 + 160, 3, 5, 1);
-  canvas.setTextStyle(3, 0, 1);
+  canvas.setTextStyle(TextFont::Sans, 1);
   canvas.setUserCharSize(7, 6, 1, 1);
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   const int cx = x0 + 180;
   // Our title is wider than the box was made for: narrower letters end it,
   // shadow and all, a pixel before the version beside it.
@@ -427,7 +427,7 @@ void showInfoBox() {
     canvas.drawLine(x0 + 18 + d, y0 + 48 + d, x0 + 340 + d, y0 + 48 + d);
     canvas.drawLine(x0 + 18 + d, y0 + 49 + d, x0 + 340 + d, y0 + 49 + d);
   }
-  canvas.setTextStyle(0, 0, 1);
+  canvas.setTextStyle(TextFont::Bitmap, 1);
   canvas.setColor(appConfig.titleShadow);
   canvas.outTextXY(x0 + 306, y0 + 39, "V1.5");
   canvas.setColor(appConfig.titleColour);
@@ -437,7 +437,7 @@ void showInfoBox() {
   const std::string memoryLine =
       std::to_string(freeBytes) + (realKindName<Real>()[0] == '4' ? " Bytes frei, kein Coprozessor"
                                                                   : " Bytes frei, Coprozessor vorhanden");
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 4, 7, 6);
   // Today's memory needs more digits than the box was made for: narrower
   // letters keep the line inside it.

@@ -214,7 +214,7 @@ class ParameterDialog {
     drawBoldText(line.minusX, y, "-");
     drawBoldText(line.cX, y, "c");
     for (int x : {line.z1X, line.z2X, line.cX}) drawBoldText(x, y + 1, "_");
-    canvas.setTextStyle(2, 0, 4);
+    canvas.setTextStyle(TextFont::Small, 4);
     drawBoldText(line.exponentX, y - 3, formula == 1 ? "2" : "3");
     setBodyText();
   }

@@ -109,7 +109,7 @@ class PlacementDialog {
       return w;
     };
     if (widest() > room) {
-      canvas.setTextStyle(2, 0, 1);
+      canvas.setTextStyle(TextFont::Small, 1);
       for (int eighths = 7; eighths >= 4; --eighths) {
         canvas.setUserCharSize(6 * eighths, 32, 6, 4);
         if (widest() <= room) break;

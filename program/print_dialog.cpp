@@ -100,8 +100,8 @@ class PrintDialog {
         std::string(printerSettings.printerType == 'I' ? "IBM-Proprinter kompatibel, "
                                                        : "Epson kompatibler Drucker, ") +
         (printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
-    canvas.setTextStyle(2, 0, 5);
-    canvas.setTextJustify(0, 1);
+    canvas.setTextStyle(TextFont::Small, 5);
+    canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
     // Our letters are wider than the box was made for: narrower ones keep
     // the line inside it.
     for (int eighths = 7; eighths >= 5 && x_ + 26 + canvas.textWidth(printer) > x2_ - 8; --eighths)

@@ -80,9 +80,9 @@ int drawFloor(ScreenCanvas& canvas) {
 
 void drawTitle(ScreenCanvas& canvas, int horizon, int c) {
   const TitleLayout layout = titleLayout(canvas.width());
-  canvas.setTextStyle(3, 0, 1);
+  canvas.setTextStyle(TextFont::Sans, 1);
   canvas.setUserCharSize(layout.multX, layout.divX, layout.multX, layout.divX);
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   const int top = horizon - canvas.maxY() / 6 - 15;
   for (int layer = 0; layer < 3; ++layer) {
     canvas.setColor(static_cast<uint8_t>(c - 1 + layer));
@@ -99,12 +99,12 @@ void drawHintBox(ScreenCanvas& canvas, int c) {
   const char* const lines[3] = {"Mit [ESC] k\x94nnen Sie das Men\x81 ein- und ausblenden.",
                                 "Mit der rechten Maustaste k\x94nnen Sie nacheinander den",
                                 "Mauspfeil und das Men\x81 ein- und ausblenden."};
-  canvas.setTextStyle(2, 0, 5);
+  canvas.setTextStyle(TextFont::Small, 5);
   // Size 5 is 5/4 of the font's own size; narrower letters keep the
   // longest line inside the panel.
   for (int eighths = 7; eighths >= 5 && canvas.textWidth(lines[1]) + 1 > 410; --eighths)
     canvas.setUserCharSize(5 * eighths, 32, 5, 4);
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(static_cast<uint8_t>(c > 5 ? c + 1 : 0));
   drawBoldText(x1 + 10, cy - 20, lines[0]);
   drawBoldText(x1 + 10, cy, lines[1]);

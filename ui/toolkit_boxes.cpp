@@ -31,7 +31,7 @@ SavedBlock messageSave;
 
 void drawTitle(int cx, int y1, int shadowShift, std::string_view title) {
   ScreenCanvas& canvas = screen();
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   // A row lower than the old layout's y1 + 12: the dots of our taller
   // letters would touch the panel's light edge.
   canvas.setColor(appConfig.noticeTitleShadow);
@@ -252,7 +252,7 @@ void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title) {
   messageSave.save(x1, y1, x2, y2);
   drawNoticePanel(x1, y1, x2, y2);
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(4, 2, 3, 2);
   drawTitle((x1 + x2) / 2, y1, 1, title);
   drawRule(x1, x2, y1 + 25);
@@ -301,7 +301,7 @@ uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view tit
   saveAreaInThirds(x1, y1, x2, y2);
   drawNoticePanel(x1, y1, x2, y2);
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 4, 2);
   drawTitle(cx, y1, 2, title);
   drawRule(x1, x2, y1 + 30);

@@ -176,11 +176,11 @@ void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed) {
 
 void drawDialogTitle(int cx, int y, std::string_view title) {
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   // Our title letters are taller than the room between the panel's top edge
   // and its rule: lower letters (7/4 instead of 4/2), two rows lower than asked.
   canvas.setUserCharSize(5, 2, 7, 4);
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   canvas.setColor(appConfig.titleShadow);
   drawBoldText(cx + 2, y + 3, title);
   canvas.setColor(appConfig.titleColour);
