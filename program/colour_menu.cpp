@@ -143,7 +143,7 @@ void colourOptionsMenu() {
   helpTopic = static_cast<uint8_t>(kBox.helpTopic);
   SchemeChoice choice = schemeChoice(pictureParams.scheme);
   hidePointer();
-  openMenuBox(kBox.x1, kBox.y1, kBox.x2, kBox.y2);
+  openMenuBox({kBox.x1, kBox.y1, kBox.x2, kBox.y2});
   drawItems();
   drawDisc(rowOf(choice.steps), 0);
   drawCheckBoxes(choice);

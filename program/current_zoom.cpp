@@ -115,7 +115,7 @@ void askMakeSymmetric() {
   const int x1 = screen().maxX() / 2 - 185, y1 = screen().maxY() / 3 - 100;
   hidePointer();
   uint8_t answer =
-      askYesNoCancelLarge(x1, y1, x1 + 370, y1 + 175, "Hinweis", "Der von Ihnen gew\x84hlte Ausschnitt",
+      askYesNoCancelLarge({x1, y1, x1 + 370, y1 + 175}, "Hinweis", "Der von Ihnen gew\x84hlte Ausschnitt",
                           "ist fast symmetrisch.", "Soll er ganz symmetriert werden ?");
   if (answer == 'J') {
     makeSymmetric(pictureParams);
@@ -133,8 +133,8 @@ void zoomInstructions() {
   const int left = canvas.maxX() / 2 - 205, right = canvas.maxX() / 2 + 205;
   const int top = canvas.maxY() / 3 - 100, bottom = canvas.maxY() / 3 + 235;
   hidePointer();
-  saveAreaInThirds(left, top, right, bottom);
-  drawPanel(left, top, right, bottom, 3, 5, 1);
+  saveAreaInThirds({left, top, right, bottom});
+  drawPanel({left, top, right, bottom}, 3, 5, 1);
   const int centre = (left + right) / 2;
   drawDialogTitle(centre, top + 12, "Zoom in");
   for (int i = 0; i < 4; ++i) {
@@ -248,7 +248,7 @@ void zoomInstructions() {
   if (choice == Choice::Exit) pendingCommand = CmdExit;
   if (mousePointer.buttons & 1) waitRelease();
   if (choice == Choice::Ok) pendingCommand = CmdZoom;
-  restoreAreaInThirds(left, top, right, bottom);
+  restoreAreaInThirds({left, top, right, bottom});
   setBodyText();
 }
 

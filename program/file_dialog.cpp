@@ -143,21 +143,21 @@ void drawDialog() {
   s.files = listAt(true, s.L + 16, s.T + 120, s.L + 166, s.B - 15);
   s.dirs = listAt(false, s.L + 181, s.T + 120, s.L + 331, s.B - 15);
   PointerHidden hidden;
-  saveAreaInThirds(s.L, s.T, s.R, s.B);
-  drawPanel(s.L, s.T, s.R, s.B, 3, 5, 1);
+  saveAreaInThirds({s.L, s.T, s.R, s.B});
+  drawPanel({s.L, s.T, s.R, s.B}, 3, 5, 1);
   drawTitle();
   lineIn(s.L + 3, s.T + 30, s.R - 4, s.T + 30, kDark);
   lineIn(s.L + 3, s.T + 31, s.R - 4, s.T + 31, kDark);
   lineIn(s.L + 3, s.T + 32, s.R - 4, s.T + 32, kLight);
   lineIn(s.L + 3, s.T + 33, s.R - 4, s.T + 33, kLight);
   setBodyText();
-  drawSunkenWell(s.L + 16, s.T + 69, s.R - 17, s.T + 92, kGrey);
+  drawSunkenWell({s.L + 16, s.T + 69, s.R - 17, s.T + 92}, kGrey);
   drawLabel(s.L + 16, "Datei:");
-  drawSunkenWell(s.L + 16, s.T + 118, s.L + 166, s.B - 15, kGrey);
+  drawSunkenWell({s.L + 16, s.T + 118, s.L + 166, s.B - 15}, kGrey);
   drawLabel(s.L + 181, "Verzeichnis:");
-  drawSunkenWell(s.L + 181, s.T + 118, s.L + 331, s.B - 15, kGrey);
+  drawSunkenWell({s.L + 181, s.T + 118, s.L + 331, s.B - 15}, kGrey);
   drawLabel(s.R - 117, "Maske:");
-  drawSunkenWell(s.R - 117, s.T + 118, s.R - 17, s.T + 143, kGrey);
+  drawSunkenWell({s.R - 117, s.T + 118, s.R - 17, s.T + 143}, kGrey);
   canvas.setColor(kBlack);
   drawBoldText(s.R - 107, s.T + 130, "*.");
   drawGridText(s.R - 87, s.T + 130, appConfig.defaultExtension);
@@ -181,7 +181,7 @@ void closeDialog() {
   const State& s = state();
   freeLists();
   PointerHidden hidden;
-  restoreAreaInThirds(s.L, s.T, s.R, s.B);
+  restoreAreaInThirds({s.L, s.T, s.R, s.B});
 }
 
 // False when Alt-X ended the check; the dialog is closed then.
@@ -305,7 +305,7 @@ void confirm() {
     uint8_t answer = 0;
     {
       PointerHidden hidden;
-      answer = askOkCancel(s.cx - 200, s.T + 80, s.cx + 200, s.T + 230, "Hinweis",
+      answer = askOkCancel({s.cx - 200, s.T + 80, s.cx + 200, s.T + 230}, "Hinweis",
                            "Datei '" + workFileName + "' bereits vorhanden !",
                            "Alte Datei \x81"
                            "berschreiben ?");
@@ -327,7 +327,7 @@ void confirm() {
     if (s.freeBytes < needed) {
       {
         PointerHidden hidden;
-        showErrorBox(s.cx - 165, s.T + 80, s.cx + 165, s.T + 230,
+        showErrorBox({s.cx - 165, s.T + 80, s.cx + 165, s.T + 230},
                      "Auf Laufwerk " + std::string(1, drive) + " ist nicht mehr",
                      "genug Speicherplatz vorhanden !");
       }

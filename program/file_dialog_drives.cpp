@@ -163,7 +163,7 @@ bool askUntilReady(char letter) {
     uint8_t answer = 0;
     {
       PointerHidden hidden;
-      answer = askOkCancel(s.cx - 160, s.T + 80, s.cx + 160, s.T + 225, "Fehler",
+      answer = askOkCancel({s.cx - 160, s.T + 80, s.cx + 160, s.T + 225}, "Fehler",
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
     setBodyText();

@@ -254,7 +254,8 @@ bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std
   uint8_t answer = 0;
   {
     PointerHidden hidden;
-    answer = askOkCancel(s.cx - halfWidth, s.T + 80, s.cx + halfWidth, s.T + bottom, "Fehler", line1, line2);
+    answer =
+        askOkCancel({s.cx - halfWidth, s.T + 80, s.cx + halfWidth, s.T + bottom}, "Fehler", line1, line2);
   }
   setBodyText();
   if (pendingCommand == CmdExit) return false;

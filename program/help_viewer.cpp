@@ -65,8 +65,8 @@ class HelpViewer {
   int rowY() const { return B_ - 22; }
 
   void open() {
-    saveAreaInThirds(L_, T_, R_, B_);
-    drawPanel(L_, T_, R_, B_, 3, 5, 1);
+    saveAreaInThirds({L_, T_, R_, B_});
+    drawPanel({L_, T_, R_, B_}, 3, 5, 1);
     drawDialogTitle((L_ + R_) / 2, T_ + 12, "Spiralwerk Hilfe");
     drawNavButton(L_ + 44, rowY(), false, 0, kEnde);
     drawNavButton(L_ + 123, rowY(), false, helpTopic == 1 ? 1 : 0, kInhalt);
@@ -82,7 +82,7 @@ class HelpViewer {
     showPointer();
     if (mousePointer.buttons & 1) waitRelease();
     if (!pointerWasShown_) hidePointer();
-    restoreAreaInThirds(L_, T_, R_, B_);
+    restoreAreaInThirds({L_, T_, R_, B_});
     helpTopic = 1;
   }
 
@@ -97,7 +97,7 @@ class HelpViewer {
     setLineText(kHelpTextSize);
     canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
     hidePointer();
-    drawSunkenWell(L_ + 10, T_ + 30, R_ - 10, B_ - 42, appConfig.helpColour);
+    drawSunkenWell({L_ + 10, T_ + 30, R_ - 10, B_ - 42}, appConfig.helpColour);
     canvas.setFillStyle(FillPattern::Solid, appConfig.helpHighlight);
     for (const HelpLink& link : page->links)
       canvas.fillBar(L_ + link.x1, T_ + link.y, L_ + link.x2, T_ + link.y + kHelpLinkHeight);

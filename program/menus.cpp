@@ -49,7 +49,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
                        void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
   helpTopic = static_cast<uint8_t>(box.helpTopic);
   hidePointer();
-  openMenuBox(box.x1, box.y1, box.x2, box.y2);
+  openMenuBox({box.x1, box.y1, box.x2, box.y2});
   drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.x2 - 4);
   if (drawExtras) drawExtras();
   showPointer();
@@ -68,7 +68,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
           continue;
         }
         if (hit >= 0) {
-          if (!keepBoxOnChoice) restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+          if (!keepBoxOnChoice) restoreAreaInThirds({box.x1, box.y1, box.x2, box.y2});
           return {hit, false};
         }
       }
@@ -95,7 +95,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     switch (action.kind) {
       case MenuAction::Choose:
         if (!items[action.item].available) continue;
-        if (!keepBoxOnChoice) restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+        if (!keepBoxOnChoice) restoreAreaInThirds({box.x1, box.y1, box.x2, box.y2});
         return {action.item, false};
       case MenuAction::Move:
         moveToMenu(action.letter);
@@ -373,7 +373,7 @@ void resolutionMenu() {
   bool change = width != screen().width();
   if (change && picturePresent) {
     hidePointer();
-    change = askOkCancel(272, 124, 592, 264, "Hinweis", "Das aktuelle Bild wird beim ",
+    change = askOkCancel({272, 124, 592, 264}, "Hinweis", "Das aktuelle Bild wird beim ",
                          "Aufl\x94sungswechsel gel\x94scht !") == kKeyEnter;
     showPointer();
   }
@@ -381,7 +381,7 @@ void resolutionMenu() {
     closeMenuWithoutCommand(box, false);
     return;
   }
-  restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+  restoreAreaInThirds({box.x1, box.y1, box.x2, box.y2});
   changeResolution(width);
 }
 
@@ -411,7 +411,7 @@ void showInfoBox() {
   const int x0 = canvas.maxX() / 2 - 180, y0 = canvas.maxY() / 2 - 80;
   std::vector<uint8_t> saved(ScreenCanvas::imageSize(x0, y0, x0 + 360, y0 + 160));
   canvas.getImage(x0, y0, x0 + 360, y0 + 160, saved.data());
-  drawPanel(x0, y0, x0 + 360, y0 + 160, 3, 5, 1);
+  drawPanel({x0, y0, x0 + 360, y0 + 160}, 3, 5, 1);
   canvas.setTextStyle(TextFont::Sans, 1);
   canvas.setUserCharSize(7, 6, 1, 1);
   canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);

@@ -84,8 +84,8 @@ class ParameterDialog {
  private:
   void draw() {
     ScreenCanvas& canvas = screen();
-    saveAreaInThirds(x_, y_, x2_, y2_);
-    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    saveAreaInThirds({x_, y_, x2_, y2_});
+    drawPanel({x_, y_, x2_, y2_}, kGrey, 5, 1);
     drawTitle();
     lineIn(x_ + 3, y_ + 30, x2_ - 4, y_ + 30, 1);
     lineIn(x_ + 3, y_ + 31, x2_ - 4, y_ + 31, 1);
@@ -99,7 +99,7 @@ class ParameterDialog {
     drawWell(4, x_ + 230, y_ + 86, x_ + 369, y_ + 108);
     drawWell(5, x_ + 193, y_ + 126, x_ + 258, y_ + 148);
     drawWell(6, x_ + 193, y_ + 161, x_ + 258, y_ + 183);
-    drawSunkenWell(x_ + 25, y_ + 201, x2_ - 25, y_ + 261, kGrey);
+    drawSunkenWell({x_ + 25, y_ + 201, x2_ - 25, y_ + 261}, kGrey);
     for (int formula = 1; formula <= 2; ++formula) {
       drawRadioRing(x_ + 40, ringY(formula));
       drawFormula(formula);
@@ -121,7 +121,7 @@ class ParameterDialog {
   int ringY(int formula) const { return formula == 1 ? y_ + 218 : y_ + 243; }
 
   void drawWell(int field, int x1, int y1, int x2, int y2) {
-    drawSunkenWell(x1, y1, x2, y2, kGrey);
+    drawSunkenWell({x1, y1, x2, y2}, kGrey);
     screen().setColor(kBlack);
     setBodyText();
     switch (field) {
@@ -407,7 +407,7 @@ class ParameterDialog {
     showPointer();
     if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
-    restoreAreaInThirds(x_, y_, x2_, y2_);
+    restoreAreaInThirds({x_, y_, x2_, y2_});
     setBodyText();
   }
 

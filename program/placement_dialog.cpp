@@ -54,7 +54,7 @@ class PlacementDialog {
     showPointer();
     if (mousePointer.buttons & 1) waitRelease();
     hidePointer();
-    restoreAreaInThirds(x0_, y0_, x1_, y1_);
+    restoreAreaInThirds({x0_, y0_, x1_, y1_});
     setBodyText();
     showPointer();
     Placement placement;
@@ -74,17 +74,17 @@ class PlacementDialog {
 
   void draw() {
     hidePointer();
-    saveAreaInThirds(x0_, y0_, x1_, y1_);
-    drawPanel(x0_, y0_, x1_, y1_, kGrey, 5, 1);
+    saveAreaInThirds({x0_, y0_, x1_, y1_});
+    drawPanel({x0_, y0_, x1_, y1_}, kGrey, 5, 1);
     drawDialogTitle((x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
     lineIn(x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
     lineIn(x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
     lineIn(x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);
     lineIn(x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
-    drawSunkenWell(x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164, kBlack);
+    drawSunkenWell({x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164}, kBlack);
     drawRectangle(true);
     drawExplanation();
-    drawSunkenWell(x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270, kGrey);
+    drawSunkenWell({x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270}, kGrey);
     for (int mode = 0; mode < 3; ++mode) drawRadioRing(x0_ + 35, ringY(mode));
     drawDisc(appConfig.smallPictureLoadMode, kBlack);
     drawLabels();

@@ -89,8 +89,8 @@ class PrintDialog {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(x_, y_, x2_, y2_);
-    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    saveAreaInThirds({x_, y_, x2_, y2_});
+    drawPanel({x_, y_, x2_, y2_}, kGrey, 5, 1);
     drawTitle();
     for (int i = 0; i < 2; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 1);
     for (int i = 2; i < 4; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 5);
@@ -113,14 +113,14 @@ class PrintDialog {
     drawCheckBox(x_ + 32, y_ + kBlackRow.dy, true, w_.black);
     drawCheckBox(x_ + 32, y_ + kRotatedRow.dy, true, w_.rotated);
     drawCheckLabel(kRotatedRow, wide_ ? kGreyText : kBlack);
-    drawSunkenWell(x_ + 153, y_ + 146, x_ + 180, y_ + 168, kGrey);
+    drawSunkenWell({x_ + 153, y_ + 146, x_ + 180, y_ + 168}, kGrey);
     drawStrengthLabel(kBlack);
     canvas.setColor(dynamic_ ? kBlack : kGreyText);
     // The field's digit a row lower than y + 9, as editWordField draws it.
     drawBoldText(x_ + 162, y_ + 156, dynamic_ ? std::to_string(w_.strength) : "4");
     if (dynamic_) drawBoldText(x_ + 192, y_ + 157, "(1...5)");
     drawFrameLabel(kBlack);
-    drawSunkenWell(x_ + 153, y_ + 176, x_ + 180, y_ + 198, kGrey);
+    drawSunkenWell({x_ + 153, y_ + 176, x_ + 180, y_ + 198}, kGrey);
     canvas.setColor(kBlack);
     drawBoldText(x_ + 162, y_ + 186, std::to_string(w_.frame));
     drawBoldText(x_ + 192, y_ + 187, "(0...8 Punkte)");
@@ -398,7 +398,7 @@ class PrintDialog {
     showPointer();
     if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
-    restoreAreaInThirds(x_, y_, x2_, y2_);
+    restoreAreaInThirds({x_, y_, x2_, y2_});
     setBodyText();
   }
 

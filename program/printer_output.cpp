@@ -65,7 +65,7 @@ class StatusBox {
         busyKind_ = busyBoxKind;
         closeBusyBox(busyKind_);
       }
-      openTitledPanel(x1_, y1_, x2_, y2_, "Fehler");
+      openTitledPanel({x1_, y1_, x2_, y2_}, "Fehler");
       ++boxesShown;
     } else {
       toolkit::fillArea(x1_ + 4, y1_ + 30, x2_ - 4, y2_ - 45, appConfig.noticeColour);
@@ -143,7 +143,7 @@ class StatusBox {
       waitRelease();
       hidePointer();
     }
-    closeTitledPanel(x1_, y1_, x2_, y2_);
+    closeTitledPanel({x1_, y1_, x2_, y2_});
     if (busyKind_ != 0 && !cancelled) openBusyBox(busyKind_, "");
   }
 
@@ -296,7 +296,7 @@ void showOutputError(int code) {
   ++boxesShown;
   const ScreenCanvas& canvas = screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  if (askOkCancel(cx - 200, cy + 10, cx + 200, cy + 150, "Fehler", lines.line1, lines.line2) == 27)
+  if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == 27)
     printAborted = true;
   else if (kind != 0)
     openBusyBox(kind, "");

@@ -103,21 +103,21 @@ class PrinterSetupDialog {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(x_, y_, x2_, y2_);
-    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    saveAreaInThirds({x_, y_, x2_, y2_});
+    drawPanel({x_, y_, x2_, y2_}, kGrey, 5, 1);
     drawTitle();
     for (int i = 0; i < 2; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 1);
     for (int i = 2; i < 4; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 5);
     setBodyText();
     canvas.setColor(kBlack);
-    drawSunkenWell(x_ + 20, y_ + 65, x_ + 360, y2_ - 110, kGrey);
+    drawSunkenWell({x_ + 20, y_ + 65, x_ + 360, y2_ - 110}, kGrey);
     drawItems(printerList_);
     drawGroupLabel(portList_, kBlack);
-    drawSunkenWell(x_ + 380, y_ + 65, x2_ - 20, y2_ - 110, kGrey);
+    drawSunkenWell({x_ + 380, y_ + 65, x2_ - 20, y2_ - 110}, kGrey);
     drawItems(portList_);
     drawDisc(portList_, w_.port, kBlack);
     markedPort_ = w_.port;
-    drawSunkenWell(x_ + 145, y2_ - 89, x_ + 182, y2_ - 67, kGrey);
+    drawSunkenWell({x_ + 145, y2_ - 89, x_ + 182, y2_ - 67}, kGrey);
     drawMarginLabel(kBlack, kBlack);
     drawWordFieldText(x_ + 145, y2_ - 89, std::to_string(w_.margin));
     canvas.setColor(kBlack);
@@ -420,7 +420,7 @@ class PrinterSetupDialog {
     showPointer();
     if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
-    restoreAreaInThirds(x_, y_, x2_, y2_);
+    restoreAreaInThirds({x_, y_, x2_, y2_});
     setBodyText();
   }
 

@@ -95,7 +95,7 @@ void drawTitle(ScreenCanvas& canvas, int horizon, int c) {
 void drawHintBox(ScreenCanvas& canvas, int c) {
   const int cx = canvas.maxX() / 2, cy = (canvas.maxY() / 8) * 7;
   const int x1 = cx - 215, y1 = cy - 35;
-  drawPanel(x1, y1, x1 + 430, y1 + 70, 3, 5, 1);
+  drawPanel({x1, y1, x1 + 430, y1 + 70}, 3, 5, 1);
   const char* const lines[3] = {"Mit [ESC] k\x94nnen Sie das Men\x81 ein- und ausblenden.",
                                 "Mit der rechten Maustaste k\x94nnen Sie nacheinander den",
                                 "Mauspfeil und das Men\x81 ein- und ausblenden."};

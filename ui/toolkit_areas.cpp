@@ -36,7 +36,7 @@ void openMenuBarPanel() {
   if (mousePointer.shown) hidePointer();
   const int maxX = screen().maxX();
   barSave.save(0, 0, maxX, kMenuBarBottom);
-  drawPanel(0, 0, maxX, kMenuBarBottom, 3, 5, 1);
+  drawPanel({0, 0, maxX, kMenuBarBottom}, 3, 5, 1);
 }
 
 void closeMenuBarPanel() {
@@ -45,7 +45,8 @@ void closeMenuBarPanel() {
   if (pointerShownAtBar) showPointer();
 }
 
-void saveAreaInThirds(int x1, int y1, int x2, int y2) {
+void saveAreaInThirds(const Rect& box) {
+  const auto [x1, y1, x2, y2] = box;
   if (mousePointer.shown) hidePointer();
   const Thirds t = thirdsOf(y1, y2);
   // The slices share their boundary rows.
@@ -54,7 +55,8 @@ void saveAreaInThirds(int x1, int y1, int x2, int y2) {
   thirdsSave[0].save(x1, y1, x2, t.a);
 }
 
-void restoreAreaInThirds(int x1, int y1, int /*x2*/, int y2) {
+void restoreAreaInThirds(const Rect& box) {
+  const int x1 = box.left, y1 = box.top, y2 = box.bottom;
   const bool wasShown = mousePointer.shown;
   hidePointer();
   const Thirds t = thirdsOf(y1, y2);
@@ -64,16 +66,18 @@ void restoreAreaInThirds(int x1, int y1, int /*x2*/, int y2) {
   if (wasShown) showPointer();
 }
 
-void openGaugeBox(int x1, int y1, int x2, int y2, int startWidth) {
+void openGaugeBox(const Rect& box, int startWidth) {
+  const auto [x1, y1, x2, y2] = box;
   barSave.save(x1, y1, x2, y2);
-  drawPanel(x1, y1, x2, y2, 3, 5, 1);
-  drawSunkenWell(x1 + 15, y1 + 15, x2 - 15, y2 - 15, 3);
+  drawPanel({x1, y1, x2, y2}, 3, 5, 1);
+  drawSunkenWell({x1 + 15, y1 + 15, x2 - 15, y2 - 15}, 3);
   // The caller lengthens the bar with vertical lines in the colour left here.
   toolkit::fillArea(x1 + 17, y1 + 17, x1 + 17 + startWidth, y2 - 17, kGaugeRed);
   screen().setColor(kGaugeRed);
 }
 
-void closeGaugeBox(int x1, int y1, int /*x2*/, int /*y2*/) {
+void closeGaugeBox(const Rect& box) {
+  const int x1 = box.left, y1 = box.top;
   barSave.restore(x1, y1);
 }
 

@@ -48,7 +48,8 @@ void drawRule(int x1, int x2, int y) {
 }
 
 void drawNoticePanel(int x1, int y1, int x2, int y2) {
-  drawPanel(x1, y1, x2, y2, appConfig.noticeColour, appConfig.noticeColourLight, appConfig.noticeColourDark);
+  drawPanel({x1, y1, x2, y2}, appConfig.noticeColour, appConfig.noticeColourLight,
+            appConfig.noticeColourDark);
 }
 
 // A line of a notice; narrower letters keep it inside the panel's bevel
@@ -163,7 +164,7 @@ void drawNoticeButtons(const Notice& notice, int yb) {
 uint8_t runNotice(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
                   std::string_view line2, const Notice& notice, int n, int k, bool waitForRelease) {
   if (noticeObserver) noticeObserver(title, line1, line2);
-  openTitledPanel(x1, y1, x2, y2, title);
+  openTitledPanel({x1, y1, x2, y2}, title);
   int tx = (x1 + x2 - 9 * n) / 2 - k;
   if (tx < 4) tx = 5;
   drawWhiteLine(tx, y1 + 50, line1, x2);
@@ -233,8 +234,9 @@ void drawHourglass() {
 
 }  // namespace
 
-void openMenuBox(int x1, int y1, int x2, int y2) {
-  saveAreaInThirds(x1, y1, x2, y2);
+void openMenuBox(const Rect& box) {
+  const auto [x1, y1, x2, y2] = box;
+  saveAreaInThirds({x1, y1, x2, y2});
   fillArea(x1, y1 + 2, x2, y2, 0);
   fillArea(x1 + 2, y1, x2 - 1, y2 - 1, 3);
   // No top edge: the box hangs from the menu bar.
@@ -248,7 +250,8 @@ void openMenuBox(int x1, int y1, int x2, int y2) {
   setBodyText();
 }
 
-void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title) {
+void openTitledPanel(const Rect& box, std::string_view title) {
+  const auto [x1, y1, x2, y2] = box;
   messageSave.save(x1, y1, x2, y2);
   drawNoticePanel(x1, y1, x2, y2);
   ScreenCanvas& canvas = screen();
@@ -260,12 +263,13 @@ void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title) {
   setBodyText();
 }
 
-void closeTitledPanel(int x1, int y1, int /*x2*/, int /*y2*/) {
+void closeTitledPanel(const Rect& box) {
+  const int x1 = box.left, y1 = box.top;
   messageSave.restore(x1, y1);
 }
 
-uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
-                    std::string_view line2) {
+uint8_t askOkCancel(const Rect& box, std::string_view title, std::string_view line1, std::string_view line2) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
   const Notice notice{x1,
                       x2,
@@ -276,8 +280,9 @@ uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std:
                    firstLineShift(line1), false);
 }
 
-uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+uint8_t askYesNoCancel(const Rect& box, std::string_view title, std::string_view line1,
                        std::string_view line2) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
   const Notice notice{
       x1, x2, y2, {{{"Ja", x1 + 80, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 80, kKeyEscape}}}, kYesNoKeys};
@@ -285,20 +290,22 @@ uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, s
                    firstLineShift(line1), false);
 }
 
-void showErrorBox(int x1, int y1, int x2, int y2, std::string_view line1, std::string_view line2) {
+void showErrorBox(const Rect& box, std::string_view line1, std::string_view line2) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
   const Notice notice{x1, x2, y2, {{{"", x1, 0}, {"Ok", cx, kKeyEnter}, {"", x2, 0}}}, kCloseKeys};
   const int n = static_cast<int>(std::max(line1.size(), line2.size()));
   runNotice(x1, y1, x2, y2, "Fehler", line1, line2, notice, n, 6, true);
 }
 
-uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+uint8_t askYesNoCancelLarge(const Rect& box, std::string_view title, std::string_view line1,
                             std::string_view line2, std::string_view line3) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
   const Notice notice{
       x1,         x2,  y2, {{{"Ja", x1 + 65, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 65, kKeyEscape}}},
       kYesNoKeys, true};
-  saveAreaInThirds(x1, y1, x2, y2);
+  saveAreaInThirds({x1, y1, x2, y2});
   drawNoticePanel(x1, y1, x2, y2);
   ScreenCanvas& canvas = screen();
   canvas.setTextStyle(TextFont::Small, 1);
@@ -316,7 +323,7 @@ uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view tit
   const uint8_t result = waitForNoticeResult(notice);
   pressChosenButton(notice, yb, result);
   // Puts the pointer back as it is now: shown.
-  restoreAreaInThirds(x1, y1, x2, y2);
+  restoreAreaInThirds({x1, y1, x2, y2});
   setBodyText();
   return result;
 }

@@ -47,12 +47,13 @@ void fillFace(int x1, int y1, int x2, int y2, uint8_t fill) {
 }
 
 void drawScrollWell(int x, int yTop, int yBottom) {
-  drawSunkenWell(x + 2, yTop + 21, x + 18, yBottom - 21, kLightGrey);
+  drawSunkenWell({x + 2, yTop + 21, x + 18, yBottom - 21}, kLightGrey);
 }
 
 }  // namespace
 
-void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light) {
+void drawButtonFace(const Rect& box, uint8_t fill, bool pressed, uint8_t light) {
+  const auto [x1, y1, x2, y2] = box;
   fillFace(x1, y1, x2, y2, fill);
   if (pressed) {
     drawPressedEdges(x1, y1, x2, y2, light);
@@ -69,7 +70,8 @@ void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, 
   screen().setColor(pressed ? kDarkGrey : kBlack);
 }
 
-void drawSmallButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light) {
+void drawSmallButtonFace(const Rect& box, uint8_t fill, bool pressed, uint8_t light) {
+  const auto [x1, y1, x2, y2] = box;
   fillFace(x1, y1, x2, y2, fill);
   if (pressed) {
     drawPressedEdges(x1, y1, x2, y2, light);
@@ -88,12 +90,12 @@ void drawSmallButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pres
 
 void drawButtonAt(int cx, int cy, int w, int h, bool pressed) {
   const int x1 = cx - w / 2, y1 = cy - h / 2;
-  drawButtonFace(x1, y1, x1 + w, y1 + h, kButtonFace, pressed, kButtonLight);
+  drawButtonFace({x1, y1, x1 + w, y1 + h}, kButtonFace, pressed, kButtonLight);
 }
 
 void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction) {
   const int x1 = cx - w / 2, y1 = cy - h / 2;
-  drawSmallButtonFace(x1, y1, x1 + w, y1 + h, kButtonFace, pressed, kButtonLight);
+  drawSmallButtonFace({x1, y1, x1 + w, y1 + h}, kButtonFace, pressed, kButtonLight);
   const uint8_t label = screen().color();
   // Six rows from the apex to the 7-pixel base, widening by one pixel on
   // each side every second row after the first.
@@ -106,7 +108,8 @@ void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction)
   screen().putPixel(cx, cy, label);
 }
 
-void drawSunkenWell(int x1, int y1, int x2, int y2, uint8_t fill) {
+void drawSunkenWell(const Rect& box, uint8_t fill) {
+  const auto [x1, y1, x2, y2] = box;
   fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
   hLine(x1, x2, y1, kDarkGrey);
   vLine(x1, y1 + 1, y2, kDarkGrey);
@@ -138,14 +141,15 @@ void drawScrollBar(int x, int yTop, int yBottom) {
 
 void drawScrollThumb(int x, int yTop, int yBottom, int yThumb) {
   drawScrollWell(x, yTop, yBottom);
-  drawSmallButtonFace(x + 2, yThumb - 7, x + 18, yThumb + 6, kButtonFace, false, kButtonLight);
+  drawSmallButtonFace({x + 2, yThumb - 7, x + 18, yThumb + 6}, kButtonFace, false, kButtonLight);
   if (thumbDragged) {
     hLine(x + 6, x + 14, yThumb, kPanelLight);
     hLine(x + 6, x + 14, yThumb - 1, kBlack);
   }
 }
 
-void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark) {
+void drawPanel(const Rect& box, uint8_t fill, uint8_t light, uint8_t dark) {
+  const auto [x1, y1, x2, y2] = box;
   fillArea(x1, y1, x2, y2, kBlack);
   fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
   hLine(x1 + 2, x2 - 2, y1 + 2, light);

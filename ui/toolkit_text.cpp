@@ -79,7 +79,7 @@ void drawNavButton(int cx, int cy, bool pressed, int kind, std::string_view labe
 }
 
 void drawCheckBox(int cx, int cy, bool tickStyle, bool marked) {
-  drawSunkenWell(cx - 7, cy - 5, cx + 8, cy + 10, 3);
+  drawSunkenWell({cx - 7, cy - 5, cx + 8, cy + 10}, 3);
   if (!marked) return;
   if (tickStyle) {
     ScreenCanvas& canvas = screen();
