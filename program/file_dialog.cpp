@@ -77,7 +77,8 @@ constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 
 ButtonRow buttonRow() {
   const State& s = state();
-  return {s.R - 67, s.B - 110, s.R - 67, s.B - 70, s.R - 67, s.B - 30};
+  return {s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
+          s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
 }
 
 void drawTitle() {
@@ -103,23 +104,23 @@ void drawTitle() {
   }
   // Lower letters two rows lower, as drawDialogTitle draws every title.
   canvas.setColor(appConfig.titleShadow);
-  drawBoldText(x + 2, s.T + 15, title);
+  drawBoldText(x + 2, s.box.top + 15, title);
   canvas.setColor(appConfig.titleColour);
-  drawBoldText(x, s.T + 14, title);
+  drawBoldText(x, s.box.top + 14, title);
   if (s.mode == FileDialogMode::Save) {
     canvas.setUserCharSize(3, 2, 2, 2);
     canvas.setColor(appConfig.titleShadow);
-    canvas.outTextXY(formatX + 1, s.T + 18, format);
+    canvas.outTextXY(formatX + 1, s.box.top + 18, format);
     canvas.setColor(appConfig.titleColour);
-    canvas.outTextXY(formatX, s.T + 17, format);
+    canvas.outTextXY(formatX, s.box.top + 17, format);
   }
 }
 
 void drawLabel(int x, const char* text) {
   const State& s = state();
   screen().setColor(kBlack);
-  drawBoldText(x, s.T + 104, text);
-  drawBoldText(x, s.T + 106, "_");
+  drawBoldText(x, s.box.top + 104, text);
+  drawBoldText(x, s.box.top + 106, "_");
 }
 
 ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
@@ -135,32 +136,32 @@ ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
 void drawDialog() {
   State& s = state();
   ScreenCanvas& canvas = screen();
-  s.L = canvas.maxX() / 2 - 231;
-  s.R = s.L + 462;
-  s.T = canvas.maxY() / 3 - 110;
-  s.B = s.T + 310;
-  s.cx = (s.L + s.R) / 2;
-  s.files = listAt(true, s.L + 16, s.T + 120, s.L + 166, s.B - 15);
-  s.dirs = listAt(false, s.L + 181, s.T + 120, s.L + 331, s.B - 15);
+  s.box.left = canvas.maxX() / 2 - 231;
+  s.box.right = s.box.left + 462;
+  s.box.top = canvas.maxY() / 3 - 110;
+  s.box.bottom = s.box.top + 310;
+  s.cx = (s.box.left + s.box.right) / 2;
+  s.files = listAt(true, s.box.left + 16, s.box.top + 120, s.box.left + 166, s.box.bottom - 15);
+  s.dirs = listAt(false, s.box.left + 181, s.box.top + 120, s.box.left + 331, s.box.bottom - 15);
   PointerHidden hidden;
-  saveAreaInThirds({s.L, s.T, s.R, s.B});
-  drawPanel({s.L, s.T, s.R, s.B}, 3, 5, 1);
+  saveAreaInThirds(s.box);
+  drawPanel(s.box, 3, 5, 1);
   drawTitle();
-  lineIn(s.L + 3, s.T + 30, s.R - 4, s.T + 30, kDark);
-  lineIn(s.L + 3, s.T + 31, s.R - 4, s.T + 31, kDark);
-  lineIn(s.L + 3, s.T + 32, s.R - 4, s.T + 32, kLight);
-  lineIn(s.L + 3, s.T + 33, s.R - 4, s.T + 33, kLight);
+  lineIn(s.box.left + 3, s.box.top + 30, s.box.right - 4, s.box.top + 30, kDark);
+  lineIn(s.box.left + 3, s.box.top + 31, s.box.right - 4, s.box.top + 31, kDark);
+  lineIn(s.box.left + 3, s.box.top + 32, s.box.right - 4, s.box.top + 32, kLight);
+  lineIn(s.box.left + 3, s.box.top + 33, s.box.right - 4, s.box.top + 33, kLight);
   setBodyText();
-  drawSunkenWell({s.L + 16, s.T + 69, s.R - 17, s.T + 92}, kGrey);
-  drawLabel(s.L + 16, "Datei:");
-  drawSunkenWell({s.L + 16, s.T + 118, s.L + 166, s.B - 15}, kGrey);
-  drawLabel(s.L + 181, "Verzeichnis:");
-  drawSunkenWell({s.L + 181, s.T + 118, s.L + 331, s.B - 15}, kGrey);
-  drawLabel(s.R - 117, "Maske:");
-  drawSunkenWell({s.R - 117, s.T + 118, s.R - 17, s.T + 143}, kGrey);
+  drawSunkenWell({s.box.left + 16, s.box.top + 69, s.box.right - 17, s.box.top + 92}, kGrey);
+  drawLabel(s.box.left + 16, "Datei:");
+  drawSunkenWell({s.box.left + 16, s.box.top + 118, s.box.left + 166, s.box.bottom - 15}, kGrey);
+  drawLabel(s.box.left + 181, "Verzeichnis:");
+  drawSunkenWell({s.box.left + 181, s.box.top + 118, s.box.left + 331, s.box.bottom - 15}, kGrey);
+  drawLabel(s.box.right - 117, "Maske:");
+  drawSunkenWell({s.box.right - 117, s.box.top + 118, s.box.right - 17, s.box.top + 143}, kGrey);
   canvas.setColor(kBlack);
-  drawBoldText(s.R - 107, s.T + 130, "*.");
-  drawGridText(s.R - 87, s.T + 130, appConfig.defaultExtension);
+  drawBoldText(s.box.right - 107, s.box.top + 130, "*.");
+  drawGridText(s.box.right - 87, s.box.top + 130, appConfig.defaultExtension);
   drawButtonRow(buttonRow());
   setBodyText();
 
@@ -170,7 +171,7 @@ void drawDialog() {
   if (directory.back() != '\\') directory += '\\';
   s.shownDirectory = directory;
   canvas.setColor(kBlack);
-  drawGridText(s.L + 26, s.T + 79, shownDirectoryText(directory));
+  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(directory));
   setBodyText();
   for (int drive = 1; drive <= 9; ++drive)
     s.drivePresent[drive] = drive <= 2 || dosDrives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
@@ -181,7 +182,7 @@ void closeDialog() {
   const State& s = state();
   freeLists();
   PointerHidden hidden;
-  restoreAreaInThirds({s.L, s.T, s.R, s.B});
+  restoreAreaInThirds(s.box);
 }
 
 // False when Alt-X ended the check; the dialog is closed then.
@@ -251,19 +252,19 @@ bool actsDirectly(uint8_t command) {
 
 uint8_t commandAt(int x, int y) {
   const State& s = state();
-  if (x < s.L || x > s.R || y < s.T || y > s.B) return kKeyEscape;
-  if (x > s.L + 12 && x < s.R - 13 && y > s.T + 66 && y < s.T + 96) return 'p';
-  if (y > s.T + 40 && y < s.T + 63 && x > s.L + 13 && x < s.L + 463) return 'l';
-  if (x > s.R - 121 && x < s.R - 13) {
-    if (y > s.B - 127 && y < s.B - 93) return kKeyEnter;
-    if (y > s.B - 87 && y < s.B - 53) return kKeyEscape;
-    if (y > s.B - 47 && y < s.B - 13) return 'h';
-    if (y > s.T + 100 && y < s.T + 144) return 'm';
+  if (x < s.box.left || x > s.box.right || y < s.box.top || y > s.box.bottom) return kKeyEscape;
+  if (x > s.box.left + 12 && x < s.box.right - 13 && y > s.box.top + 66 && y < s.box.top + 96) return 'p';
+  if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) return 'l';
+  if (x > s.box.right - 121 && x < s.box.right - 13) {
+    if (y > s.box.bottom - 127 && y < s.box.bottom - 93) return kKeyEnter;
+    if (y > s.box.bottom - 87 && y < s.box.bottom - 53) return kKeyEscape;
+    if (y > s.box.bottom - 47 && y < s.box.bottom - 13) return 'h';
+    if (y > s.box.top + 100 && y < s.box.top + 144) return 'm';
     return 0;
   }
-  if (y > s.T + 100 && y < s.B - 11) {
-    if (x > s.L + 12 && x < s.L + 170) return 'd';
-    if (x > s.L + 177 && x < s.L + 335) return 'v';
+  if (y > s.box.top + 100 && y < s.box.bottom - 11) {
+    if (x > s.box.left + 12 && x < s.box.left + 170) return 'd';
+    if (x > s.box.left + 177 && x < s.box.left + 335) return 'v';
   }
   return 0;
 }
@@ -305,7 +306,7 @@ void confirm() {
     uint8_t answer = 0;
     {
       PointerHidden hidden;
-      answer = askOkCancel({s.cx - 200, s.T + 80, s.cx + 200, s.T + 230}, "Hinweis",
+      answer = askOkCancel({s.cx - 200, s.box.top + 80, s.cx + 200, s.box.top + 230}, "Hinweis",
                            "Datei '" + workFileName + "' bereits vorhanden !",
                            "Alte Datei \x81"
                            "berschreiben ?");
@@ -327,7 +328,7 @@ void confirm() {
     if (s.freeBytes < needed) {
       {
         PointerHidden hidden;
-        showErrorBox({s.cx - 165, s.T + 80, s.cx + 165, s.T + 230},
+        showErrorBox({s.cx - 165, s.box.top + 80, s.cx + 165, s.box.top + 230},
                      "Auf Laufwerk " + std::string(1, drive) + " ist nicht mehr",
                      "genug Speicherplatz vorhanden !");
       }

@@ -24,7 +24,7 @@ namespace {
 constexpr uint8_t kBlack = 0, kDark = 1, kMid = 2, kGrey = 3, kFace = 4, kLight = 5, kLamp = 11, kWhite = 15;
 
 int buttonX(int drive) {
-  return state().L + 50 * drive - 34;
+  return state().box.left + 50 * drive - 34;
 }
 
 bool isBarDrive(char letter) {
@@ -118,7 +118,7 @@ uint8_t barKey(uint8_t key, int& candidate) {
 }  // namespace
 
 void drawDriveLamp(int drive, uint8_t colour) {
-  const int x = buttonX(drive), y = state().T + 44;
+  const int x = buttonX(drive), y = state().box.top + 44;
   fillArea(x + 23, y + 4, x + 26, y + 5, colour);
 }
 
@@ -126,14 +126,14 @@ void drawDriveLetter(int drive, uint8_t colour) {
   const State& s = state();
   setBodyText();
   screen().setColor(colour);
-  drawBoldText(s.L + 50 * drive, s.T + 50, std::string(1, static_cast<char>('A' + drive - 1)));
+  drawBoldText(s.box.left + 50 * drive, s.box.top + 50, std::string(1, static_cast<char>('A' + drive - 1)));
 }
 
 void drawDriveButtons() {
   const State& s = state();
   for (int drive = 1; drive <= 9; ++drive) {
     if (!s.drivePresent[drive]) continue;
-    const int x = buttonX(drive), y = s.T + 44;
+    const int x = buttonX(drive), y = s.box.top + 44;
     fillArea(x, y, x + 30, y + 15, kFace);
     fillArea(x, y, x + 30, y + 1, kLight);
     fillArea(x, y, x + 1, y + 15, kLight);
@@ -163,7 +163,7 @@ bool askUntilReady(char letter) {
     uint8_t answer = 0;
     {
       PointerHidden hidden;
-      answer = askOkCancel({s.cx - 160, s.T + 80, s.cx + 160, s.T + 225}, "Fehler",
+      answer = askOkCancel({s.cx - 160, s.box.top + 80, s.cx + 160, s.box.top + 225}, "Fehler",
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
     setBodyText();
@@ -184,8 +184,8 @@ void runDriveBar() {
     int candidate = 0;
     if (mousePointer.buttons & 1) {
       const int x = mousePointer.x, y = mousePointer.y;
-      if (y > s.T + 40 && y < s.T + 63 && x > s.L + 13 && x < s.L + 463) {
-        candidate = (x - s.L + 36) / 50;
+      if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) {
+        candidate = (x - s.box.left + 36) / 50;
         s.command = KeyDriveChosen;
       } else {
         s.command = KeyLeftDriveBar;
@@ -213,7 +213,7 @@ void showFreeSpace() {
   State& s = state();
   PointerHidden hidden;
   ScreenCanvas& canvas = screen();
-  fillArea(s.R - 115, s.B - 160, s.R - 4, s.B - 135, kGrey);
+  fillArea(s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135, kGrey);
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(kBlack);
   const std::string amount =
@@ -224,8 +224,9 @@ void showFreeSpace() {
   int size = 4;
   canvas.setTextStyle(TextFont::Small, size);
   while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(TextFont::Small, --size);
-  canvas.outTextXY(s.R - 115, s.B - 153, line);
-  canvas.outTextXY(s.R - 115, s.B - 141, "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
+  canvas.outTextXY(s.box.right - 115, s.box.bottom - 153, line);
+  canvas.outTextXY(s.box.right - 115, s.box.bottom - 141,
+                   "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
   setBodyText();
 }
 
@@ -249,11 +250,11 @@ void rereadDirectory(bool force) {
   if (directory.back() != '\\') directory += '\\';
   if (!force && directory == s.shownDirectory && (drive == 'C' || drive == 'D')) return;
   PointerHidden hidden;
-  fillArea(s.L + 18, s.T + 71, s.R - 18, s.T + 90, kGrey);
+  fillArea(s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90, kGrey);
   s.shownDirectory = directory;
   dosDrives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory);
   screen().setColor(kBlack);
-  drawGridText(s.L + 26, s.T + 79, shownDirectoryText(s.shownDirectory));
+  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
   setBodyText();
   readDirectoryLists();
 }

@@ -206,7 +206,7 @@ class LineEditor {
 
 void clearNameField() {
   const State& s = state();
-  fillArea(s.L + 18, s.T + 71, s.R - 19, s.T + 90, kGrey);
+  fillArea(s.box.left + 18, s.box.top + 71, s.box.right - 19, s.box.top + 90, kGrey);
 }
 
 void drawNameFieldText(const std::string& text) {
@@ -214,7 +214,7 @@ void drawNameFieldText(const std::string& text) {
   PointerHidden hidden;
   clearNameField();
   screen().setColor(kBlack);
-  drawGridText(s.L + 26, s.T + 79, text.substr(0, kNameFieldLength));
+  drawGridText(s.box.left + 26, s.box.top + 79, text.substr(0, kNameFieldLength));
   setBodyText();
 }
 
@@ -254,8 +254,8 @@ bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std
   uint8_t answer = 0;
   {
     PointerHidden hidden;
-    answer =
-        askOkCancel({s.cx - halfWidth, s.T + 80, s.cx + halfWidth, s.T + bottom}, "Fehler", line1, line2);
+    answer = askOkCancel({s.cx - halfWidth, s.box.top + 80, s.cx + halfWidth, s.box.top + bottom}, "Fehler",
+                         line1, line2);
   }
   setBodyText();
   if (pendingCommand == CmdExit) return false;
@@ -347,7 +347,7 @@ void runNameField() {
     s.nameText = shownDirectoryText(s.shownDirectory) + workFileName;
   else
     s.rebuildNameText = true;
-  s.command = editLineField(s.L + 13, s.T + 70, s.R - 20, s.nameText, kNameFieldLength);
+  s.command = editLineField(s.box.left + 13, s.box.top + 70, s.box.right - 20, s.nameText, kNameFieldLength);
   switch (s.command) {
     case kKeyEnter:
     case kKeyTab:
@@ -433,13 +433,13 @@ void runMaskField() {
     PointerHidden hidden;
     setBodyText();
     screen().setColor(text);
-    drawBoldText(s.R - 117, s.T + 104, "Maske:");
+    drawBoldText(s.box.right - 117, s.box.top + 104, "Maske:");
     screen().setColor(underscore);
-    drawBoldText(s.R - 117, s.T + 106, "_");
+    drawBoldText(s.box.right - 117, s.box.top + 106, "_");
   };
   label(kWhite, kGrey);
   std::string text = appConfig.defaultExtension;
-  s.command = editLineField(s.R - 100, s.T + 121, s.R - 20, text, 3);
+  s.command = editLineField(s.box.right - 100, s.box.top + 121, s.box.right - 20, text, 3);
   if (s.command == kKeyEnter || s.command == kKeyTab || s.command == KeyClickOutside) {
     if (text.empty()) text = "*";
     if (text != appConfig.defaultExtension) {

@@ -8,6 +8,7 @@
 
 #include "platform/keys.h"
 #include "program/file_dialog.h"
+#include "ui/rect.h"
 
 namespace spw::filedialog {
 
@@ -30,7 +31,7 @@ struct ListState {
 
 struct State {
   FileDialogMode mode = FileDialogMode::Load;
-  int L = 0, T = 0, R = 0, B = 0;
+  Rect box;
   int cx = 0;
   bool drivePresent[10] = {};  // 1..9 for A..I
   std::string shownDirectory;  // with the final backslash

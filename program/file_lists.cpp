@@ -40,7 +40,7 @@ void reportSearchEnd(int result, int beeps) {
   const State& s = state();
   PointerHidden hidden;
   screen().setColor(kBlack);
-  drawBoldText(s.L + 4, s.T + 10, std::to_string(result));
+  drawBoldText(s.box.left + 4, s.box.top + 10, std::to_string(result));
 }
 
 std::vector<std::string> searchNames(const std::string& pattern, bool directories, int beeps) {
@@ -361,13 +361,13 @@ bool endsList(const ListState& list, uint8_t command) {
 
 void drawListLabel(const ListState& list, uint8_t text, uint8_t underscore) {
   const State& s = state();
-  const int x = list.isFileList ? s.L + 16 : s.L + 181;
+  const int x = list.isFileList ? s.box.left + 16 : s.box.left + 181;
   PointerHidden hidden;
   setBodyText();
   screen().setColor(text);
-  drawBoldText(x, s.T + 104, list.isFileList ? "Datei:" : "Verzeichnis:");
+  drawBoldText(x, s.box.top + 104, list.isFileList ? "Datei:" : "Verzeichnis:");
   screen().setColor(underscore);
-  drawBoldText(x, s.T + 106, "_");
+  drawBoldText(x, s.box.top + 106, "_");
 }
 
 // The working name in the name field, when the list changed it.
