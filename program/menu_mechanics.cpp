@@ -43,7 +43,7 @@ void moveToMenu(char letter) {
 }
 
 void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked) {
-  restoreAreaInThirds({box.x1, box.y1, box.x2, box.y2});
+  restoreAreaInThirds(box.area);
   pollPointer();
   if (mousePointer.y < 27 && mousePointer.x >= box.titleLow && mousePointer.x <= box.titleHigh) waitRelease();
   if (helpAsked) {

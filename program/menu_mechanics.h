@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/rect.h"
+
 namespace spw {
 
 // An item's text is drawn as three pieces that follow each other directly:
@@ -21,7 +23,7 @@ struct MenuItem {
 };
 
 struct MenuBox {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  Rect area;  // the pull-down box
   int helpTopic = 0;
   char ownLetter = 0;               // stuffed after help so the menu opens again
   int titleLow = 0, titleHigh = 0;  // the menu's title in the bar (x range)

@@ -49,8 +49,8 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
                        void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
   helpTopic = static_cast<uint8_t>(box.helpTopic);
   hidePointer();
-  openMenuBox({box.x1, box.y1, box.x2, box.y2});
-  drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.x2 - 4);
+  openMenuBox(box.area);
+  drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.area.right - 4);
   if (drawExtras) drawExtras();
   showPointer();
   waitRelease();
@@ -59,7 +59,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     uint8_t key = waitClickOrKey();
     if (mousePointer.buttons != 0) {
       const int x = mousePointer.x, y = mousePointer.y;
-      if (mousePointer.buttons == 1 && x > box.x1 && x < box.x2) {
+      if (mousePointer.buttons == 1 && x > box.area.left && x < box.area.right) {
         int hit = -1;
         for (int i = 0; i < count; ++i)
           if (y >= items[i].clickTop && y <= items[i].clickBottom) hit = i;
@@ -68,7 +68,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
           continue;
         }
         if (hit >= 0) {
-          if (!keepBoxOnChoice) restoreAreaInThirds({box.x1, box.y1, box.x2, box.y2});
+          if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
           return {hit, false};
         }
       }
@@ -95,7 +95,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     switch (action.kind) {
       case MenuAction::Choose:
         if (!items[action.item].available) continue;
-        if (!keepBoxOnChoice) restoreAreaInThirds({box.x1, box.y1, box.x2, box.y2});
+        if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
         return {action.item, false};
       case MenuAction::Move:
         moveToMenu(action.letter);
@@ -262,7 +262,7 @@ void fileMenu() {
       {114, 45, "Drucker", "e", "inrichtung", true, 107, 126, true},
       {134, 45, "", "B", "eenden        Alt-X", false, 127, 152, true},
   };
-  const MenuBox box{35, 24, 248, 155, 15, 'D', 35, 99, 232};
+  const MenuBox box{{35, 24, 248, 155}, 15, 'D', 35, 99, 232};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
     // "B" is Beenden here; Alt-B and Right lead to Berechnung.
     return extended ? moveFor(key, {{kScanAltA, 'A'},
@@ -294,7 +294,7 @@ void computeMenu() {
       {144, 110, "", "P", "arametereingabe", true, 137, 156, true},
       {164, 110, "", "Z", "oom in Fenster", true, 157, 182, picturePresent},
   };
-  const MenuBox box{100, 24, 320, 185, 16, 'B', 100, 221, 302};
+  const MenuBox box{{100, 24, 320, 185}, 16, 'B', 100, 221, 302};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
     return extended ? moveFor(key, {{kScanAltA, 'A'},
                                     {kScanAltD, 'D'},
@@ -347,7 +347,7 @@ void resolutionMenu() {
       {89, 385, "", "1", "024 x 768 Punkte", false, 77, 107, modeNumberFor(1024) != 0},
   };
   const MenuBox box{
-      kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3], 3, 'A', 353, 464, 0};
+      {kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3]}, 3, 'A', 353, 464, 0};
   bool byKey = false;
   auto rule = [&byKey](uint8_t key, bool extended) -> MenuAction {
     if (extended && key == kScanRight) {
@@ -381,7 +381,7 @@ void resolutionMenu() {
     closeMenuWithoutCommand(box, false);
     return;
   }
-  restoreAreaInThirds({box.x1, box.y1, box.x2, box.y2});
+  restoreAreaInThirds(box.area);
   changeResolution(width);
 }
 
