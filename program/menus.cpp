@@ -253,7 +253,7 @@ void menuDispatcher() {
 }
 
 void fileMenu() {
-  const bool printable = picturePresent && printerSettings.printerType != 'K';
+  const bool printable = picturePresent && printerSettings.type() != PrinterType::None;
   const MenuItem items[] = {
       {34, 45, "", "L", "aden", true, 27, 46, true},
       {54, 45, "", "S", "peichern (SPW)", true, 47, 66, picturePresent},

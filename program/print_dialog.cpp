@@ -100,8 +100,8 @@ class PrintDialog {
     const int port = printerSettings.printerPort;
     printerSettings.printDevice = portName(port);
     const std::string printer =
-        std::string(printerSettings.printerType == 'I' ? "IBM-Proprinter kompatibel, "
-                                                       : "Epson kompatibler Drucker, ") +
+        std::string(printerSettings.type() == PrinterType::Ibm ? "IBM-Proprinter kompatibel, "
+                                                               : "Epson kompatibler Drucker, ") +
         (printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
     canvas.setTextStyle(TextFont::Small, 5);
     canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);

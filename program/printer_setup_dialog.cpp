@@ -417,8 +417,9 @@ class PrinterSetupDialog {
     drawRowButton(buttons(), key, true);
     if (key == kKeyEnter) {
       PrinterSettings& s = printerSettings;
-      constexpr char types[] = {'K', 'E', 'E', 'I', 'I'};
-      s.printerType = types[w_.printer - 1];
+      constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
+                                       PrinterType::Ibm, PrinterType::Ibm};
+      s.setType(types[w_.printer - 1]);
       // "Kein Drucker" keeps the pins the model had.
       if (w_.printer > 1) s.printer24Pin = w_.printer == 3 || w_.printer == 5;
       s.printMargin = static_cast<uint8_t>(w_.margin);
@@ -439,8 +440,8 @@ class PrinterSetupDialog {
 };
 
 int printerItemOf(const PrinterSettings& s) {
-  if (s.printerType == 'E') return s.printer24Pin ? 3 : 2;
-  if (s.printerType == 'I') return s.printer24Pin ? 5 : 4;
+  if (s.type() == PrinterType::Epson) return s.printer24Pin ? 3 : 2;
+  if (s.type() == PrinterType::Ibm) return s.printer24Pin ? 5 : 4;
   return 1;
 }
 
