@@ -13,9 +13,12 @@ constexpr uint8_t kKeyTab = 9;
 constexpr uint8_t kKeyEnter = 13;
 constexpr uint8_t kKeyEscape = 27;
 
-// Scan codes of extended keys.
+// Scan codes: of extended keys, and the second byte of a stuffed key.
+constexpr uint8_t kScanEscape = 0x01;
 constexpr uint8_t kScanShiftTab = 0x0F;
+constexpr uint8_t kScanAltE = 0x12;
 constexpr uint8_t kScanAltR = 0x13;
+constexpr uint8_t kScanAltT = 0x14;
 constexpr uint8_t kScanAltY = 0x15;
 constexpr uint8_t kScanAltU = 0x16;
 constexpr uint8_t kScanAltI = 0x17;
@@ -26,9 +29,11 @@ constexpr uint8_t kScanAltS = 0x1F;
 constexpr uint8_t kScanAltD = 0x20;
 constexpr uint8_t kScanAltF = 0x21;
 constexpr uint8_t kScanAltH = 0x23;
+constexpr uint8_t kScanAltK = 0x25;
 constexpr uint8_t kScanAltL = 0x26;
 constexpr uint8_t kScanAltZ = 0x2C;
 constexpr uint8_t kScanAltX = 0x2D;
+constexpr uint8_t kScanAltC = 0x2E;
 constexpr uint8_t kScanAltV = 0x2F;
 constexpr uint8_t kScanAltB = 0x30;
 constexpr uint8_t kScanAltN = 0x31;

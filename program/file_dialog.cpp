@@ -38,29 +38,29 @@ State& state() {
 uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
   uint8_t command = 0;
   switch (scan) {
-    case 0x26:  // Alt-L
+    case kScanAltL:
       command = 'l';
       break;
-    case 0x19:  // Alt-P
+    case kScanAltP:
       command = 'p';
       break;
-    case 0x20:  // Alt-D
+    case kScanAltD:
       command = 'd';
       break;
-    case 0x2F:  // Alt-V
+    case kScanAltV:
       command = 'v';
       break;
-    case 0x32:  // Alt-M
+    case kScanAltM:
       command = 'm';
       break;
-    case 0x3B:  // F1
+    case kScanF1:
       command = 'h';
       break;
-    case 0x2D:  // Alt-X
-    case 0x6B:  // Alt-F4
+    case kScanAltX:
+    case kScanAltF4:
       command = 'x';
       break;
-    case 0x0F:  // Shift-Tab
+    case kScanShiftTab:
       command = KeyPrevField;
       break;
     default:

@@ -209,20 +209,20 @@ class HelpViewer {
 
   Action extended(uint8_t scan) {
     switch (scan) {
-      case 0x2D:  // Alt-X
-      case 0x6B:  // Alt-F4
+      case kScanAltX:
+      case kScanAltF4:
         pendingCommand = CmdExit;
         return Action::None;
-      case 0x0F:  // Shift-Tab
+      case kScanShiftTab:
         step(false);
         return Action::None;
-      case 0x50:
-      case 0x51:
-      case 0x4D:
+      case kScanDown:
+      case kScanPgDn:
+      case kScanRight:
         return Action::Next;
-      case 0x48:
-      case 0x49:
-      case 0x4B:
+      case kScanUp:
+      case kScanPgUp:
+      case kScanLeft:
         return Action::Previous;
       default:
         return Action::None;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
 #include "ui/graphics_screen.h"
@@ -38,7 +39,7 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit)
 }
 
 void moveToMenu(char letter) {
-  const char pairs[4] = {27, 0x01, letter, 0};
+  const char pairs[4] = {kKeyEscape, kScanEscape, letter, 0};
   stuffKeys(std::string_view(pairs, 4));
 }
 

@@ -32,8 +32,9 @@ uint8_t altLetter(uint8_t scan) {
   constexpr struct {
     uint8_t scan = 0;
     char letter = 0;
-  } letters[] = {{0x12, 'E'}, {0x13, 'R'}, {0x14, 'T'}, {0x17, 'I'}, {0x18, 'O'}, {0x19, 'P'},
-                 {0x20, 'D'}, {0x25, 'K'}, {0x26, 'L'}, {0x2E, 'C'}, {0x30, 'B'}, {0x32, 'M'}};
+  } letters[] = {{kScanAltE, 'E'}, {kScanAltR, 'R'}, {kScanAltT, 'T'}, {kScanAltI, 'I'},
+                 {kScanAltO, 'O'}, {kScanAltP, 'P'}, {kScanAltD, 'D'}, {kScanAltK, 'K'},
+                 {kScanAltL, 'L'}, {kScanAltC, 'C'}, {kScanAltB, 'B'}, {kScanAltM, 'M'}};
   for (const auto& l : letters)
     if (l.scan == scan) return static_cast<uint8_t>(l.letter);
   return 0;

@@ -60,10 +60,11 @@ struct AltKey {
   uint8_t key = 0;
 };
 constexpr AltKey kAltKeys[] = {
-    {0x2D, "BI", 'X'}, {0x78, "BI", 'F'}, {0x79, "BI", 'f'}, {0x15, "BI", 'Y'}, {0x2C, "BI", 'Y'},
-    {0x17, "BL", 'I'}, {0x30, "IL", 'B'}, {0x1F, "DR", 'S'}, {0x16, "DR", 'U'}, {0x13, "D", 'r'},
-    {0x20, "L", 'D'},  {0x12, "L", 'E'},  {0x14, "L", 'T'},  {0x18, "L", 'O'},  {0x19, "L", 'P'},
-    {0x25, "L", 'K'},  {0x26, "L", 'L'},  {0x2E, "L", 'C'},  {0x32, "L", 'M'},
+    {kScanAltX, "BI", 'X'}, {kScanAlt1, "BI", 'F'}, {kScanAlt2, "BI", 'f'}, {kScanAltY, "BI", 'Y'},
+    {kScanAltZ, "BI", 'Y'}, {kScanAltI, "BL", 'I'}, {kScanAltB, "IL", 'B'}, {kScanAltS, "DR", 'S'},
+    {kScanAltU, "DR", 'U'}, {kScanAltR, "D", 'r'},  {kScanAltD, "L", 'D'},  {kScanAltE, "L", 'E'},
+    {kScanAltT, "L", 'T'},  {kScanAltO, "L", 'O'},  {kScanAltP, "L", 'P'},  {kScanAltK, "L", 'K'},
+    {kScanAltL, "L", 'L'},  {kScanAltC, "L", 'C'},  {kScanAltM, "L", 'M'},
 };
 
 // The text of a field value: decimal, blanks on the right up to maxLen.
