@@ -299,7 +299,7 @@ void showOutputError(int code) {
   ++boxesShown;
   const ScreenCanvas& canvas = screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == 27)
+  if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == kKeyEscape)
     printAborted = true;
   else if (kind != 0)
     openBusyBox(kind, "");

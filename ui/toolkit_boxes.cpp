@@ -190,11 +190,7 @@ int firstLineShift(std::string_view line1) {
   return line1.size() > 30 ? 7 : 3;
 }
 
-struct BusyRect {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
-
-bool busyRect(int kind, BusyRect& r) {
+bool busyRect(int kind, Rect& r) {
   const int hx = screen().maxX() / 2, maxY = screen().maxY(), hy = maxY / 2;
   switch (kind) {
     case BusySaving:
@@ -329,13 +325,13 @@ uint8_t askYesNoCancelLarge(const Rect& box, std::string_view title, std::string
 }
 
 void openBusyBox(int kind, std::string_view text) {
-  BusyRect r;
+  Rect r;
   if (!busyRect(kind, r)) return;
   busyBoxKind = kind;
-  messageSave.save(r.x1, r.y1, r.x2, r.y2);
-  drawNoticePanel(r.x1, r.y1, r.x2, r.y2);
+  messageSave.save(r.left, r.top, r.right, r.bottom);
+  drawNoticePanel(r.left, r.top, r.right, r.bottom);
   ScreenCanvas& canvas = screen();
-  canvas.setViewport(r.x1 + 15, r.y1 + 16, r.x2 - 4, r.y2 - 4, true);
+  canvas.setViewport(r.left + 15, r.top + 16, r.right - 4, r.bottom - 4, true);
   drawHourglass();
   canvas.setViewport(0, 0, canvas.maxX(), canvas.maxY(), true);
   setBodyText();
@@ -343,21 +339,21 @@ void openBusyBox(int kind, std::string_view text) {
   // Our letters are wider than the box was made for: the first line ends
   // before its "!", the second inside the panel.
   narrowToFit("Bitte einen Moment Geduld", 295 - 52 - 3, 6, 4, 6, 4);
-  drawBoldText(r.x1 + 52, r.y1 + 21, "Bitte einen Moment Geduld");
+  drawBoldText(r.left + 52, r.top + 21, "Bitte einen Moment Geduld");
   setBodyText();
-  drawBoldText(r.x1 + 295, r.y1 + 21, "!");
+  drawBoldText(r.left + 295, r.top + 21, "!");
   const std::string second =
       kind == BusySaving ? "Speichere '" + std::string(text) + "'." : "Drucke Bild aus.";
-  narrowToFit(second, r.x2 - 4 - (r.x1 + 52), 6, 4, 6, 4);
-  drawBoldText(r.x1 + 52, r.y1 + 43, second);
+  narrowToFit(second, r.right - 4 - (r.left + 52), 6, 4, 6, 4);
+  drawBoldText(r.left + 52, r.top + 43, second);
   setBodyText();
   busyBoxOpen = true;
 }
 
 void closeBusyBox(int kind) {
-  BusyRect r;
+  Rect r;
   if (!busyRect(kind, r)) return;
-  messageSave.restore(r.x1, r.y1);
+  messageSave.restore(r.left, r.top);
   busyBoxOpen = false;
 }
 
