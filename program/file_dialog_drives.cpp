@@ -119,7 +119,7 @@ uint8_t barKey(uint8_t key, int& candidate) {
 
 void drawDriveLamp(int drive, uint8_t colour) {
   const int x = buttonX(drive), y = state().box.top + 44;
-  fillArea(x + 23, y + 4, x + 26, y + 5, colour);
+  fillArea({x + 23, y + 4, x + 26, y + 5}, colour);
 }
 
 void drawDriveLetter(int drive, uint8_t colour) {
@@ -134,19 +134,19 @@ void drawDriveButtons() {
   for (int drive = 1; drive <= 9; ++drive) {
     if (!s.drivePresent[drive]) continue;
     const int x = buttonX(drive), y = s.box.top + 44;
-    fillArea(x, y, x + 30, y + 15, kFace);
-    fillArea(x, y, x + 30, y + 1, kLight);
-    fillArea(x, y, x + 1, y + 15, kLight);
-    fillArea(x, y + 14, x + 30, y + 15, kDark);
-    fillArea(x + 29, y, x + 30, y + 15, kDark);
+    fillArea({x, y, x + 30, y + 15}, kFace);
+    fillArea({x, y, x + 30, y + 1}, kLight);
+    fillArea({x, y, x + 1, y + 15}, kLight);
+    fillArea({x, y + 14, x + 30, y + 15}, kDark);
+    fillArea({x + 29, y, x + 30, y + 15}, kDark);
     const bool current = dosDrives().currentDrive() == 'A' + drive - 1;
     drawDriveLamp(drive, current ? kLamp : kMid);
     if (drive == 1) {
-      fillArea(x + 12, y + 5, x + 18, y + 11, kMid);
+      fillArea({x + 12, y + 5, x + 18, y + 11}, kMid);
       lineIn(x + 3, y + 8, x + 26, y + 8, kDark);
       lineIn(x + 3, y + 9, x + 26, y + 9, kDark);
     } else if (drive == 2) {
-      fillArea(x + 13, y + 6, x + 17, y + 11, kMid);
+      fillArea({x + 13, y + 6, x + 17, y + 11}, kMid);
       lineIn(x + 7, y + 8, x + 23, y + 8, kDark);
       lineIn(x + 7, y + 9, x + 23, y + 9, kDark);
     } else {
@@ -213,7 +213,7 @@ void showFreeSpace() {
   State& s = state();
   PointerHidden hidden;
   ScreenCanvas& canvas = screen();
-  fillArea(s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135, kGrey);
+  fillArea({s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135}, kGrey);
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(kBlack);
   const std::string amount =
@@ -250,7 +250,7 @@ void rereadDirectory(bool force) {
   if (directory.back() != '\\') directory += '\\';
   if (!force && directory == s.shownDirectory && (drive == 'C' || drive == 'D')) return;
   PointerHidden hidden;
-  fillArea(s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90, kGrey);
+  fillArea({s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90}, kGrey);
   s.shownDirectory = directory;
   dosDrives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory);
   screen().setColor(kBlack);

@@ -106,7 +106,7 @@ class LineEditor {
   // it looks when drawn at once.
   void redraw() {
     PointerHidden hidden;
-    fillArea(x_ + 5, y_ + 1, xr_ + 1, y_ + 20, kGrey);
+    fillArea({x_ + 5, y_ + 1, xr_ + 1, y_ + 20}, kGrey);
     screen().setColor(kBlack);
     drawGridText(cellX(1), y_ + 9, text_);
     setBodyText();
@@ -206,7 +206,7 @@ class LineEditor {
 
 void clearNameField() {
   const State& s = state();
-  fillArea(s.box.left + 18, s.box.top + 71, s.box.right - 19, s.box.top + 90, kGrey);
+  fillArea({s.box.left + 18, s.box.top + 71, s.box.right - 19, s.box.top + 90}, kGrey);
 }
 
 void drawNameFieldText(const std::string& text) {

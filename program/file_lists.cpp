@@ -68,7 +68,7 @@ void drawThumb(ListState& list) {
 }
 
 void drawWholeList(ListState& list, bool selectedShown) {
-  fillArea(list.x1 + 2, list.y1 + 2, list.x2 - 2, list.y2 - 2, kGrey);
+  fillArea({list.x1 + 2, list.y1 + 2, list.x2 - 2, list.y2 - 2}, kGrey);
   lit(list) = 0;
   for (int row = 1; row <= std::min(kRows, list.count()); ++row)
     drawListRow(list, row, selectedShown && row == list.selectedRow);
@@ -425,7 +425,7 @@ void drawListRow(ListState& list, int row, bool selected) {
   const int index = list.first + row - 2;
   if (index < 0 || index >= list.count()) return;
   const int top = list.rowTop(row);
-  fillArea(list.x1 + 4, top, list.x2 - 29, top + 16, selected ? kLight : kGrey);
+  fillArea({list.x1 + 4, top, list.x2 - 29, top + 16}, selected ? kLight : kGrey);
   lineIn(list.x1 + 4, top - 1, list.x2 - 29, top - 1, kGrey);
   setBodyText();
   ScreenCanvas& canvas = screen();

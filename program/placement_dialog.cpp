@@ -156,7 +156,7 @@ class PlacementDialog {
   int rectTop() const { return y0_ + 52 + static_cast<int>(posY_ / 400); }
 
   void drawRectangle(bool shown) {
-    fillArea(rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_, shown ? kRectangle : kBlack);
+    fillArea({rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, shown ? kRectangle : kBlack);
   }
 
   void moveTo(long posX, long posY) {

@@ -69,7 +69,7 @@ class StatusBox {
       openTitledPanel(box_, "Fehler");
       ++boxesShown;
     } else {
-      toolkit::fillArea(box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45,
+      toolkit::fillArea({box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45},
                         appConfig.noticeColour);
     }
     int x = (box_.left + box_.right - 9 * static_cast<int>(message.line1.size())) / 2 - 6;

@@ -97,7 +97,7 @@ class RealField {
   void redraw() {
     PointerHidden hidden;
     // The last column's digit reaches beyond x + 133: the whole inside of the well.
-    fillArea(x_ + 2, y_ + 2, x_ + 137, y_ + 20, kFieldGrey);
+    fillArea({x_ + 2, y_ + 2, x_ + 137, y_ + 20}, kFieldGrey);
     setBodyText();
     screen().setColor(0);
     drawSpacedText(x_ + 5, y_ + kRealTextDy, text_);

@@ -35,7 +35,7 @@ void openMenuBarPanel() {
   // Left hidden: the menu code shows it once the bar is complete.
   if (mousePointer.shown) hidePointer();
   const int maxX = screen().maxX();
-  barSave.save(0, 0, maxX, kMenuBarBottom);
+  barSave.save({0, 0, maxX, kMenuBarBottom});
   drawPanel({0, 0, maxX, kMenuBarBottom}, 3, 5, 1);
 }
 
@@ -50,9 +50,9 @@ void saveAreaInThirds(const Rect& box) {
   if (mousePointer.shown) hidePointer();
   const Thirds t = thirdsOf(y1, y2);
   // The slices share their boundary rows.
-  thirdsSave[2].save(x1, t.b, x2, y2);
-  thirdsSave[1].save(x1, t.a, x2, t.b);
-  thirdsSave[0].save(x1, y1, x2, t.a);
+  thirdsSave[2].save({x1, t.b, x2, y2});
+  thirdsSave[1].save({x1, t.a, x2, t.b});
+  thirdsSave[0].save({x1, y1, x2, t.a});
 }
 
 void restoreAreaInThirds(const Rect& box) {
@@ -68,11 +68,11 @@ void restoreAreaInThirds(const Rect& box) {
 
 void openGaugeBox(const Rect& box, int startWidth) {
   const auto [x1, y1, x2, y2] = box;
-  barSave.save(x1, y1, x2, y2);
+  barSave.save({x1, y1, x2, y2});
   drawPanel({x1, y1, x2, y2}, 3, 5, 1);
   drawSunkenWell({x1 + 15, y1 + 15, x2 - 15, y2 - 15}, 3);
   // The caller lengthens the bar with vertical lines in the colour left here.
-  toolkit::fillArea(x1 + 17, y1 + 17, x1 + 17 + startWidth, y2 - 17, kGaugeRed);
+  toolkit::fillArea({x1 + 17, y1 + 17, x1 + 17 + startWidth, y2 - 17}, kGaugeRed);
   screen().setColor(kGaugeRed);
 }
 

@@ -47,7 +47,8 @@ void drawRule(int x1, int x2, int y) {
   lineIn(x1 + 3, y + 3, x2 - 4, y + 3, appConfig.noticeColourLight);
 }
 
-void drawNoticePanel(int x1, int y1, int x2, int y2) {
+void drawNoticePanel(const Rect& box) {
+  const auto [x1, y1, x2, y2] = box;
   drawPanel({x1, y1, x2, y2}, appConfig.noticeColour, appConfig.noticeColourLight,
             appConfig.noticeColourDark);
 }
@@ -233,8 +234,8 @@ void drawHourglass() {
 void openMenuBox(const Rect& box) {
   const auto [x1, y1, x2, y2] = box;
   saveAreaInThirds({x1, y1, x2, y2});
-  fillArea(x1, y1 + 2, x2, y2, 0);
-  fillArea(x1 + 2, y1, x2 - 1, y2 - 1, 3);
+  fillArea({x1, y1 + 2, x2, y2}, 0);
+  fillArea({x1 + 2, y1, x2 - 1, y2 - 1}, 3);
   // No top edge: the box hangs from the menu bar.
   lineIn(x1 + 2, y1, x1 + 2, y2 - 1, 5);
   lineIn(x1 + 3, y1, x1 + 3, y2 - 2, 5);
@@ -248,8 +249,8 @@ void openMenuBox(const Rect& box) {
 
 void openTitledPanel(const Rect& box, std::string_view title) {
   const auto [x1, y1, x2, y2] = box;
-  messageSave.save(x1, y1, x2, y2);
-  drawNoticePanel(x1, y1, x2, y2);
+  messageSave.save({x1, y1, x2, y2});
+  drawNoticePanel({x1, y1, x2, y2});
   ScreenCanvas& canvas = screen();
   canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(4, 2, 3, 2);
@@ -302,7 +303,7 @@ uint8_t askYesNoCancelLarge(const Rect& box, std::string_view title, std::string
       x1,         x2,  y2, {{{"Ja", x1 + 65, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 65, kKeyEscape}}},
       kYesNoKeys, true};
   saveAreaInThirds({x1, y1, x2, y2});
-  drawNoticePanel(x1, y1, x2, y2);
+  drawNoticePanel({x1, y1, x2, y2});
   ScreenCanvas& canvas = screen();
   canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 4, 2);
@@ -328,8 +329,8 @@ void openBusyBox(int kind, std::string_view text) {
   Rect r;
   if (!busyRect(kind, r)) return;
   busyBoxKind = kind;
-  messageSave.save(r.left, r.top, r.right, r.bottom);
-  drawNoticePanel(r.left, r.top, r.right, r.bottom);
+  messageSave.save(r);
+  drawNoticePanel(r);
   ScreenCanvas& canvas = screen();
   canvas.setViewport(r.left + 15, r.top + 16, r.right - 4, r.bottom - 4, true);
   drawHourglass();

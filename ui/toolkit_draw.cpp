@@ -42,8 +42,8 @@ void drawPressedEdges(int x1, int y1, int x2, int y2, uint8_t light) {
 }
 
 void fillFace(int x1, int y1, int x2, int y2, uint8_t fill) {
-  fillArea(x1, y1, x2, y2, kBlack);
-  fillArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fill);
+  fillArea({x1, y1, x2, y2}, kBlack);
+  fillArea({x1 + 1, y1 + 1, x2 - 1, y2 - 1}, fill);
 }
 
 void drawScrollWell(int x, int yTop, int yBottom) {
@@ -110,7 +110,7 @@ void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction)
 
 void drawSunkenWell(const Rect& box, uint8_t fill) {
   const auto [x1, y1, x2, y2] = box;
-  fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
+  fillArea({x1 + 2, y1 + 2, x2 - 2, y2 - 2}, fill);
   hLine(x1, x2, y1, kDarkGrey);
   vLine(x1, y1 + 1, y2, kDarkGrey);
   hLine(x1 + 1, x2 - 1, y1 + 1, kDarkGrey);
@@ -150,8 +150,8 @@ void drawScrollThumb(int x, int yTop, int yBottom, int yThumb) {
 
 void drawPanel(const Rect& box, uint8_t fill, uint8_t light, uint8_t dark) {
   const auto [x1, y1, x2, y2] = box;
-  fillArea(x1, y1, x2, y2, kBlack);
-  fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
+  fillArea({x1, y1, x2, y2}, kBlack);
+  fillArea({x1 + 2, y1 + 2, x2 - 2, y2 - 2}, fill);
   hLine(x1 + 2, x2 - 2, y1 + 2, light);
   hLine(x1 + 3, x2 - 3, y1 + 3, light);
   vLine(x1 + 2, y1 + 3, y2 - 2, light);

@@ -132,7 +132,7 @@ class WordField {
   // it looks when drawn at once.
   void redraw() {
     PointerHidden hidden;
-    fillArea(x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20, kFieldGrey);
+    fillArea({x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20}, kFieldGrey);
     drawWordFieldText(x_, y_, text_);
   }
 
