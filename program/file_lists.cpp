@@ -223,7 +223,7 @@ void holdArrow(ListState& list, bool up) {
   const int cx = list.x2 - 14, cy = up ? list.y1 + 14 : list.y2 - 14;
   {
     PointerHidden hidden;
-    drawArrowButton(cx, cy, 16, 16, true, up ? 'U' : 'D');
+    drawArrowButton(cx, cy, 16, 16, true, up ? Arrow::Up : Arrow::Down);
   }
   System& system = machine();
   for (int repeat = 0;; ++repeat) {
@@ -246,7 +246,7 @@ void holdArrow(ListState& list, bool up) {
     if (mousePointer.buttons == 0) break;
   }
   PointerHidden hidden;
-  drawArrowButton(cx, cy, 16, 16, false, up ? 'U' : 'D');
+  drawArrowButton(cx, cy, 16, 16, false, up ? Arrow::Up : Arrow::Down);
 }
 
 void dragThumb(ListState& list) {

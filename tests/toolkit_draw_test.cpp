@@ -88,7 +88,7 @@ TEST_F(ToolkitDraw, ButtonAtIsOnePixelLargerThanItsSize) {
 }
 
 TEST_F(ToolkitDraw, ArrowButtons) {
-  drawArrowButton(8, 8, 16, 16, false, 'U');  // face 0..16
+  drawArrowButton(8, 8, 16, 16, false, Arrow::Up);  // face 0..16
   EXPECT_EQ(colourGrid(screen(), 5, 5, 7, 8),
             "2222222\n"
             "2220222\n"
@@ -101,7 +101,7 @@ TEST_F(ToolkitDraw, ArrowButtons) {
   EXPECT_EQ(screen().getPixel(0, 0), 0);
   EXPECT_EQ(screen().getPixel(16, 16), 0);
   EXPECT_EQ(screen().getPixel(17, 17), 7);
-  drawArrowButton(40, 8, 16, 16, true, 'D');
+  drawArrowButton(40, 8, 16, 16, true, Arrow::Down);
   EXPECT_EQ(colourGrid(screen(), 37, 4, 7, 8),
             "2222222\n"
             "1111111\n"

@@ -93,13 +93,13 @@ void drawButtonAt(int cx, int cy, int w, int h, bool pressed) {
   drawButtonFace({x1, y1, x1 + w, y1 + h}, kButtonFace, pressed, kButtonLight);
 }
 
-void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction) {
+void drawArrowButton(int cx, int cy, int w, int h, bool pressed, Arrow direction) {
   const int x1 = cx - w / 2, y1 = cy - h / 2;
   drawSmallButtonFace({x1, y1, x1 + w, y1 + h}, kButtonFace, pressed, kButtonLight);
   const uint8_t label = screen().color();
   // Six rows from the apex to the 7-pixel base, widening by one pixel on
   // each side every second row after the first.
-  const bool up = direction != 'D';
+  const bool up = direction == Arrow::Up;
   for (int i = 0; i < 6; ++i) {
     const int half = (i + 1) / 2;
     const int y = up ? cy - 2 + i : cy + 2 - i;
@@ -135,8 +135,8 @@ void drawRadioRing(int cx, int cy) {
 
 void drawScrollBar(int x, int yTop, int yBottom) {
   drawScrollWell(x, yTop, yBottom);
-  drawArrowButton(x + 10, yTop + 12, 16, 16, false, 'U');
-  drawArrowButton(x + 10, yBottom - 12, 16, 16, false, 'D');
+  drawArrowButton(x + 10, yTop + 12, 16, 16, false, Arrow::Up);
+  drawArrowButton(x + 10, yBottom - 12, 16, 16, false, Arrow::Down);
 }
 
 void drawScrollThumb(int x, int yTop, int yBottom, int yThumb) {
