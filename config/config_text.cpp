@@ -118,9 +118,9 @@ ConfigProblem applyPrinter(std::string_view value, PrinterSettings& printer) {
     type.pop_back();
   }
   if (type == "EPSON")
-    printer.printerType = 'E';
+    printer.setType(PrinterType::Epson);
   else if (type == "IBMPRO")
-    printer.printerType = 'I';
+    printer.setType(PrinterType::Ibm);
   else if (type != "KEINER")
     return problemOf(ConfigFault::BadPrinterType);
   return {};
@@ -203,8 +203,9 @@ ConfigProblem deriveValues(ConfigSettings& settings) {
 }
 
 std::string canonicalPrinterLine(const ComparedSettings& s) {
-  std::string type = s.printerType == 'E' ? "Epson" : s.printerType == 'I' ? "IBMpro" : "Keiner";
-  if (s.printerType != 'K') type += s.printer24Pin ? "24" : "9";
+  const PrinterType kind = printerTypeFromLetter(s.printerType);
+  std::string type = kind == PrinterType::Epson ? "Epson" : kind == PrinterType::Ibm ? "IBMpro" : "Keiner";
+  if (s.printerType != printerTypeLetter(PrinterType::None)) type += s.printer24Pin ? "24" : "9";
   return "*Drucker=" + type;
 }
 

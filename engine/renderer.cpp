@@ -14,13 +14,11 @@
 
 #include "engine/row_pool.h"
 #include "engine/vector_rows.h"
+#include "platform/keys.h"
 
 namespace spw {
 
 namespace {
-
-constexpr uint8_t kScanAltX = 45;
-constexpr uint8_t kScanAltF4 = 107;
 
 template <PictureReal R, int Formula>
 uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,

@@ -30,6 +30,11 @@ struct Point {
 struct TextPrimitives;
 
 // One text as outTextXY drew it, for a recorder (tests and checks only).
+// The fonts and justifications of the text operations, by their numbers.
+enum class TextFont : int { Bitmap = 0, Small = 2, Sans = 3 };
+enum class JustifyH : int { Left = 0, Centre = 1, Right = 2 };
+enum class JustifyV : int { Bottom = 0, Centre = 1, Top = 2 };
+
 struct DrawnText {
   std::string_view text;
   int x = 0, y = 0;  // as passed, relative to the viewport
@@ -132,6 +137,11 @@ class ScreenCanvas {
   void setTextStyle(int font, int direction, int size);
   void setUserCharSize(int multX, int divX, int multY, int divY);
   void setTextJustify(int horizontal, int vertical);
+  // The same by name, horizontal text.
+  void setTextStyle(TextFont font, int size) { setTextStyle(static_cast<int>(font), 0, size); }
+  void setTextJustify(JustifyH horizontal, JustifyV vertical) {
+    setTextJustify(static_cast<int>(horizontal), static_cast<int>(vertical));
+  }
   void outTextXY(int x, int y, std::string_view text);
   int textWidth(std::string_view text) const;
   int textHeight(std::string_view text) const;

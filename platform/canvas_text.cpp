@@ -19,7 +19,9 @@ namespace spw {
 
 namespace {
 
-enum : int { FontBitmap = 0, FontSmall = 2, FontSans = 3 };
+constexpr int FontBitmap = static_cast<int>(TextFont::Bitmap);
+constexpr int FontSmall = static_cast<int>(TextFont::Small);
+constexpr int FontSans = static_cast<int>(TextFont::Sans);
 
 struct TextStyle {
   int font;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/key_queue.h"
+#include "platform/keys.h"
 
 namespace spw {
 
@@ -71,7 +72,7 @@ class KeyTranslator {
  public:
   // The window's close button arrives as this key, so it ends the program
   // the way Alt-X does.
-  static constexpr KeyStroke kCloseRequest{0, 0x2D};
+  static constexpr KeyStroke kCloseRequest{0, kScanAltX};
 
   // A key went down or repeats. Keys that type a character give nothing here:
   // the character comes through text() with this key's scan code.

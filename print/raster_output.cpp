@@ -98,7 +98,7 @@ class Raster {
  private:
   bool going() const { return out_.outcome() == PrintOutcome::Done; }
 
-  void selectInk(int ink) { out_.send(inkCommand(settings_.printerType, ink)); }
+  void selectInk(int ink) { out_.send(inkCommand(settings_.type(), ink)); }
 
   // Margin blanks, the graphics command and its data, CR.
   void graphicsLine(const std::vector<uint8_t>& data) {
@@ -247,7 +247,7 @@ bool dynamicInkDot(int ink, uint8_t v) {
   }
 }
 
-std::string_view inkCommand(char printerType, int ink) {
+std::string_view inkCommand(PrinterType printerType, int ink) {
   static constexpr std::string_view epson[4] = {
       std::string_view("\x1br\x04", 3), std::string_view("\x1br\x02", 3), std::string_view("\x1br\x01", 3),
       std::string_view("\x1br\x00", 3)};
@@ -258,7 +258,7 @@ std::string_view inkCommand(char printerType, int ink) {
                                               "\x1b"
                                               "b"};
   if (ink < InkYellow || ink > InkBlack) return {};
-  return printerType == 'I' ? ibm[ink - 1] : epson[ink - 1];
+  return printerType == PrinterType::Ibm ? ibm[ink - 1] : epson[ink - 1];
 }
 
 PrintOutcome printPicture(const ScreenCanvas& canvas, const PrinterSettings& settings, int scheme,

@@ -40,7 +40,7 @@ bool staticInkDot(int ink, int pass, uint8_t v, bool blackAreas);
 bool dynamicInkDot(int ink, uint8_t v);
 
 // The command that selects the ink: Epson ESC "r" n, IBM ESC and a letter.
-std::string_view inkCommand(char printerType, int ink);
+std::string_view inkCommand(PrinterType printerType, int ink);
 
 // Where the raster's bytes go. The raster asks before each byte whether the
 // user wants to stop (Esc), and then puts the byte; put answers false when

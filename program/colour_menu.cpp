@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/schemes.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/menu_mechanics.h"
 #include "program/menus.h"
@@ -15,20 +16,17 @@ namespace spw {
 
 namespace {
 
-constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanF1 = 0x3B, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanAltA = 0x1E, kScanAltB = 0x30, kScanAltD = 0x20, kScanAltH = 0x23;
-
-constexpr MenuBox kBox{220, 24, 510, 327, 18, 'F', 221, 354, 0};
+constexpr MenuBox kBox{{220, 24, 510, 327}, 18, 'F', 221, 354, 0};
 constexpr int kRingX = 237;
 constexpr int kStripX = 253;  // the black bar in front of every strip
 
 // The radio items top to bottom; "Variante 2" sits below the rule.
 struct StepsRow {
-  SchemeSteps steps;
-  int ringY;
-  int stripTop;
-  int clickTop, clickBottom;
-  int greyX1, greyX2;  // the grey group's place in the strip
+  SchemeSteps steps{};
+  int ringY = 0;
+  int stripTop = 0;
+  int clickTop = 0, clickBottom = 0;
+  int greyX1 = 0, greyX2 = 0;  // the grey group's place in the strip
 };
 constexpr StepsRow kRows[] = {
     {SchemeSteps::Four, 42, 47, 27, 61, 453, 484},
@@ -103,9 +101,9 @@ void drawStrips(const SchemeChoice& choice) {
 void drawRuleLine(int y, bool bold) {
   ScreenCanvas& canvas = screen();
   const std::string rule(27, '\xc4');
-  const int x = kBox.x1 + 10;
+  const int x = kBox.area.left + 10;
   setBodyText();
-  for (int eighths = 7; eighths >= 4 && x + canvas.textWidth(rule) > kBox.x2 - 4; --eighths)
+  for (int eighths = 7; eighths >= 4 && x + canvas.textWidth(rule) > kBox.area.right - 4; --eighths)
     canvas.setUserCharSize(6 * eighths, 32, 6, 4);
   canvas.setColor(0);
   if (bold)
@@ -116,7 +114,7 @@ void drawRuleLine(int y, bool bold) {
 }
 
 void drawItems() {
-  constexpr int x = kBox.x1 + 33;
+  constexpr int x = kBox.area.left + 33;
   const MenuItem items[] = {
       {34, x, "", "4", " Abstufungen pro Farbe", false, 0, 0, true},
       {69, x, "", "8", " Abstufungen pro Farbe", false, 0, 0, true},
@@ -127,7 +125,7 @@ void drawItems() {
       {274, x, "", "w", "ei\xe1 verwenden", false, 0, 0, true},
       {304, x, "", "i", "nverse Helligkeitsfolge", false, 0, 0, true},
   };
-  drawMenuItems(items, 8, 0, kBox.x2 - 4);
+  drawMenuItems(items, 8, 0, kBox.area.right - 4);
   drawRuleLine(204, false);
   drawRuleLine(254, true);
   for (const StepsRow& row : kRows) drawRadioRing(kRingX, row.ringY);
@@ -145,7 +143,7 @@ void colourOptionsMenu() {
   helpTopic = static_cast<uint8_t>(kBox.helpTopic);
   SchemeChoice choice = schemeChoice(pictureParams.scheme);
   hidePointer();
-  openMenuBox(kBox.x1, kBox.y1, kBox.x2, kBox.y2);
+  openMenuBox(kBox.area);
   drawItems();
   drawDisc(rowOf(choice.steps), 0);
   drawCheckBoxes(choice);
@@ -160,7 +158,7 @@ void colourOptionsMenu() {
     bool toggleWhite = false, toggleInverse = false, byKey = false;
     if (mousePointer.buttons != 0) {
       const int x = mousePointer.x, y = mousePointer.y;
-      if (mousePointer.buttons != 1 || x <= kBox.x1 || x >= kBox.x2) break;
+      if (mousePointer.buttons != 1 || x <= kBox.area.left || x >= kBox.area.right) break;
       for (int row = 0; row < kRowCount; ++row)
         if (y >= kRows[row].clickTop && y <= kRows[row].clickBottom) chosenRow = row;
       toggleWhite = y >= 264 && y <= 293;
@@ -220,7 +218,7 @@ void colourOptionsMenu() {
         default:
           break;
       }
-      if (help || key == 13 || key == 27) break;
+      if (help || key == kKeyEnter || key == kKeyEscape) break;
     }
     if (toggleWhite || toggleInverse) {
       if (toggleWhite) choice.white = !choice.white;

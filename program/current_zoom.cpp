@@ -6,6 +6,7 @@
 
 #include "config/app_config.h"
 #include "engine/zoom.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
@@ -14,8 +15,6 @@
 namespace spw {
 
 namespace {
-
-constexpr uint8_t kScanAltX = 45, kScanAltF4 = 107;
 
 // The pixels under the frame's four edges, so that it can move without
 // damaging the picture.
@@ -116,7 +115,7 @@ void askMakeSymmetric() {
   const int x1 = screen().maxX() / 2 - 185, y1 = screen().maxY() / 3 - 100;
   hidePointer();
   uint8_t answer =
-      askYesNoCancelLarge(x1, y1, x1 + 370, y1 + 175, "Hinweis", "Der von Ihnen gew\x84hlte Ausschnitt",
+      askYesNoCancelLarge({x1, y1, x1 + 370, y1 + 175}, "Hinweis", "Der von Ihnen gew\x84hlte Ausschnitt",
                           "ist fast symmetrisch.", "Soll er ganz symmetriert werden ?");
   if (answer == 'J') {
     makeSymmetric(pictureParams);
@@ -134,8 +133,8 @@ void zoomInstructions() {
   const int left = canvas.maxX() / 2 - 205, right = canvas.maxX() / 2 + 205;
   const int top = canvas.maxY() / 3 - 100, bottom = canvas.maxY() / 3 + 235;
   hidePointer();
-  saveAreaInThirds(left, top, right, bottom);
-  drawPanel(left, top, right, bottom, 3, 5, 1);
+  saveAreaInThirds({left, top, right, bottom});
+  drawPanel({left, top, right, bottom}, 3, 5, 1);
   const int centre = (left + right) / 2;
   drawDialogTitle(centre, top + 12, "Zoom in");
   for (int i = 0; i < 4; ++i) {
@@ -143,9 +142,9 @@ void zoomInstructions() {
     canvas.drawLine(left + 3, top + 30 + i, right - 4, top + 30 + i);
   }
   struct Line {
-    int y;
-    bool first;
-    const char* text;
+    int y = 0;
+    bool first = false;
+    const char* text = nullptr;
   };
   const Line lines[] = {
       {50, true, "- Blenden Sie das Men\x81 aus:"},
@@ -171,7 +170,7 @@ void zoomInstructions() {
       {247, false, "Maustaste brechen Sie ab und k\x94nnen danach"},
       {262, false, "einen anderen Ausschnitt w\x84hlen."},
   };
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(0);
   int capX = left + 190;
   for (const Line& line : lines) {
@@ -179,7 +178,7 @@ void zoomInstructions() {
     // Our letters are taller and a little wider than the box was made for:
     // lower letters (7/8 of the font's own height instead of size 5's 5/4)
     // keep the lines apart, narrower ones inside the box.
-    canvas.setTextStyle(2, 0, 1);
+    canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(5, 4, 7, 8);
     narrowToFit(line.text, right - 6 - x + 1, 5, 4, 7, 8);
     if (line.first) {
@@ -234,9 +233,9 @@ void zoomInstructions() {
     } else if (key == 0) {
       uint8_t scan = machine().readKey();
       if (scan == kScanAltX || scan == kScanAltF4) choice = Choice::Exit;
-    } else if (key == 13 || key == 'O') {
+    } else if (key == kKeyEnter || key == 'O') {
       choice = Choice::Ok;
-    } else if (key == 27 || key == 'A') {
+    } else if (key == kKeyEscape || key == 'A') {
       choice = Choice::Cancel;
     }
   }
@@ -249,7 +248,7 @@ void zoomInstructions() {
   if (choice == Choice::Exit) pendingCommand = CmdExit;
   if (mousePointer.buttons & 1) waitRelease();
   if (choice == Choice::Ok) pendingCommand = CmdZoom;
-  restoreAreaInThirds(left, top, right, bottom);
+  restoreAreaInThirds({left, top, right, bottom});
   setBodyText();
 }
 

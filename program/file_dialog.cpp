@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "platform/dos_drives.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/file_dialog_state.h"
 #include "program/help_viewer.h"
@@ -37,29 +38,29 @@ State& state() {
 uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
   uint8_t command = 0;
   switch (scan) {
-    case 0x26:  // Alt-L
+    case kScanAltL:
       command = 'l';
       break;
-    case 0x19:  // Alt-P
+    case kScanAltP:
       command = 'p';
       break;
-    case 0x20:  // Alt-D
+    case kScanAltD:
       command = 'd';
       break;
-    case 0x2F:  // Alt-V
+    case kScanAltV:
       command = 'v';
       break;
-    case 0x32:  // Alt-M
+    case kScanAltM:
       command = 'm';
       break;
-    case 0x3B:  // F1
+    case kScanF1:
       command = 'h';
       break;
-    case 0x2D:  // Alt-X
-    case 0x6B:  // Alt-F4
+    case kScanAltX:
+    case kScanAltF4:
       command = 'x';
       break;
-    case 0x0F:  // Shift-Tab
+    case kScanShiftTab:
       command = KeyPrevField;
       break;
     default:
@@ -71,27 +72,27 @@ uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
 namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kGrey = 3, kLight = 5;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltL = 0x26,
-                  kScanAltP = 0x19;
-constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20, kScanUp = 0x48;
 
 constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 
 ButtonRow buttonRow() {
   const State& s = state();
-  return {s.R - 67, s.B - 110, s.R - 67, s.B - 70, s.R - 67, s.B - 30};
+  return {s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
+          s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
 }
 
 void drawTitle() {
   const State& s = state();
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 7, 4);
-  canvas.setTextJustify(1, 1);
-  const char* title = s.mode == 'L' ? "Bild laden" : s.mode == 'D' ? "Druckdateiname" : "Bild speichern";
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
+  const char* title = s.mode == FileDialogMode::Load        ? "Bild laden"
+                      : s.mode == FileDialogMode::PrintFile ? "Druckdateiname"
+                                                            : "Bild speichern";
   const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
   int x = s.cx, formatX = s.cx + 110;
-  if (s.mode == 'S') {
+  if (s.mode == FileDialogMode::Save) {
     // Title and format side by side, centred together by the font's widths.
     const int titleWidth = canvas.textWidth(title);
     canvas.setUserCharSize(3, 2, 2, 2);
@@ -103,23 +104,23 @@ void drawTitle() {
   }
   // Lower letters two rows lower, as drawDialogTitle draws every title.
   canvas.setColor(appConfig.titleShadow);
-  drawBoldText(x + 2, s.T + 15, title);
+  drawBoldText(x + 2, s.box.top + 15, title);
   canvas.setColor(appConfig.titleColour);
-  drawBoldText(x, s.T + 14, title);
-  if (s.mode == 'S') {
+  drawBoldText(x, s.box.top + 14, title);
+  if (s.mode == FileDialogMode::Save) {
     canvas.setUserCharSize(3, 2, 2, 2);
     canvas.setColor(appConfig.titleShadow);
-    canvas.outTextXY(formatX + 1, s.T + 18, format);
+    canvas.outTextXY(formatX + 1, s.box.top + 18, format);
     canvas.setColor(appConfig.titleColour);
-    canvas.outTextXY(formatX, s.T + 17, format);
+    canvas.outTextXY(formatX, s.box.top + 17, format);
   }
 }
 
 void drawLabel(int x, const char* text) {
   const State& s = state();
   screen().setColor(kBlack);
-  drawBoldText(x, s.T + 104, text);
-  drawBoldText(x, s.T + 106, "_");
+  drawBoldText(x, s.box.top + 104, text);
+  drawBoldText(x, s.box.top + 106, "_");
 }
 
 ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
@@ -135,32 +136,32 @@ ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
 void drawDialog() {
   State& s = state();
   ScreenCanvas& canvas = screen();
-  s.L = canvas.maxX() / 2 - 231;
-  s.R = s.L + 462;
-  s.T = canvas.maxY() / 3 - 110;
-  s.B = s.T + 310;
-  s.cx = (s.L + s.R) / 2;
-  s.files = listAt(true, s.L + 16, s.T + 120, s.L + 166, s.B - 15);
-  s.dirs = listAt(false, s.L + 181, s.T + 120, s.L + 331, s.B - 15);
+  s.box.left = canvas.maxX() / 2 - 231;
+  s.box.right = s.box.left + 462;
+  s.box.top = canvas.maxY() / 3 - 110;
+  s.box.bottom = s.box.top + 310;
+  s.cx = (s.box.left + s.box.right) / 2;
+  s.files = listAt(true, s.box.left + 16, s.box.top + 120, s.box.left + 166, s.box.bottom - 15);
+  s.dirs = listAt(false, s.box.left + 181, s.box.top + 120, s.box.left + 331, s.box.bottom - 15);
   PointerHidden hidden;
-  saveAreaInThirds(s.L, s.T, s.R, s.B);
-  drawPanel(s.L, s.T, s.R, s.B, 3, 5, 1);
+  saveAreaInThirds(s.box);
+  drawPanel(s.box, 3, 5, 1);
   drawTitle();
-  lineIn(s.L + 3, s.T + 30, s.R - 4, s.T + 30, kDark);
-  lineIn(s.L + 3, s.T + 31, s.R - 4, s.T + 31, kDark);
-  lineIn(s.L + 3, s.T + 32, s.R - 4, s.T + 32, kLight);
-  lineIn(s.L + 3, s.T + 33, s.R - 4, s.T + 33, kLight);
+  lineIn(s.box.left + 3, s.box.top + 30, s.box.right - 4, s.box.top + 30, kDark);
+  lineIn(s.box.left + 3, s.box.top + 31, s.box.right - 4, s.box.top + 31, kDark);
+  lineIn(s.box.left + 3, s.box.top + 32, s.box.right - 4, s.box.top + 32, kLight);
+  lineIn(s.box.left + 3, s.box.top + 33, s.box.right - 4, s.box.top + 33, kLight);
   setBodyText();
-  drawSunkenWell(s.L + 16, s.T + 69, s.R - 17, s.T + 92, kGrey);
-  drawLabel(s.L + 16, "Datei:");
-  drawSunkenWell(s.L + 16, s.T + 118, s.L + 166, s.B - 15, kGrey);
-  drawLabel(s.L + 181, "Verzeichnis:");
-  drawSunkenWell(s.L + 181, s.T + 118, s.L + 331, s.B - 15, kGrey);
-  drawLabel(s.R - 117, "Maske:");
-  drawSunkenWell(s.R - 117, s.T + 118, s.R - 17, s.T + 143, kGrey);
+  drawSunkenWell({s.box.left + 16, s.box.top + 69, s.box.right - 17, s.box.top + 92}, kGrey);
+  drawLabel(s.box.left + 16, "Datei:");
+  drawSunkenWell({s.box.left + 16, s.box.top + 118, s.box.left + 166, s.box.bottom - 15}, kGrey);
+  drawLabel(s.box.left + 181, "Verzeichnis:");
+  drawSunkenWell({s.box.left + 181, s.box.top + 118, s.box.left + 331, s.box.bottom - 15}, kGrey);
+  drawLabel(s.box.right - 117, "Maske:");
+  drawSunkenWell({s.box.right - 117, s.box.top + 118, s.box.right - 17, s.box.top + 143}, kGrey);
   canvas.setColor(kBlack);
-  drawBoldText(s.R - 107, s.T + 130, "*.");
-  drawGridText(s.R - 87, s.T + 130, appConfig.defaultExtension);
+  drawBoldText(s.box.right - 107, s.box.top + 130, "*.");
+  drawGridText(s.box.right - 87, s.box.top + 130, appConfig.defaultExtension);
   drawButtonRow(buttonRow());
   setBodyText();
 
@@ -170,7 +171,7 @@ void drawDialog() {
   if (directory.back() != '\\') directory += '\\';
   s.shownDirectory = directory;
   canvas.setColor(kBlack);
-  drawGridText(s.L + 26, s.T + 79, shownDirectoryText(directory));
+  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(directory));
   setBodyText();
   for (int drive = 1; drive <= 9; ++drive)
     s.drivePresent[drive] = drive <= 2 || dosDrives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
@@ -181,7 +182,7 @@ void closeDialog() {
   const State& s = state();
   freeLists();
   PointerHidden hidden;
-  restoreAreaInThirds(s.L, s.T, s.R, s.B);
+  restoreAreaInThirds(s.box);
 }
 
 // False when Alt-X ended the check; the dialog is closed then.
@@ -196,7 +197,7 @@ bool checkDriveAtOpening() {
       return false;
     }
     if (ready) {
-      if (s.mode != 'L') showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace();
       break;
     }
     PointerHidden hidden;
@@ -218,7 +219,7 @@ bool checkDriveAtOpening() {
 
 void setInitialFocus() {
   State& s = state();
-  if (s.mode == 'L') {
+  if (s.mode == FileDialogMode::Load) {
     s.focus = FocusName;
     if (s.files.selectedRow > 10) stuffKeys(std::string_view("\0\x48", 2));
   } else if (s.files.selectedRow < 11) {
@@ -228,14 +229,14 @@ void setInitialFocus() {
     stuffKeys(std::string_view("\0\x48\0\x19", 4));
   }
   pendingCommand = CmdNone;
-  s.command = 9;
+  s.command = kKeyTab;
 }
 
 bool actsDirectly(uint8_t command) {
   switch (command) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'd':
     case 'l':
     case 'm':
@@ -251,19 +252,19 @@ bool actsDirectly(uint8_t command) {
 
 uint8_t commandAt(int x, int y) {
   const State& s = state();
-  if (x < s.L || x > s.R || y < s.T || y > s.B) return 27;
-  if (x > s.L + 12 && x < s.R - 13 && y > s.T + 66 && y < s.T + 96) return 'p';
-  if (y > s.T + 40 && y < s.T + 63 && x > s.L + 13 && x < s.L + 463) return 'l';
-  if (x > s.R - 121 && x < s.R - 13) {
-    if (y > s.B - 127 && y < s.B - 93) return 13;
-    if (y > s.B - 87 && y < s.B - 53) return 27;
-    if (y > s.B - 47 && y < s.B - 13) return 'h';
-    if (y > s.T + 100 && y < s.T + 144) return 'm';
+  if (x < s.box.left || x > s.box.right || y < s.box.top || y > s.box.bottom) return kKeyEscape;
+  if (x > s.box.left + 12 && x < s.box.right - 13 && y > s.box.top + 66 && y < s.box.top + 96) return 'p';
+  if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) return 'l';
+  if (x > s.box.right - 121 && x < s.box.right - 13) {
+    if (y > s.box.bottom - 127 && y < s.box.bottom - 93) return kKeyEnter;
+    if (y > s.box.bottom - 87 && y < s.box.bottom - 53) return kKeyEscape;
+    if (y > s.box.bottom - 47 && y < s.box.bottom - 13) return 'h';
+    if (y > s.box.top + 100 && y < s.box.top + 144) return 'm';
     return 0;
   }
-  if (y > s.T + 100 && y < s.B - 11) {
-    if (x > s.L + 12 && x < s.L + 170) return 'd';
-    if (x > s.L + 177 && x < s.L + 335) return 'v';
+  if (y > s.box.top + 100 && y < s.box.bottom - 11) {
+    if (x > s.box.left + 12 && x < s.box.left + 170) return 'd';
+    if (x > s.box.left + 177 && x < s.box.left + 335) return 'v';
   }
   return 0;
 }
@@ -284,42 +285,42 @@ void drawButton(uint8_t command, bool pressed) {
 // OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
 void confirm() {
   State& s = state();
-  const uint8_t chosen = pendingCommand == CmdExit ? 27 : s.command;
+  const uint8_t chosen = pendingCommand == CmdExit ? kKeyEscape : s.command;
   drawButton(chosen, true);
   showPointer();
   if (mousePointer.buttons & 1) waitRelease();
-  if (pendingCommand == CmdExit || s.command != 13) return;
+  if (pendingCommand == CmdExit || s.command != kKeyEnter) return;
   if (workFileName.empty()) {
-    s.command = 9;
+    s.command = kKeyTab;
     s.focus = FocusName;
-    drawButton(13, false);
+    drawButton(kKeyEnter, false);
     return;
   }
   // The name suggested, or kept after Abbruch at that question, may be none
   // that DOS can write.
   if (refuseNoDosName(workFileName, shownDirectoryText(s.shownDirectory) + workFileName)) {
-    drawButton(13, false);
+    drawButton(kKeyEnter, false);
     return;
   }
-  if (s.mode != 'L' && targetExists(workFileName)) {
-    uint8_t answer;
+  if (s.mode != FileDialogMode::Load && targetExists(workFileName)) {
+    uint8_t answer = 0;
     {
       PointerHidden hidden;
-      answer = askOkCancel(s.cx - 200, s.T + 80, s.cx + 200, s.T + 230, "Hinweis",
+      answer = askOkCancel({s.cx - 200, s.box.top + 80, s.cx + 200, s.box.top + 230}, "Hinweis",
                            "Datei '" + workFileName + "' bereits vorhanden !",
                            "Alte Datei \x81"
                            "berschreiben ?");
     }
     setBodyText();
     if (pendingCommand == CmdExit) return;
-    if (answer != 13) {
-      s.command = 9;
+    if (answer != kKeyEnter) {
+      s.command = kKeyTab;
       s.focus = FocusDriveBar;
-      drawButton(13, false);
+      drawButton(kKeyEnter, false);
       return;
     }
   }
-  if (s.mode == 'S' && !saveAsPcx) {
+  if (s.mode == FileDialogMode::Save && !saveAsPcx) {
     const ScreenCanvas& canvas = screen();
     const char drive = dosDrives().currentDrive();
     s.freeBytes = dosDrives().freeBytes(drive);
@@ -327,14 +328,14 @@ void confirm() {
     if (s.freeBytes < needed) {
       {
         PointerHidden hidden;
-        showErrorBox(s.cx - 165, s.T + 80, s.cx + 165, s.T + 230,
+        showErrorBox({s.cx - 165, s.box.top + 80, s.cx + 165, s.box.top + 230},
                      "Auf Laufwerk " + std::string(1, drive) + " ist nicht mehr",
                      "genug Speicherplatz vorhanden !");
       }
       setBodyText();
-      s.command = 9;
+      s.command = kKeyTab;
       s.focus = 0;
-      drawButton(13, false);
+      drawButton(kKeyEnter, false);
     }
   }
 }
@@ -349,18 +350,18 @@ void runLoop() {
       const uint8_t key = waitClickOrKey();
       s.command = key;
       if (mousePointer.buttons & 2) {
-        s.command = 27;
+        s.command = kKeyEscape;
       } else if (mousePointer.buttons & 1) {
         s.command = commandAt(mousePointer.x, mousePointer.y);
       } else {
         if (key == 0) s.command = dialogHotKey(machine().readKey(), 0);
         if (key == '?' || key == 'H') s.command = 'h';
-        if (key == 'A') s.command = 27;
-        if (key == 'O') s.command = 13;
+        if (key == 'A') s.command = kKeyEscape;
+        if (key == 'O') s.command = kKeyEnter;
       }
     }
-    if (s.command == 9 || s.command == KeyPrevField) {
-      s.focus = s.command == 9 ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
+    if (s.command == kKeyTab || s.command == KeyPrevField) {
+      s.focus = s.command == kKeyTab ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
       s.command = kFocusKeys[s.focus];
     }
     switch (s.command) {
@@ -375,14 +376,14 @@ void runLoop() {
         break;
       case 'v':
         runDirList();
-        if (s.command == 13) {
+        if (s.command == kKeyEnter) {
           // Enter in the directory list changes into the directory, not OK.
           if (!s.dirs.names.empty()) {
             if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep();
             rereadDirectory(false);
           }
           s.focus -= 1;
-          s.command = 9;
+          s.command = kKeyTab;
           mousePointer.buttons = 0;
         }
         break;
@@ -398,10 +399,11 @@ void runLoop() {
         if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
         break;
     }
-    if (pendingCommand == CmdExit || s.command == 'h' || s.command == 27 || s.command == 13) {
+    if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter) {
       confirm();
       setBodyText();
-      if (pendingCommand == CmdExit || s.command == 'h' || s.command == 27 || s.command == 13) return;
+      if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter)
+        return;
     }
   }
 }
@@ -409,17 +411,17 @@ void runLoop() {
 }  // namespace
 }  // namespace filedialog
 
-void runFileDialog(char mode) {
+void runFileDialog(FileDialogMode mode) {
   using namespace filedialog;
   State& s = state();
   s.mode = mode;
   helpTopic = 1;
   workFileName = pictureFileName;
   s.keepSuggestedName = false;
-  if (mode != 'L') {
+  if (mode != FileDialogMode::Load) {
     const size_t point = workFileName.rfind('.');
     s.suggestedExtension = point == std::string::npos ? "" : workFileName.substr(point);
-    if (mode == 'S' && point != std::string::npos) {
+    if (mode == FileDialogMode::Save && point != std::string::npos) {
       const std::string base = workFileName.substr(0, point);
       if (s.suggestedExtension == ".PCX" && !saveAsPcx) workFileName = base + ".SPW";
       if (s.suggestedExtension == ".SPW" && saveAsPcx) workFileName = base + ".PCX";
@@ -436,10 +438,10 @@ void runFileDialog(char mode) {
     runLoop();
     const uint8_t command = pendingCommand == CmdExit ? 'x' : s.command;
     closeDialog();
-    if (command == 27) pendingCommand = CmdCancel;
-    if (command == 13) pictureFileName = workFileName;
+    if (command == kKeyEscape) pendingCommand = CmdCancel;
+    if (command == kKeyEnter) pictureFileName = workFileName;
     if (command != 'h') return;
-    helpTopic = mode == 'L' ? 14 : 9;
+    helpTopic = mode == FileDialogMode::Load ? 14 : 9;
     runHelpViewer();
     if (mousePointer.buttons & 2) {
       pendingCommand = CmdCancel;

@@ -13,9 +13,12 @@ extern std::string workFileName;
 // The format of the save command: true PCX, false SPW.
 extern bool saveAsPcx;
 
-// mode 'L' load, 'S' save, 'D' print file. Afterwards pendingCommand is
+// What the dialog names a file for.
+enum class FileDialogMode { Load, Save, PrintFile };
+
+// Afterwards pendingCommand is
 // CmdCancel or CmdExit when nothing was chosen; otherwise workFileName is
 // the chosen name in the current directory of the current drive.
-void runFileDialog(char mode);
+void runFileDialog(FileDialogMode mode);
 
 }  // namespace spw

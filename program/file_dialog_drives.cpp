@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dos_drives.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/file_dialog.h"
 #include "program/file_dialog_state.h"
@@ -21,12 +22,9 @@ using toolkit::PointerHidden;
 namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kMid = 2, kGrey = 3, kFace = 4, kLight = 5, kLamp = 11, kWhite = 15;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltP = 0x19,
-                  kScanAltM = 0x32;
-constexpr uint8_t kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20, kScanLeft = 0x4B, kScanRight = 0x4D;
 
 int buttonX(int drive) {
-  return state().L + 50 * drive - 34;
+  return state().box.left + 50 * drive - 34;
 }
 
 bool isBarDrive(char letter) {
@@ -35,9 +33,9 @@ bool isBarDrive(char letter) {
 
 bool endsBar(uint8_t command) {
   switch (command) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'd':
     case 'h':
     case 'm':
@@ -85,7 +83,7 @@ void chooseDrive(int candidate) {
       dosDrives().changeDrive(letter);
       workFileName.clear();
       s.lastNameWritten.clear();
-      if (s.mode != 'L') showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace();
     }
   }
   rereadDirectory(false);
@@ -112,7 +110,7 @@ uint8_t barKey(uint8_t key, int& candidate) {
     candidate = key - 'A' + 1;
     return KeyDriveChosen;
   }
-  if (key == 'O') return 13;
+  if (key == 'O') return kKeyEnter;
   if (key == '?') return 'h';
   return key;
 }
@@ -120,35 +118,35 @@ uint8_t barKey(uint8_t key, int& candidate) {
 }  // namespace
 
 void drawDriveLamp(int drive, uint8_t colour) {
-  const int x = buttonX(drive), y = state().T + 44;
-  fillArea(x + 23, y + 4, x + 26, y + 5, colour);
+  const int x = buttonX(drive), y = state().box.top + 44;
+  fillArea({x + 23, y + 4, x + 26, y + 5}, colour);
 }
 
 void drawDriveLetter(int drive, uint8_t colour) {
   const State& s = state();
   setBodyText();
   screen().setColor(colour);
-  drawBoldText(s.L + 50 * drive, s.T + 50, std::string(1, static_cast<char>('A' + drive - 1)));
+  drawBoldText(s.box.left + 50 * drive, s.box.top + 50, std::string(1, static_cast<char>('A' + drive - 1)));
 }
 
 void drawDriveButtons() {
   const State& s = state();
   for (int drive = 1; drive <= 9; ++drive) {
     if (!s.drivePresent[drive]) continue;
-    const int x = buttonX(drive), y = s.T + 44;
-    fillArea(x, y, x + 30, y + 15, kFace);
-    fillArea(x, y, x + 30, y + 1, kLight);
-    fillArea(x, y, x + 1, y + 15, kLight);
-    fillArea(x, y + 14, x + 30, y + 15, kDark);
-    fillArea(x + 29, y, x + 30, y + 15, kDark);
+    const int x = buttonX(drive), y = s.box.top + 44;
+    fillArea({x, y, x + 30, y + 15}, kFace);
+    fillArea({x, y, x + 30, y + 1}, kLight);
+    fillArea({x, y, x + 1, y + 15}, kLight);
+    fillArea({x, y + 14, x + 30, y + 15}, kDark);
+    fillArea({x + 29, y, x + 30, y + 15}, kDark);
     const bool current = dosDrives().currentDrive() == 'A' + drive - 1;
     drawDriveLamp(drive, current ? kLamp : kMid);
     if (drive == 1) {
-      fillArea(x + 12, y + 5, x + 18, y + 11, kMid);
+      fillArea({x + 12, y + 5, x + 18, y + 11}, kMid);
       lineIn(x + 3, y + 8, x + 26, y + 8, kDark);
       lineIn(x + 3, y + 9, x + 26, y + 9, kDark);
     } else if (drive == 2) {
-      fillArea(x + 13, y + 6, x + 17, y + 11, kMid);
+      fillArea({x + 13, y + 6, x + 17, y + 11}, kMid);
       lineIn(x + 7, y + 8, x + 23, y + 8, kDark);
       lineIn(x + 7, y + 9, x + 23, y + 9, kDark);
     } else {
@@ -162,14 +160,14 @@ bool askUntilReady(char letter) {
   State& s = state();
   s.freeBytes = dosDrives().freeBytes(letter);
   while (s.freeBytes == -1) {
-    uint8_t answer;
+    uint8_t answer = 0;
     {
       PointerHidden hidden;
-      answer = askOkCancel(s.cx - 160, s.T + 80, s.cx + 160, s.T + 225, "Fehler",
+      answer = askOkCancel({s.cx - 160, s.box.top + 80, s.cx + 160, s.box.top + 225}, "Fehler",
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
     setBodyText();
-    if (pendingCommand == CmdExit || answer != 13) return false;
+    if (pendingCommand == CmdExit || answer != kKeyEnter) return false;
     s.freeBytes = dosDrives().freeBytes(letter);
   }
   return true;
@@ -186,8 +184,8 @@ void runDriveBar() {
     int candidate = 0;
     if (mousePointer.buttons & 1) {
       const int x = mousePointer.x, y = mousePointer.y;
-      if (y > s.T + 40 && y < s.T + 63 && x > s.L + 13 && x < s.L + 463) {
-        candidate = (x - s.L + 36) / 50;
+      if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) {
+        candidate = (x - s.box.left + 36) / 50;
         s.command = KeyDriveChosen;
       } else {
         s.command = KeyLeftDriveBar;
@@ -215,8 +213,8 @@ void showFreeSpace() {
   State& s = state();
   PointerHidden hidden;
   ScreenCanvas& canvas = screen();
-  fillArea(s.R - 115, s.B - 160, s.R - 4, s.B - 135, kGrey);
-  canvas.setTextJustify(0, 1);
+  fillArea({s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135}, kGrey);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(kBlack);
   const std::string amount =
       s.freeBytes >= 10000 ? std::to_string(s.freeBytes / 1024) + " k" : std::to_string(s.freeBytes) + " ";
@@ -224,10 +222,11 @@ void showFreeSpace() {
   // the box.
   const std::string line = amount + "Byte frei";
   int size = 4;
-  canvas.setTextStyle(2, 0, size);
-  while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(2, 0, --size);
-  canvas.outTextXY(s.R - 115, s.B - 153, line);
-  canvas.outTextXY(s.R - 115, s.B - 141, "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
+  canvas.setTextStyle(TextFont::Small, size);
+  while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(TextFont::Small, --size);
+  canvas.outTextXY(s.box.right - 115, s.box.bottom - 153, line);
+  canvas.outTextXY(s.box.right - 115, s.box.bottom - 141,
+                   "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
   setBodyText();
 }
 
@@ -251,11 +250,11 @@ void rereadDirectory(bool force) {
   if (directory.back() != '\\') directory += '\\';
   if (!force && directory == s.shownDirectory && (drive == 'C' || drive == 'D')) return;
   PointerHidden hidden;
-  fillArea(s.L + 18, s.T + 71, s.R - 18, s.T + 90, kGrey);
+  fillArea({s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90}, kGrey);
   s.shownDirectory = directory;
   dosDrives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory);
   screen().setColor(kBlack);
-  drawGridText(s.L + 26, s.T + 79, shownDirectoryText(s.shownDirectory));
+  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
   setBodyText();
   readDirectoryLists();
 }

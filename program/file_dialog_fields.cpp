@@ -6,6 +6,7 @@
 #include "config/app_config.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_names.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/file_dialog.h"
 #include "program/file_dialog_state.h"
@@ -22,11 +23,6 @@ using toolkit::PointerHidden;
 namespace {
 
 constexpr uint8_t kBlack = 0, kGrey = 3, kWhite = 15;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltL = 0x26,
-                  kScanAltP = 0x19;
-constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20;
-constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanHome = 0x47, kScanEnd = 0x4F,
-                  kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74, kScanIns = 0x52, kScanDel = 0x53;
 constexpr size_t kMaxDirectoryShown = kNameFieldLength - 12;
 
 bool allowedInField(uint8_t c, size_t maxLen) {
@@ -54,9 +50,9 @@ bool allowedInField(uint8_t c, size_t maxLen) {
 
 bool endsEditing(uint8_t command) {
   switch (command) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'd':
     case 'h':
     case 'l':
@@ -110,7 +106,7 @@ class LineEditor {
   // it looks when drawn at once.
   void redraw() {
     PointerHidden hidden;
-    fillArea(x_ + 5, y_ + 1, xr_ + 1, y_ + 20, kGrey);
+    fillArea({x_ + 5, y_ + 1, xr_ + 1, y_ + 20}, kGrey);
     screen().setColor(kBlack);
     drawGridText(cellX(1), y_ + 9, text_);
     setBodyText();
@@ -133,8 +129,8 @@ class LineEditor {
 
   uint8_t key(uint8_t key) {
     if (key == 0) return extended(machine().readKey());
-    if (key == 9 || key == 13 || key == 27) return key;
-    if (key == 8) {
+    if (key == kKeyTab || key == kKeyEnter || key == kKeyEscape) return key;
+    if (key == kKeyBackspace) {
       if (c_ > 1) {
         text_.erase(c_ - 2, 1);
         text_.push_back(' ');
@@ -202,7 +198,7 @@ class LineEditor {
     }
   }
 
-  int x_, y_, xr_;
+  int x_ = 0, y_ = 0, xr_ = 0;
   std::string& text_;
   size_t maxLen_;
   size_t c_ = 1;
@@ -210,7 +206,7 @@ class LineEditor {
 
 void clearNameField() {
   const State& s = state();
-  fillArea(s.L + 18, s.T + 71, s.R - 19, s.T + 90, kGrey);
+  fillArea({s.box.left + 18, s.box.top + 71, s.box.right - 19, s.box.top + 90}, kGrey);
 }
 
 void drawNameFieldText(const std::string& text) {
@@ -218,7 +214,7 @@ void drawNameFieldText(const std::string& text) {
   PointerHidden hidden;
   clearNameField();
   screen().setColor(kBlack);
-  drawGridText(s.L + 26, s.T + 79, text.substr(0, kNameFieldLength));
+  drawGridText(s.box.left + 26, s.box.top + 79, text.substr(0, kNameFieldLength));
   setBodyText();
 }
 
@@ -255,16 +251,17 @@ std::string dosForm(const std::string& name, const std::string& extension) {
 bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std::string& line2,
                   const std::string& kept = "") {
   State& s = state();
-  uint8_t answer;
+  uint8_t answer = 0;
   {
     PointerHidden hidden;
-    answer = askOkCancel(s.cx - halfWidth, s.T + 80, s.cx + halfWidth, s.T + bottom, "Fehler", line1, line2);
+    answer = askOkCancel({s.cx - halfWidth, s.box.top + 80, s.cx + halfWidth, s.box.top + bottom}, "Fehler",
+                         line1, line2);
   }
   setBodyText();
   if (pendingCommand == CmdExit) return false;
-  if (answer == 13) {
+  if (answer == kKeyEnter) {
     s.focus -= 1;
-    s.command = 9;
+    s.command = kKeyTab;
     s.rebuildNameText = false;
     if (!kept.empty()) s.nameText = kept;
   } else {
@@ -305,7 +302,7 @@ bool enterTypedDirectory(std::string directory, bool& changed) {
   const char drive = directory[0];
   if (drive != before) {
     moveLamps(before, drive);
-    if (s.mode != 'L') {
+    if (s.mode != FileDialogMode::Load) {
       s.freeBytes = dosDrives().freeBytes(drive);
       showFreeSpace();
     }
@@ -333,9 +330,9 @@ std::string shownDirectoryText(const std::string& directory) {
 
 void drawGridText(int x, int y, const std::string& text) {
   ScreenCanvas& canvas = screen();
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   for (size_t k = 0; k < text.size(); ++k) drawBoldText(x + 10 * static_cast<int>(k), y, text.substr(k, 1));
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
 }
 
 uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen) {
@@ -350,10 +347,10 @@ void runNameField() {
     s.nameText = shownDirectoryText(s.shownDirectory) + workFileName;
   else
     s.rebuildNameText = true;
-  s.command = editLineField(s.L + 13, s.T + 70, s.R - 20, s.nameText, kNameFieldLength);
+  s.command = editLineField(s.box.left + 13, s.box.top + 70, s.box.right - 20, s.nameText, kNameFieldLength);
   switch (s.command) {
-    case 13:
-    case 9:
+    case kKeyEnter:
+    case kKeyTab:
     case KeyClickOutside:
     case KeyPrevField:
     case 'l':
@@ -384,9 +381,9 @@ void runNameField() {
   if (name.find('.') == std::string::npos) {
     const std::string& mask = appConfig.defaultExtension;
     if (mask.find_first_of("*?") != std::string::npos) {
-      if (s.mode == 'S' && saveAsPcx)
+      if (s.mode == FileDialogMode::Save && saveAsPcx)
         name += ".PCX";
-      else if (s.mode == 'D')
+      else if (s.mode == FileDialogMode::PrintFile)
         name += s.suggestedExtension;
       else
         name += ".SPW";
@@ -398,11 +395,11 @@ void runNameField() {
   // A name the field already held (the suggested one) is checked by OK.
   if (name != workFileName && refuseNoDosName(name)) return;
   const bool found = findFileEntry(name);
-  if (s.mode == 'L' && !found) {
+  if (s.mode == FileDialogMode::Load && !found) {
     const std::string completed = shownDirectoryText(s.shownDirectory) + name;
     if (askToCorrect(190, 230, "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?",
                      completed) &&
-        s.command == 9 && directoryChanged)
+        s.command == kKeyTab && directoryChanged)
       drawNameFieldText(completed);
     return;
   }
@@ -420,12 +417,12 @@ void runNameField() {
 
 bool refuseNoDosName(const std::string& name, const std::string& kept) {
   State& s = state();
-  if (s.mode == 'L' || hasDosNameForm(name)) return false;
+  if (s.mode == FileDialogMode::Load || hasDosNameForm(name)) return false;
   // Ok goes into the name field from wherever the name was confirmed.
   const int focus = s.focus;
   s.focus = FocusName;
   askToCorrect(145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?", kept);
-  if (s.command != 9) s.focus = focus;
+  if (s.command != kKeyTab) s.focus = focus;
   return true;
 }
 
@@ -436,20 +433,20 @@ void runMaskField() {
     PointerHidden hidden;
     setBodyText();
     screen().setColor(text);
-    drawBoldText(s.R - 117, s.T + 104, "Maske:");
+    drawBoldText(s.box.right - 117, s.box.top + 104, "Maske:");
     screen().setColor(underscore);
-    drawBoldText(s.R - 117, s.T + 106, "_");
+    drawBoldText(s.box.right - 117, s.box.top + 106, "_");
   };
   label(kWhite, kGrey);
   std::string text = appConfig.defaultExtension;
-  s.command = editLineField(s.R - 100, s.T + 121, s.R - 20, text, 3);
-  if (s.command == 13 || s.command == 9 || s.command == KeyClickOutside) {
+  s.command = editLineField(s.box.right - 100, s.box.top + 121, s.box.right - 20, text, 3);
+  if (s.command == kKeyEnter || s.command == kKeyTab || s.command == KeyClickOutside) {
     if (text.empty()) text = "*";
     if (text != appConfig.defaultExtension) {
       appConfig.defaultExtension = text;
       rereadDirectory(true);
     }
-    if (s.command != 9) s.command = 0;
+    if (s.command != kKeyTab) s.command = 0;
   }
   label(kBlack, kBlack);
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
+#include "program/file_dialog.h"
+#include "ui/rect.h"
+
 namespace spw::filedialog {
 
 constexpr int FocusDriveBar = 1, FocusName = 2, FocusFileList = 3, FocusDirList = 4, FocusMask = 5;
@@ -26,8 +30,8 @@ struct ListState {
 };
 
 struct State {
-  char mode = 'L';
-  int L = 0, T = 0, R = 0, B = 0;
+  FileDialogMode mode = FileDialogMode::Load;
+  Rect box;
   int cx = 0;
   bool drivePresent[10] = {};  // 1..9 for A..I
   std::string shownDirectory;  // with the final backslash
@@ -38,7 +42,7 @@ struct State {
   int64_t freeBytes = -1;
   std::string suggestedExtension;
   int focus = FocusName;
-  uint8_t command = 9;
+  uint8_t command = kKeyTab;
   ListState files, dirs;
   std::string chosenDirectory;
 };

@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "platform/dos_drives.h"
+#include "platform/keys.h"
 #include "program/file_dialog.h"
 #include "program/file_dialog_state.h"
 #include "ui/graphics_screen.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr uint8_t kBlack = 0, kGrey = 3, kLight = 5, kWhite = 15;
 constexpr int kRows = 10;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanAltL = 0x26,
-                  kScanAltP = 0x19;
-constexpr uint8_t kScanAltM = 0x32, kScanF1 = 0x3B, kScanAltV = 0x2F, kScanAltD = 0x20;
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanHome = 0x47, kScanEnd = 0x4F, kScanPgUp = 0x49,
-                  kScanPgDn = 0x51;
 
 // The row drawn highlighted on the screen, 0 for none; kept apart from the
 // selected row, which may lie outside the box.
@@ -44,7 +40,7 @@ void reportSearchEnd(int result, int beeps) {
   const State& s = state();
   PointerHidden hidden;
   screen().setColor(kBlack);
-  drawBoldText(s.L + 4, s.T + 10, std::to_string(result));
+  drawBoldText(s.box.left + 4, s.box.top + 10, std::to_string(result));
 }
 
 std::vector<std::string> searchNames(const std::string& pattern, bool directories, int beeps) {
@@ -72,7 +68,7 @@ void drawThumb(ListState& list) {
 }
 
 void drawWholeList(ListState& list, bool selectedShown) {
-  fillArea(list.x1 + 2, list.y1 + 2, list.x2 - 2, list.y2 - 2, kGrey);
+  fillArea({list.x1 + 2, list.y1 + 2, list.x2 - 2, list.y2 - 2}, kGrey);
   lit(list) = 0;
   for (int row = 1; row <= std::min(kRows, list.count()); ++row)
     drawListRow(list, row, selectedShown && row == list.selectedRow);
@@ -227,7 +223,7 @@ void holdArrow(ListState& list, bool up) {
   const int cx = list.x2 - 14, cy = up ? list.y1 + 14 : list.y2 - 14;
   {
     PointerHidden hidden;
-    drawArrowButton(cx, cy, 16, 16, true, up ? 'U' : 'D');
+    drawArrowButton(cx, cy, 16, 16, true, up ? Arrow::Up : Arrow::Down);
   }
   System& system = machine();
   for (int repeat = 0;; ++repeat) {
@@ -250,7 +246,7 @@ void holdArrow(ListState& list, bool up) {
     if (mousePointer.buttons == 0) break;
   }
   PointerHidden hidden;
-  drawArrowButton(cx, cy, 16, 16, false, up ? 'U' : 'D');
+  drawArrowButton(cx, cy, 16, 16, false, up ? Arrow::Up : Arrow::Down);
 }
 
 void dragThumb(ListState& list) {
@@ -276,7 +272,7 @@ uint8_t listClick(ListState& list) {
   if (x < list.x2 - 25) {
     const int row = y < list.y1 + 4 ? 0 : std::min(kRows, (y - list.y1 + 14) / 17);
     if (row > 0 && row != list.selectedRow && list.first + row - 1 <= list.count()) select(list, row);
-    if (row >= 1 && list.first + row - 1 <= list.count() && isDoubleClick()) return 13;
+    if (row >= 1 && list.first + row - 1 <= list.count() && isDoubleClick()) return kKeyEnter;
     return 0;
   }
   if (x < list.x2 - 5 && list.count() > kRows) {
@@ -326,15 +322,15 @@ uint8_t listKey(ListState& list, uint8_t key) {
   }
   switch (key) {
     case 'A':
-      return 27;
+      return kKeyEscape;
     case 'H':
     case '?':
       return 'h';
     case 'O':
-      return 13;
-    case 13:
-    case 27:
-    case 9:
+      return kKeyEnter;
+    case kKeyEnter:
+    case kKeyEscape:
+    case kKeyTab:
       return key;
     default:
       return 0;
@@ -343,9 +339,9 @@ uint8_t listKey(ListState& list, uint8_t key) {
 
 bool endsList(const ListState& list, uint8_t command) {
   switch (command) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'h':
     case 'l':
     case 'm':
@@ -365,13 +361,13 @@ bool endsList(const ListState& list, uint8_t command) {
 
 void drawListLabel(const ListState& list, uint8_t text, uint8_t underscore) {
   const State& s = state();
-  const int x = list.isFileList ? s.L + 16 : s.L + 181;
+  const int x = list.isFileList ? s.box.left + 16 : s.box.left + 181;
   PointerHidden hidden;
   setBodyText();
   screen().setColor(text);
-  drawBoldText(x, s.T + 104, list.isFileList ? "Datei:" : "Verzeichnis:");
+  drawBoldText(x, s.box.top + 104, list.isFileList ? "Datei:" : "Verzeichnis:");
   screen().setColor(underscore);
-  drawBoldText(x, s.T + 106, "_");
+  drawBoldText(x, s.box.top + 106, "_");
 }
 
 // The working name in the name field, when the list changed it.
@@ -429,7 +425,7 @@ void drawListRow(ListState& list, int row, bool selected) {
   const int index = list.first + row - 2;
   if (index < 0 || index >= list.count()) return;
   const int top = list.rowTop(row);
-  fillArea(list.x1 + 4, top, list.x2 - 29, top + 16, selected ? kLight : kGrey);
+  fillArea({list.x1 + 4, top, list.x2 - 29, top + 16}, selected ? kLight : kGrey);
   lineIn(list.x1 + 4, top - 1, list.x2 - 29, top - 1, kGrey);
   setBodyText();
   ScreenCanvas& canvas = screen();
@@ -438,7 +434,7 @@ void drawListRow(ListState& list, int row, bool selected) {
   // name off the scroll bar. Our letters are also taller than a row: a
   // little lower ones keep an underscore above the next row.
   const int room = list.x2 - 29 - (list.x1 + 6);
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(6, 4, 5, 4);
   narrowToFit(name, room, 6, 4, 5, 4);
   canvas.setColor(kBlack);

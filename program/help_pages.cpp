@@ -14,12 +14,12 @@ namespace {
 // broken into lines by the font's widths; the end mark and, for a topic over
 // two pages, the page mark are added.
 struct LinkSource {
-  const char* phrase;
-  uint8_t target;
+  const char* phrase = nullptr;
+  uint8_t target = 0;
 };
 struct PageSource {
-  int number;
-  uint8_t previous, next;
+  int number = 0;
+  uint8_t previous = 0, next = 0;
   std::vector<const char*> lines;
   std::vector<LinkSource> links;
 };
@@ -218,7 +218,7 @@ constexpr char kKeepTogether = '\x01';
 
 ScreenCanvas& measure() {
   static ScreenCanvas canvas;
-  canvas.setTextStyle(2, 0, kHelpTextSize);
+  canvas.setTextStyle(TextFont::Small, kHelpTextSize);
   return canvas;
 }
 

@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_pages.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/rect.h"
 #include "ui/toolkit.h"
 
 namespace spw {
@@ -29,10 +31,10 @@ class HelpViewer {
  public:
   HelpViewer() {
     const ScreenCanvas& canvas = screen();
-    L_ = (2 * canvas.maxX()) / 3 - 200;
-    R_ = L_ + 404;
-    T_ = canvas.maxY() / 2 - 235;
-    B_ = T_ + 473;
+    box_.left = (2 * canvas.maxX()) / 3 - 200;
+    box_.right = box_.left + 404;
+    box_.top = canvas.maxY() / 2 - 235;
+    box_.bottom = box_.top + 473;
   }
 
   void run() {
@@ -61,27 +63,27 @@ class HelpViewer {
   }
 
  private:
-  int rowY() const { return B_ - 22; }
+  int rowY() const { return box_.bottom - 22; }
 
   void open() {
-    saveAreaInThirds(L_, T_, R_, B_);
-    drawPanel(L_, T_, R_, B_, 3, 5, 1);
-    drawDialogTitle((L_ + R_) / 2, T_ + 12, "Spiralwerk Hilfe");
-    drawNavButton(L_ + 44, rowY(), false, 0, kEnde);
-    drawNavButton(L_ + 123, rowY(), false, helpTopic == 1 ? 1 : 0, kInhalt);
-    drawNavButton(L_ + 202, rowY(), false, 1, kZurueck);
-    drawNavButton(R_ - 123, rowY(), false, 1, kPrevious);
-    drawNavButton(R_ - 44, rowY(), false, 1, kNext);
+    saveAreaInThirds(box_);
+    drawPanel(box_, 3, 5, 1);
+    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Spiralwerk Hilfe");
+    drawNavButton(box_.left + 44, rowY(), false, 0, kEnde);
+    drawNavButton(box_.left + 123, rowY(), false, helpTopic == 1 ? 1 : 0, kInhalt);
+    drawNavButton(box_.left + 202, rowY(), false, 1, kZurueck);
+    drawNavButton(box_.right - 123, rowY(), false, 1, kPrevious);
+    drawNavButton(box_.right - 44, rowY(), false, 1, kNext);
     showPointer();
   }
 
   void close() {
     hidePointer();
-    drawNavButton(L_ + 44, rowY(), true, 0, kEnde);
+    drawNavButton(box_.left + 44, rowY(), true, 0, kEnde);
     showPointer();
     if (mousePointer.buttons & 1) waitRelease();
     if (!pointerWasShown_) hidePointer();
-    restoreAreaInThirds(L_, T_, R_, B_);
+    restoreAreaInThirds(box_);
     helpTopic = 1;
   }
 
@@ -94,45 +96,46 @@ class HelpViewer {
     page_ = page;
     ScreenCanvas& canvas = screen();
     setLineText(kHelpTextSize);
-    canvas.setTextJustify(0, 1);
+    canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
     hidePointer();
-    drawSunkenWell(L_ + 10, T_ + 30, R_ - 10, B_ - 42, appConfig.helpColour);
+    drawSunkenWell({box_.left + 10, box_.top + 30, box_.right - 10, box_.bottom - 42}, appConfig.helpColour);
     canvas.setFillStyle(FillPattern::Solid, appConfig.helpHighlight);
     for (const HelpLink& link : page->links)
-      canvas.fillBar(L_ + link.x1, T_ + link.y, L_ + link.x2, T_ + link.y + kHelpLinkHeight);
+      canvas.fillBar(box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
+                     box_.top + link.y + kHelpLinkHeight);
     canvas.setColor(0);
-    int y = T_ + kHelpFirstY;
+    int y = box_.top + kHelpFirstY;
     for (size_t i = 0; i < page->lines.size() && i < kHelpMaxLines; ++i) {
       std::string_view line = page->lines[i];
       if (line.size() == 1 && line[0] == kEndOfPage) break;
       if (!line.empty() && line[0] == kHelpTitleMark) {
         y += kHelpTitleGap;
         setLineText(kHelpTitleSize);
-        drawBoldText(L_ + kHelpTextX, y + kInkDrop, line.substr(1));
+        drawBoldText(box_.left + kHelpTextX, y + kInkDrop, line.substr(1));
         setLineText(kHelpTextSize);
       } else if (!line.empty() && line[0] == kParagraphMark) {
         y += kHelpParagraphGap;
-        canvas.outTextXY(L_ + kHelpTextX, y + kInkDrop, line.substr(1));
+        canvas.outTextXY(box_.left + kHelpTextX, y + kInkDrop, line.substr(1));
       } else if (!line.empty()) {
-        canvas.outTextXY(L_ + kHelpTextX, y + kInkDrop, line);
+        canvas.outTextXY(box_.left + kHelpTextX, y + kInkDrop, line);
       }
       y += kHelpLineStep;
     }
-    canvas.setTextStyle(2, 0, kHelpTextSize);
+    canvas.setTextStyle(TextFont::Small, kHelpTextSize);
     if (show_ == 1) {
       // Joins the indented entries to their menu entry.
-      canvas.drawLine(L_ + 31, T_ + 156, L_ + 31, T_ + 170);
-      canvas.drawLine(L_ + 31, T_ + 200, L_ + 31, T_ + 258);
+      canvas.drawLine(box_.left + 31, box_.top + 156, box_.left + 31, box_.top + 170);
+      canvas.drawLine(box_.left + 31, box_.top + 200, box_.left + 31, box_.top + 258);
     }
     for (size_t i = history_.size() - 1; i > 0; --i) history_[i] = history_[i - 1];
     history_[0] = current_;
     current_ = show_;
     pageOnScreen = current_;
     selected_ = 0;
-    drawNavButton(L_ + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
-    drawNavButton(L_ + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
-    drawNavButton(R_ - 44, rowY(), false, page->next == 0 ? 3 : 2, kNext);
-    drawNavButton(R_ - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
+    drawNavButton(box_.left + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
+    drawNavButton(box_.left + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
+    drawNavButton(box_.right - 44, rowY(), false, page->next == 0 ? 3 : 2, kNext);
+    drawNavButton(box_.right - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
     showPointer();
     waitRelease();
   }
@@ -143,7 +146,7 @@ class HelpViewer {
   static constexpr int kInkDrop = 2;
   static void setLineText(int size) {
     ScreenCanvas& canvas = screen();
-    canvas.setTextStyle(2, 0, 1);
+    canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(size, 4, size * 7, 4 * 10);
   }
 
@@ -155,7 +158,8 @@ class HelpViewer {
     ScreenCanvas& canvas = screen();
     canvas.setLineStyle(LineStyle::Solid, 0, 1);
     canvas.setColor(colour);
-    canvas.drawRect(L_ + link.x1, T_ + link.y, L_ + link.x2, T_ + link.y + kHelpLinkHeight);
+    canvas.drawRect(box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
+                    box_.top + link.y + kHelpLinkHeight);
     showPointer();
   }
 
@@ -175,10 +179,10 @@ class HelpViewer {
     switch (key) {
       case 0:
         return extended(machine().readKey());
-      case 9:
+      case kKeyTab:
         step(true);
         return Action::None;
-      case 13:
+      case kKeyEnter:
         if (selected_ != 0) {
           show_ = page_->links[static_cast<size_t>(selected_ - 1)].target;
         } else if (!page_->links.empty()) {
@@ -186,7 +190,7 @@ class HelpViewer {
         }
         return Action::None;
       case 'E':
-      case 27:
+      case kKeyEscape:
         return Action::Close;
       case 'I':
         return Action::Contents;
@@ -205,20 +209,20 @@ class HelpViewer {
 
   Action extended(uint8_t scan) {
     switch (scan) {
-      case 0x2D:  // Alt-X
-      case 0x6B:  // Alt-F4
+      case kScanAltX:
+      case kScanAltF4:
         pendingCommand = CmdExit;
         return Action::None;
-      case 0x0F:  // Shift-Tab
+      case kScanShiftTab:
         step(false);
         return Action::None;
-      case 0x50:
-      case 0x51:
-      case 0x4D:
+      case kScanDown:
+      case kScanPgDn:
+      case kScanRight:
         return Action::Next;
-      case 0x48:
-      case 0x49:
-      case 0x4B:
+      case kScanUp:
+      case kScanPgUp:
+      case kScanLeft:
         return Action::Previous;
       default:
         return Action::None;
@@ -227,17 +231,18 @@ class HelpViewer {
 
   Action click() {
     const int x = mousePointer.x, y = mousePointer.y;
-    if (x < L_ || x > R_ || y < T_ || y > B_) return Action::Close;
-    if (y >= B_ - 37 && y <= B_ - 7) {
-      if (x >= L_ + 4 && x <= L_ + 82) return Action::Close;
-      if (x >= L_ + 84 && x <= L_ + 160) return Action::Contents;
-      if (x >= L_ + 162 && x <= L_ + 238) return Action::Back;
-      if (x >= L_ + 240 && x <= L_ + 316) return Action::Previous;
-      if (x >= L_ + 318 && x <= L_ + 394) return Action::Next;
+    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return Action::Close;
+    if (y >= box_.bottom - 37 && y <= box_.bottom - 7) {
+      if (x >= box_.left + 4 && x <= box_.left + 82) return Action::Close;
+      if (x >= box_.left + 84 && x <= box_.left + 160) return Action::Contents;
+      if (x >= box_.left + 162 && x <= box_.left + 238) return Action::Back;
+      if (x >= box_.left + 240 && x <= box_.left + 316) return Action::Previous;
+      if (x >= box_.left + 318 && x <= box_.left + 394) return Action::Next;
       return Action::None;
     }
     for (const HelpLink& link : page_->links)
-      if (x >= L_ + link.x1 && x <= L_ + link.x2 && y >= T_ + link.y && y <= T_ + link.y + kHelpLinkHeight)
+      if (x >= box_.left + link.x1 && x <= box_.left + link.x2 && y >= box_.top + link.y &&
+          y <= box_.top + link.y + kHelpLinkHeight)
         show_ = link.target;
     return Action::None;
   }
@@ -273,28 +278,28 @@ class HelpViewer {
       case Action::Contents:
         if (show_ == 1) return refuse();
         show_ = 1;
-        return press(L_ + 123, kInhalt);
+        return press(box_.left + 123, kInhalt);
       case Action::Back:
         if (history_[0] == kNoPage) return refuse();
         show_ = history_[0];
         current_ = history_[1];
         for (size_t i = 0; i + 2 < history_.size(); ++i) history_[i] = history_[i + 2];
         history_[8] = kNoPage;
-        return press(L_ + 202, kZurueck);
+        return press(box_.left + 202, kZurueck);
       case Action::Previous:
         if (page_->previous == 0) return refuse();
         show_ = page_->previous;
-        return press(R_ - 123, kPrevious);
+        return press(box_.right - 123, kPrevious);
       case Action::Next:
         if (page_->next == 0) return refuse();
         show_ = page_->next;
-        return press(R_ - 44, kNext);
+        return press(box_.right - 44, kNext);
       default:
         return;
     }
   }
 
-  int L_ = 0, T_ = 0, R_ = 0, B_ = 0;
+  Rect box_;
   uint8_t show_ = 1, current_ = kNoPage;
   int selected_ = 0;
   int wheelSteps_ = 0;  // turned and not yet acted on, positive up

@@ -55,7 +55,7 @@ PictureStatus readPixels(ByteSource& file, LoadedPicture& picture, int xOff, int
 void showLoadError(int halfWidth, int bottom, const std::string& line1, const std::string& line2) {
   const int half = screen().maxX() / 2;
   hidePointer();
-  showErrorBox(half - halfWidth, 180, half + halfWidth, bottom, line1, line2);
+  showErrorBox({half - halfWidth, 180, half + halfWidth, bottom}, line1, line2);
   showPointer();
 }
 
@@ -100,7 +100,7 @@ Fit askAboutResolution(const LoadedPicture& picture, bool& barShown, Placement& 
   if (modeNumberForWidth(picture.width) != 0) {
     if (name.size() <= 11) resolution += std::string(12 - name.size(), ' ');
     hidePointer();
-    answer = askYesNoCancel(half - 231, 180, half + 231, 318, "Hinweis",
+    answer = askYesNoCancel({half - 231, 180, half + 231, 318}, "Hinweis",
                             "Die Aufl\x94sung von '" + name + "' ist " + resolution,
                             "Soll die Bildschirmaufl\x94sung angepa\xE1t werden?");
     showPointer();
@@ -136,7 +136,7 @@ void prepareBackground(int xOff, int yOff, int width, int height) {
 }  // namespace
 
 void loadPictureCommand() {
-  runFileDialog('L');
+  runFileDialog(FileDialogMode::Load);
   if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   const std::string& name = workFileName;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
 #include "ui/graphics_screen.h"
@@ -19,7 +20,7 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit)
     // ones (5/4 of the font's own height instead of the body's 6/4) keep
     // neighbouring items apart. A text wider than the box gets narrower
     // letters instead of running over the edge.
-    canvas.setTextStyle(2, 0, 1);
+    canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(6, 4, 5, 4);
     auto width = [&] {
       return canvas.textWidth(item.before) + canvas.textWidth(item.hot) + canvas.textWidth(item.after) + 1;
@@ -38,12 +39,12 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit)
 }
 
 void moveToMenu(char letter) {
-  const char pairs[4] = {27, 0x01, letter, 0};
+  const char pairs[4] = {kKeyEscape, kScanEscape, letter, 0};
   stuffKeys(std::string_view(pairs, 4));
 }
 
 void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked) {
-  restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+  restoreAreaInThirds(box.area);
   pollPointer();
   if (mousePointer.y < 27 && mousePointer.x >= box.titleLow && mousePointer.x <= box.titleHigh) waitRelease();
   if (helpAsked) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/rect.h"
+
 namespace spw {
 
 // An item's text is drawn as three pieces that follow each other directly:
@@ -21,11 +23,11 @@ struct MenuItem {
 };
 
 struct MenuBox {
-  int x1, y1, x2, y2;
-  int helpTopic;
-  char ownLetter;           // stuffed after help so the menu opens again
-  int titleLow, titleHigh;  // the menu's title in the bar (x range)
-  int arrowX;               // x of the "»"
+  Rect area;  // the pull-down box
+  int helpTopic = 0;
+  char ownLetter = 0;               // stuffed after help so the menu opens again
+  int titleLow = 0, titleHigh = 0;  // the menu's title in the bar (x range)
+  int arrowX = 0;                   // x of the "»"
 };
 
 // rightLimit: the last column the texts may use.

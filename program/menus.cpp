@@ -9,6 +9,7 @@
 
 #include "config/app_config.h"
 #include "engine/palette.h"
+#include "platform/keys.h"
 #include "platform/memory_info.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
@@ -29,9 +30,6 @@ namespace spw {
 
 namespace {
 
-constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B, kScanF1 = 0x3B, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanAltA = 0x1E, kScanAltB = 0x30, kScanAltD = 0x20, kScanAltF = 0x21, kScanAltH = 0x23;
-
 // What a key does in a pull-down menu.
 struct MenuAction {
   enum Kind { Ignore, Choose, Move, Help, Exit, Close } kind = Ignore;
@@ -51,8 +49,8 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
                        void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
   helpTopic = static_cast<uint8_t>(box.helpTopic);
   hidePointer();
-  openMenuBox(box.x1, box.y1, box.x2, box.y2);
-  drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.x2 - 4);
+  openMenuBox(box.area);
+  drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.area.right - 4);
   if (drawExtras) drawExtras();
   showPointer();
   waitRelease();
@@ -61,7 +59,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     uint8_t key = waitClickOrKey();
     if (mousePointer.buttons != 0) {
       const int x = mousePointer.x, y = mousePointer.y;
-      if (mousePointer.buttons == 1 && x > box.x1 && x < box.x2) {
+      if (mousePointer.buttons == 1 && x > box.area.left && x < box.area.right) {
         int hit = -1;
         for (int i = 0; i < count; ++i)
           if (y >= items[i].clickTop && y <= items[i].clickBottom) hit = i;
@@ -70,7 +68,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
           continue;
         }
         if (hit >= 0) {
-          if (!keepBoxOnChoice) restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+          if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
           return {hit, false};
         }
       }
@@ -88,7 +86,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
       if (key == kScanF1 || key == kScanAltH) action.kind = MenuAction::Help;
     }
     if (action.kind == MenuAction::Ignore && !extended) {
-      if (key == 27) {
+      if (key == kKeyEscape) {
         action.kind = MenuAction::Close;
         esc = true;
       }
@@ -97,7 +95,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     switch (action.kind) {
       case MenuAction::Choose:
         if (!items[action.item].available) continue;
-        if (!keepBoxOnChoice) restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+        if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
         return {action.item, false};
       case MenuAction::Move:
         moveToMenu(action.letter);
@@ -121,8 +119,8 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
 
 // A menu's keys that lead to another menu: the key and the bar letter.
 struct KeyMove {
-  uint8_t key;
-  char letter;
+  uint8_t key = 0;
+  char letter = 0;
 };
 MenuAction moveFor(uint8_t key, std::initializer_list<KeyMove> moves) {
   for (const KeyMove& move : moves)
@@ -140,10 +138,10 @@ void drawMenuBar() {
   openMenuBarPanel();
   setBodyText();
   struct Title {
-    int hotX;
-    const char* hot;
-    const char* rest;
-    bool boldUnderscore;
+    int hotX = 0;
+    const char* hot = nullptr;
+    const char* rest = nullptr;
+    bool boldUnderscore = false;
   };
   const int dX = 15 + canvas.textWidth("\xf0  ");
   const Title titles[] = {{dX, "D", "atei", true},
@@ -154,9 +152,9 @@ void drawMenuBar() {
   // underlines two rows lower): lower letters two rows lower, with the
   // underlines just above the bar's lower edge.
   constexpr int kTitleY = 12;
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(6, 4, 5, 4);
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(10);
   drawBoldText(15, kTitleY, "\xf0");
   for (const Title& t : titles) {
@@ -171,7 +169,7 @@ void drawMenuBar() {
   }
   const int restRight = canvas.maxX() - 11;
   const int hotRight = restRight - canvas.textWidth("ilfe");
-  canvas.setTextJustify(2, 1);
+  canvas.setTextJustify(JustifyH::Right, JustifyV::Centre);
   canvas.setColor(0);
   drawBoldText(restRight, kTitleY, "ilfe");
   canvas.setColor(10);
@@ -219,7 +217,7 @@ void menuDispatcher() {
         target = static_cast<char>(key);
       } else if (key == ' ' || key == '=' || key == '?') {
         target = ' ';
-      } else if (key == 27) {
+      } else if (key == kKeyEscape) {
         esc = true;
       }
       if (target == 'D') fileMenu();
@@ -255,7 +253,7 @@ void menuDispatcher() {
 }
 
 void fileMenu() {
-  const bool printable = picturePresent && printerSettings.printerType != 'K';
+  const bool printable = picturePresent && printerSettings.type() != PrinterType::None;
   const MenuItem items[] = {
       {34, 45, "", "L", "aden", true, 27, 46, true},
       {54, 45, "", "S", "peichern (SPW)", true, 47, 66, picturePresent},
@@ -264,7 +262,7 @@ void fileMenu() {
       {114, 45, "Drucker", "e", "inrichtung", true, 107, 126, true},
       {134, 45, "", "B", "eenden        Alt-X", false, 127, 152, true},
   };
-  const MenuBox box{35, 24, 248, 155, 15, 'D', 35, 99, 232};
+  const MenuBox box{{35, 24, 248, 155}, 15, 'D', 35, 99, 232};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
     // "B" is Beenden here; Alt-B and Right lead to Berechnung.
     return extended ? moveFor(key, {{kScanAltA, 'A'},
@@ -296,7 +294,7 @@ void computeMenu() {
       {144, 110, "", "P", "arametereingabe", true, 137, 156, true},
       {164, 110, "", "Z", "oom in Fenster", true, 157, 182, picturePresent},
   };
-  const MenuBox box{100, 24, 320, 185, 16, 'B', 100, 221, 302};
+  const MenuBox box{{100, 24, 320, 185}, 16, 'B', 100, 221, 302};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
     return extended ? moveFor(key, {{kScanAltA, 'A'},
                                     {kScanAltD, 'D'},
@@ -349,7 +347,7 @@ void resolutionMenu() {
       {89, 385, "", "1", "024 x 768 Punkte", false, 77, 107, modeNumberFor(1024) != 0},
   };
   const MenuBox box{
-      kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3], 3, 'A', 353, 464, 0};
+      {kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3]}, 3, 'A', 353, 464, 0};
   bool byKey = false;
   auto rule = [&byKey](uint8_t key, bool extended) -> MenuAction {
     if (extended && key == kScanRight) {
@@ -375,15 +373,15 @@ void resolutionMenu() {
   bool change = width != screen().width();
   if (change && picturePresent) {
     hidePointer();
-    change = askOkCancel(272, 124, 592, 264, "Hinweis", "Das aktuelle Bild wird beim ",
-                         "Aufl\x94sungswechsel gel\x94scht !") == 13;
+    change = askOkCancel({272, 124, 592, 264}, "Hinweis", "Das aktuelle Bild wird beim ",
+                         "Aufl\x94sungswechsel gel\x94scht !") == kKeyEnter;
     showPointer();
   }
   if (!change) {
     closeMenuWithoutCommand(box, false);
     return;
   }
-  restoreAreaInThirds(box.x1, box.y1, box.x2, box.y2);
+  restoreAreaInThirds(box.area);
   changeResolution(width);
 }
 
@@ -413,10 +411,10 @@ void showInfoBox() {
   const int x0 = canvas.maxX() / 2 - 180, y0 = canvas.maxY() / 2 - 80;
   std::vector<uint8_t> saved(ScreenCanvas::imageSize(x0, y0, x0 + 360, y0 + 160));
   canvas.getImage(x0, y0, x0 + 360, y0 + 160, saved.data());
-  drawPanel(x0, y0, x0 + 360, y0 + 160, 3, 5, 1);
-  canvas.setTextStyle(3, 0, 1);
+  drawPanel({x0, y0, x0 + 360, y0 + 160}, 3, 5, 1);
+  canvas.setTextStyle(TextFont::Sans, 1);
   canvas.setUserCharSize(7, 6, 1, 1);
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   const int cx = x0 + 180;
   // Our title is wider than the box was made for: narrower letters end it,
   // shadow and all, a pixel before the version beside it.
@@ -429,7 +427,7 @@ void showInfoBox() {
     canvas.drawLine(x0 + 18 + d, y0 + 48 + d, x0 + 340 + d, y0 + 48 + d);
     canvas.drawLine(x0 + 18 + d, y0 + 49 + d, x0 + 340 + d, y0 + 49 + d);
   }
-  canvas.setTextStyle(0, 0, 1);
+  canvas.setTextStyle(TextFont::Bitmap, 1);
   canvas.setColor(appConfig.titleShadow);
   canvas.outTextXY(x0 + 306, y0 + 39, "V1.5");
   canvas.setColor(appConfig.titleColour);
@@ -439,7 +437,7 @@ void showInfoBox() {
   const std::string memoryLine =
       std::to_string(freeBytes) + (realKindName<Real>()[0] == '4' ? " Bytes frei, kein Coprozessor"
                                                                   : " Bytes frei, Coprozessor vorhanden");
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 4, 7, 6);
   // Today's memory needs more digits than the box was made for: narrower
   // letters keep the line inside it.
@@ -472,7 +470,7 @@ void showInfoBox() {
       }
       continue;
     }
-    if (key == 'A' || key == 'O' || key == 13 || key == 27) break;
+    if (key == 'A' || key == 'O' || key == kKeyEnter || key == kKeyEscape) break;
     if (key == 'H' || key == '?') {
       help = true;
       break;

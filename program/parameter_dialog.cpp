@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
 #include "program/real_field.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/rect.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
 
@@ -25,10 +27,6 @@ namespace {
 constexpr uint8_t kBlack = 0, kGrey = 3, kWhite = 15;
 constexpr uint8_t kHelpTopicDialog = 17;
 
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltY = 0x15, kScanAltZ = 0x2C, kScanAltI = 0x17;
-constexpr uint8_t kScanAltX = 0x2D, kScanAltB = 0x30, kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50;
-constexpr uint8_t kScanAltF4 = 0x6B, kScanAlt1 = 0x78, kScanAlt2 = 0x79;
-
 struct Working {
   Real x1{}, x2{}, y1{}, y2{};
   uint16_t iterLimit = 0, depth = 0;
@@ -38,9 +36,9 @@ struct Working {
 // Keys the dialog acts on without waiting for a new event.
 bool actsDirectly(uint8_t key) {
   switch (key) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'B':
     case 'F':
     case 'I':
@@ -63,20 +61,20 @@ uint8_t keyOfField(int field) {
 // The pieces of a formula line, placed from the font's own widths so that
 // the underlines stay below their letters.
 struct FormulaLine {
-  int labelX, digitX, z1X, z2X, exponentX, minusX, cX;
+  int labelX = 0, digitX = 0, z1X = 0, z2X = 0, exponentX = 0, minusX = 0, cX = 0;
 };
 
 class ParameterDialog {
  public:
   explicit ParameterDialog(Working& w) : w_(w) {
     ScreenCanvas& canvas = screen();
-    x_ = canvas.maxX() / 2 - 197;
-    y_ = canvas.maxY() / 3 - 120;
-    x2_ = x_ + 394;
-    y2_ = y_ + 325;
+    box_.left = canvas.maxX() / 2 - 197;
+    box_.top = canvas.maxY() / 3 - 120;
+    box_.right = box_.left + 394;
+    box_.bottom = box_.top + 325;
   }
 
-  // Draws the dialog, runs it and closes it; 13, 27 or 'h'.
+  // Draws the dialog, runs it and closes it; kKeyEnter, kKeyEscape or 'h'.
   uint8_t run() {
     draw();
     uint8_t key = loop();
@@ -87,24 +85,24 @@ class ParameterDialog {
  private:
   void draw() {
     ScreenCanvas& canvas = screen();
-    saveAreaInThirds(x_, y_, x2_, y2_);
-    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    saveAreaInThirds(box_);
+    drawPanel(box_, kGrey, 5, 1);
     drawTitle();
-    lineIn(x_ + 3, y_ + 30, x2_ - 4, y_ + 30, 1);
-    lineIn(x_ + 3, y_ + 31, x2_ - 4, y_ + 31, 1);
-    lineIn(x_ + 3, y_ + 32, x2_ - 4, y_ + 32, 5);
-    lineIn(x_ + 3, y_ + 33, x2_ - 4, y_ + 33, 5);
+    lineIn(box_.left + 3, box_.top + 30, box_.right - 4, box_.top + 30, 1);
+    lineIn(box_.left + 3, box_.top + 31, box_.right - 4, box_.top + 31, 1);
+    lineIn(box_.left + 3, box_.top + 32, box_.right - 4, box_.top + 32, 5);
+    lineIn(box_.left + 3, box_.top + 33, box_.right - 4, box_.top + 33, 5);
     setBodyText();
     for (int field = 1; field <= 6; ++field) drawLabel(field, kBlack);
-    drawWell(1, x_ + 48, y_ + 51, x_ + 187, y_ + 73);
-    drawWell(2, x_ + 230, y_ + 51, x_ + 369, y_ + 73);
-    drawWell(3, x_ + 48, y_ + 86, x_ + 187, y_ + 108);
-    drawWell(4, x_ + 230, y_ + 86, x_ + 369, y_ + 108);
-    drawWell(5, x_ + 193, y_ + 126, x_ + 258, y_ + 148);
-    drawWell(6, x_ + 193, y_ + 161, x_ + 258, y_ + 183);
-    drawSunkenWell(x_ + 25, y_ + 201, x2_ - 25, y_ + 261, kGrey);
+    drawWell(1, box_.left + 48, box_.top + 51, box_.left + 187, box_.top + 73);
+    drawWell(2, box_.left + 230, box_.top + 51, box_.left + 369, box_.top + 73);
+    drawWell(3, box_.left + 48, box_.top + 86, box_.left + 187, box_.top + 108);
+    drawWell(4, box_.left + 230, box_.top + 86, box_.left + 369, box_.top + 108);
+    drawWell(5, box_.left + 193, box_.top + 126, box_.left + 258, box_.top + 148);
+    drawWell(6, box_.left + 193, box_.top + 161, box_.left + 258, box_.top + 183);
+    drawSunkenWell({box_.left + 25, box_.top + 201, box_.right - 25, box_.top + 261}, kGrey);
     for (int formula = 1; formula <= 2; ++formula) {
-      drawRadioRing(x_ + 40, ringY(formula));
+      drawRadioRing(box_.left + 40, ringY(formula));
       drawFormula(formula);
     }
     marked_ = w_.formula;
@@ -117,34 +115,34 @@ class ParameterDialog {
   }
 
   void drawTitle() {
-    drawDialogTitle((x_ + x2_) / 2, y_ + 12, "Parametereingabe");
+    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Parametereingabe");
     setBodyText();
   }
 
-  int ringY(int formula) const { return formula == 1 ? y_ + 218 : y_ + 243; }
+  int ringY(int formula) const { return formula == 1 ? box_.top + 218 : box_.top + 243; }
 
   void drawWell(int field, int x1, int y1, int x2, int y2) {
-    drawSunkenWell(x1, y1, x2, y2, kGrey);
+    drawSunkenWell({x1, y1, x2, y2}, kGrey);
     screen().setColor(kBlack);
     setBodyText();
     switch (field) {
       case 1:
-        drawSpacedText(x_ + 53, y_ + 51 + kRealTextDy, realFieldText(w_.x1));
+        drawSpacedText(box_.left + 53, box_.top + 51 + kRealTextDy, realFieldText(w_.x1));
         break;
       case 2:
-        drawSpacedText(x_ + 235, y_ + 51 + kRealTextDy, realFieldText(w_.x2));
+        drawSpacedText(box_.left + 235, box_.top + 51 + kRealTextDy, realFieldText(w_.x2));
         break;
       case 3:
-        drawSpacedText(x_ + 53, y_ + 86 + kRealTextDy, realFieldText(w_.y1));
+        drawSpacedText(box_.left + 53, box_.top + 86 + kRealTextDy, realFieldText(w_.y1));
         break;
       case 4:
-        drawSpacedText(x_ + 235, y_ + 86 + kRealTextDy, realFieldText(w_.y2));
+        drawSpacedText(box_.left + 235, box_.top + 86 + kRealTextDy, realFieldText(w_.y2));
         break;
       case 5:
-        drawWordFieldText(x_ + 193, y_ + 126, std::to_string(w_.iterLimit));
+        drawWordFieldText(box_.left + 193, box_.top + 126, std::to_string(w_.iterLimit));
         break;
       default:
-        drawWordFieldText(x_ + 193, y_ + 161, std::to_string(w_.depth));
+        drawWordFieldText(box_.left + 193, box_.top + 161, std::to_string(w_.depth));
         break;
     }
   }
@@ -167,38 +165,38 @@ class ParameterDialog {
     canvas.setColor(colour);
     const bool rowX = field <= 2, rowY = field == 3 || field == 4;
     if (rowX || rowY) {
-      const int y = rowX ? y_ + 60 : y_ + 95;
-      drawBoldText(x_ + 26, y, rowX ? "X:" : "Y:");
-      drawBoldText(x_ + 26, y + 2, "_");
+      const int y = rowX ? box_.top + 60 : box_.top + 95;
+      drawBoldText(box_.left + 26, y, rowX ? "X:" : "Y:");
+      drawBoldText(box_.left + 26, y + 2, "_");
       // The dots belong to the second field of the row.
-      if (field == 2 || field == 4 || colour == kBlack) drawBoldText(x_ + 201, y, "...");
+      if (field == 2 || field == 4 || colour == kBlack) drawBoldText(box_.left + 201, y, "...");
       return;
     }
-    const int y = field == 5 ? y_ + 135 : y_ + 170;
-    drawFittedText(field == 5 ? x_ + 27 : x_ + 26, y,
-                   field == 5 ? "Iterationsgrenze:" : "Berechnungstiefe:", x_ + 190);
+    const int y = field == 5 ? box_.top + 135 : box_.top + 170;
+    drawFittedText(field == 5 ? box_.left + 27 : box_.left + 26, y,
+                   field == 5 ? "Iterationsgrenze:" : "Berechnungstiefe:", box_.left + 190);
     canvas.setColor(hotErased ? kGrey : colour);
-    drawBoldText(x_ + 26, y + 2, "_");
+    drawBoldText(box_.left + 26, y + 2, "_");
   }
 
   FormulaLine formulaLine() const {
     ScreenCanvas& canvas = screen();
     setBodyText();
     FormulaLine line{};
-    line.labelX = x_ + 60;
+    line.labelX = box_.left + 60;
     line.digitX = line.labelX + canvas.textWidth("Formel ");
     // Where the old layout put them, unless our wider letters need more room.
-    line.z1X = std::max(x_ + 156, line.labelX + canvas.textWidth("Formel 1: "));
-    line.z2X = std::max(x_ + 222, line.z1X + canvas.textWidth("z(n+1)="));
-    line.exponentX = std::max(x_ + 258, line.z2X + canvas.textWidth("z(n)"));
+    line.z1X = std::max(box_.left + 156, line.labelX + canvas.textWidth("Formel 1: "));
+    line.z2X = std::max(box_.left + 222, line.z1X + canvas.textWidth("z(n+1)="));
+    line.exponentX = std::max(box_.left + 258, line.z2X + canvas.textWidth("z(n)"));
     line.minusX = line.exponentX + 10;
-    line.cX = std::max(x_ + 279, line.minusX + canvas.textWidth("-"));
+    line.cX = std::max(box_.left + 279, line.minusX + canvas.textWidth("-"));
     return line;
   }
 
   void drawFormulaLabel(int formula, uint8_t colour, uint8_t underline) {
     const FormulaLine line = formulaLine();
-    const int y = formula == 1 ? y_ + 216 : y_ + 241;
+    const int y = formula == 1 ? box_.top + 216 : box_.top + 241;
     screen().setColor(colour);
     drawBoldText(line.labelX, y, formula == 1 ? "Formel 1:" : "Formel 2:");
     screen().setColor(underline);
@@ -210,14 +208,14 @@ class ParameterDialog {
     ScreenCanvas& canvas = screen();
     drawFormulaLabel(formula, kBlack, kBlack);
     const FormulaLine line = formulaLine();
-    const int y = formula == 1 ? y_ + 216 : y_ + 241;
+    const int y = formula == 1 ? box_.top + 216 : box_.top + 241;
     canvas.setColor(kBlack);
     drawBoldText(line.z1X, y, "z(n+1)=");
     drawBoldText(line.z2X, y, "z(n)");
     drawBoldText(line.minusX, y, "-");
     drawBoldText(line.cX, y, "c");
     for (int x : {line.z1X, line.z2X, line.cX}) drawBoldText(x, y + 1, "_");
-    canvas.setTextStyle(2, 0, 4);
+    canvas.setTextStyle(TextFont::Small, 4);
     drawBoldText(line.exponentX, y - 3, formula == 1 ? "2" : "3");
     setBodyText();
   }
@@ -226,23 +224,23 @@ class ParameterDialog {
     ScreenCanvas& canvas = screen();
     canvas.setColor(colour);
     canvas.setFillStyle(FillPattern::Solid, colour);
-    canvas.fillPie(x_ + 40, ringY(formula), 0, 360, 3);
+    canvas.fillPie(box_.left + 40, ringY(formula), 0, 360, 3);
     canvas.setColor(kBlack);
   }
 
   uint8_t loop() {
     current_ = 0;
     previous_ = 0;
-    uint8_t key = 9;
-    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+    uint8_t key = kKeyTab;
+    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
       if (!actsDirectly(key)) key = waitClickOrKey();
       if (key == 'X' && current_ == 1) key = 'x';
       if (key == 'Y' && current_ == 3) key = 'y';
       if (mousePointer.buttons == 0) key = keyboardCommand(key);
       if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = 27;
-      if (key == 'A') key = 27;
-      if (key == 'O') key = 13;
+      if (mousePointer.buttons & 2) key = kKeyEscape;
+      if (key == 'A') key = kKeyEscape;
+      if (key == 'O') key = kKeyEnter;
       key = dispatch(key);
       // A held button ends the next wait at once; let the backend breathe.
       if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
@@ -253,7 +251,7 @@ class ParameterDialog {
   uint8_t keyboardCommand(uint8_t key) {
     if (key == 0) key = extendedCommand(machine().readKey());
     if (key == 'H' || key == '?') key = 'h';
-    if (key == 9) {
+    if (key == kKeyTab) {
       current_ = current_ >= 7 ? 1 : current_ + 1;
       key = keyOfField(current_);
     }
@@ -300,29 +298,29 @@ class ParameterDialog {
   uint8_t clickCommand() const {
     const int x = mousePointer.x, y = mousePointer.y;
     uint8_t key = 0;
-    if (x < x_ || x > x2_ || y < y_ || y > y2_) key = 27;
-    const bool left = x > x_ + 19 && x < x_ + 191;
-    const bool right = x > x_ + 201 && x < x_ + 373;
-    if (y > y_ + 47 && y < y_ + 77) {
+    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) key = kKeyEscape;
+    const bool left = x > box_.left + 19 && x < box_.left + 191;
+    const bool right = x > box_.left + 201 && x < box_.left + 373;
+    if (y > box_.top + 47 && y < box_.top + 77) {
       if (left) key = 'X';
       if (right) key = 'x';
-    } else if (y > y_ + 82 && y < y_ + 112) {
+    } else if (y > box_.top + 82 && y < box_.top + 112) {
       if (left) key = 'Y';
       if (right) key = 'y';
-    } else if (x > x_ + 19 && x < x_ + 262) {
-      if (y > y_ + 122 && y < y_ + 152) key = 'I';
-      if (y > y_ + 157 && y < y_ + 187) key = 'B';
+    } else if (x > box_.left + 19 && x < box_.left + 262) {
+      if (y > box_.top + 122 && y < box_.top + 152) key = 'I';
+      if (y > box_.top + 157 && y < box_.top + 187) key = 'B';
     }
-    if (x > x_ + 24 && x < x2_ - 24) {
-      if (y > y_ + 201 && y < y_ + 229)
+    if (x > box_.left + 24 && x < box_.right - 24) {
+      if (y > box_.top + 201 && y < box_.top + 229)
         key = 'F';
-      else if (y > y_ + 228 && y < y_ + 261)
+      else if (y > box_.top + 228 && y < box_.top + 261)
         key = 'f';
     }
-    if (y >= y2_ - 48 && y <= y2_ - 12) {
-      if (x >= x_ + 20 && x <= x_ + 130) key = 13;
-      if (x >= x_ + 142 && x <= x2_ - 142) key = 27;
-      if (x >= x2_ - 130 && x <= x2_ - 20) key = 'h';
+    if (y >= box_.bottom - 48 && y <= box_.bottom - 12) {
+      if (x >= box_.left + 20 && x <= box_.left + 130) key = kKeyEnter;
+      if (x >= box_.left + 142 && x <= box_.right - 142) key = kKeyEscape;
+      if (x >= box_.right - 130 && x <= box_.right - 20) key = 'h';
     }
     return key;
   }
@@ -330,17 +328,17 @@ class ParameterDialog {
   uint8_t dispatch(uint8_t key) {
     switch (key) {
       case 'X':
-        return realStep(1, w_.x1, x_ + 48, y_ + 51);
+        return realStep(1, w_.x1, box_.left + 48, box_.top + 51);
       case 'x':
-        return realStep(2, w_.x2, x_ + 230, y_ + 51);
+        return realStep(2, w_.x2, box_.left + 230, box_.top + 51);
       case 'Y':
-        return realStep(3, w_.y1, x_ + 48, y_ + 86);
+        return realStep(3, w_.y1, box_.left + 48, box_.top + 86);
       case 'y':
-        return realStep(4, w_.y2, x_ + 230, y_ + 86);
+        return realStep(4, w_.y2, box_.left + 230, box_.top + 86);
       case 'I':
-        return wordStep(5, w_.iterLimit, y_ + 126, 'I');
+        return wordStep(5, w_.iterLimit, box_.top + 126, 'I');
       case 'B':
-        return wordStep(6, w_.depth, y_ + 161, 'B');
+        return wordStep(6, w_.depth, box_.top + 161, 'B');
       case 'F':
       case 'f':
       case 'r':
@@ -376,7 +374,7 @@ class ParameterDialog {
     enterField(field);
     showPointer();
     uint8_t key = 0;
-    editWordField(x_ + 193, y, 5, value, key, kind);
+    editWordField(box_.left + 193, y, 5, value, key, kind);
     leaveField(field);
     return key;
   }
@@ -398,24 +396,27 @@ class ParameterDialog {
     return 0;
   }
 
-  ButtonRow buttons() const { return ButtonRow{x_ + 75, y2_ - 30, x_ + 197, y2_ - 30, x2_ - 75, y2_ - 30}; }
+  ButtonRow buttons() const {
+    return ButtonRow{box_.left + 75,   box_.bottom - 30, box_.left + 197,
+                     box_.bottom - 30, box_.right - 75,  box_.bottom - 30};
+  }
 
   void finish(uint8_t key) {
     hidePointer();
     drawRowButton(buttons(), key, true);
-    if (key == 13) {
+    if (key == kKeyEnter) {
       setPicture(w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
       pendingCommand = CmdCompute;
     }
     showPointer();
-    if (key == 27) pendingCommand = CmdCancel;
+    if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
-    restoreAreaInThirds(x_, y_, x2_, y2_);
+    restoreAreaInThirds(box_);
     setBodyText();
   }
 
   Working& w_;
-  int x_ = 0, y_ = 0, x2_ = 0, y2_ = 0;
+  Rect box_;
   int current_ = 0, previous_ = 0;
   int marked_ = 1;
 };

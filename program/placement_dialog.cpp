@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "engine/real_kind.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
@@ -22,9 +23,6 @@ using toolkit::PointerHidden;
 namespace {
 
 constexpr uint8_t kBlack = 0, kGrey = 3, kRectangle = 7, kWhite = 15;
-constexpr uint8_t kScanShiftTab = 0x0F, kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanAltP = 0x19, kScanAltH = 0x23, kScanAltM = 0x32, kScanAltO = 0x18, kScanAltX = 0x2D,
-                  kScanAltF4 = 0x6B;
 
 long roundToWhole(Real value) {
   return std::lround(toDouble(value));
@@ -51,15 +49,16 @@ class PlacementDialog {
     draw();
     const uint8_t result = loop();
     hidePointer();
-    drawTextButton(result == 13 ? x0_ + 80 : x1_ - 80, y1_ - 35, true, result == 13 ? "OK" : "Abbruch");
+    drawTextButton(result == kKeyEnter ? x0_ + 80 : x1_ - 80, y1_ - 35, true,
+                   result == kKeyEnter ? "OK" : "Abbruch");
     showPointer();
     if (mousePointer.buttons & 1) waitRelease();
     hidePointer();
-    restoreAreaInThirds(x0_, y0_, x1_, y1_);
+    restoreAreaInThirds({x0_, y0_, x1_, y1_});
     setBodyText();
     showPointer();
     Placement placement;
-    if (result != 13) return placement;
+    if (result != kKeyEnter) return placement;
     placement.cancelled = false;
     placement.xOff = static_cast<int>(roundToWhole(realFromInt<Real>(posX_) / k_));
     if (placement.xOff + 4 > screenW_ - w_) placement.xOff = screenW_ - w_;
@@ -75,17 +74,17 @@ class PlacementDialog {
 
   void draw() {
     hidePointer();
-    saveAreaInThirds(x0_, y0_, x1_, y1_);
-    drawPanel(x0_, y0_, x1_, y1_, kGrey, 5, 1);
+    saveAreaInThirds({x0_, y0_, x1_, y1_});
+    drawPanel({x0_, y0_, x1_, y1_}, kGrey, 5, 1);
     drawDialogTitle((x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
     lineIn(x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
     lineIn(x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
     lineIn(x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);
     lineIn(x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
-    drawSunkenWell(x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164, kBlack);
+    drawSunkenWell({x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164}, kBlack);
     drawRectangle(true);
     drawExplanation();
-    drawSunkenWell(x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270, kGrey);
+    drawSunkenWell({x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270}, kGrey);
     for (int mode = 0; mode < 3; ++mode) drawRadioRing(x0_ + 35, ringY(mode));
     drawDisc(appConfig.smallPictureLoadMode, kBlack);
     drawLabels();
@@ -110,7 +109,7 @@ class PlacementDialog {
       return w;
     };
     if (widest() > room) {
-      canvas.setTextStyle(2, 0, 1);
+      canvas.setTextStyle(TextFont::Small, 1);
       for (int eighths = 7; eighths >= 4; --eighths) {
         canvas.setUserCharSize(6 * eighths, 32, 6, 4);
         if (widest() <= room) break;
@@ -132,8 +131,8 @@ class PlacementDialog {
   // The label of the group with the focus is white, its underscore hidden.
   void drawLabels() {
     struct Label {
-      int x, y;
-      const char* text;
+      int x = 0, y = 0;
+      const char* text = nullptr;
       size_t hot;  // the letter the underscore marks
     };
     const Label labels[4] = {{x0_ + 190, y0_ + 55, "Position", 0},
@@ -157,7 +156,7 @@ class PlacementDialog {
   int rectTop() const { return y0_ + 52 + static_cast<int>(posY_ / 400); }
 
   void drawRectangle(bool shown) {
-    fillArea(rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_, shown ? kRectangle : kBlack);
+    fillArea({rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, shown ? kRectangle : kBlack);
   }
 
   void moveTo(long posX, long posY) {
@@ -188,16 +187,16 @@ class PlacementDialog {
   uint8_t loop() {
     for (;;) {
       const uint8_t key = waitClickOrKey();
-      if (mousePointer.buttons & 2) return 27;
+      if (mousePointer.buttons & 2) return kKeyEscape;
       if (mousePointer.buttons & 1) {
         const uint8_t result = click();
         if (result != 0) return result;
         continue;
       }
       if (key != 0) {
-        if (key == 9) setFocus(3 - focus_);
-        if (key == 13 || key == 'O') return 13;
-        if (key == 27 || key == 'A') return 27;
+        if (key == kKeyTab) setFocus(3 - focus_);
+        if (key == kKeyEnter || key == 'O') return kKeyEnter;
+        if (key == kKeyEscape || key == 'A') return kKeyEscape;
         continue;
       }
       const uint8_t scan = machine().readKey();
@@ -239,7 +238,7 @@ class PlacementDialog {
         case kScanAltX:
         case kScanAltF4:
           pendingCommand = CmdExit;
-          return 27;
+          return kKeyEscape;
         default:
           break;
       }
@@ -248,7 +247,7 @@ class PlacementDialog {
 
   uint8_t click() {
     const int mx = mousePointer.x, my = mousePointer.y;
-    if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return 27;
+    if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return kKeyEscape;
     if (mx >= rectLeft() && mx <= rectLeft() + pw_ && my >= rectTop() && my <= rectTop() + ph_) {
       drag(mx, my);
       return 0;
@@ -265,8 +264,8 @@ class PlacementDialog {
       }
     }
     if (my > y1_ - 49 && my < y1_ - 21) {
-      if (mx > x0_ + 29 && mx < x0_ + 131) return 13;
-      if (mx > x1_ - 131 && mx < x1_ - 29) return 27;
+      if (mx > x0_ + 29 && mx < x0_ + 131) return kKeyEnter;
+      if (mx > x1_ - 131 && mx < x1_ - 29) return kKeyEscape;
     }
     waitRelease();
     return 0;
@@ -285,7 +284,7 @@ class PlacementDialog {
     }
   }
 
-  int w_, h_;
+  int w_ = 0, h_ = 0;
   std::string name_;
   int screenW_ = 0, screenH_ = 0;
   int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0;

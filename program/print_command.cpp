@@ -38,7 +38,7 @@ std::string printFilePath(const std::string& name) {
 void showCloseError(int code) {
   const ScreenCanvas& canvas = screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  showErrorBox(cx - 200, cy + 10, cx + 200, cy + 150, "Bei der Ausgabe trat ein Fehler",
+  showErrorBox({cx - 200, cy + 10, cx + 200, cy + 150}, "Bei der Ausgabe trat ein Fehler",
                "(" + std::to_string(code) + ") auf.");
 }
 
@@ -62,7 +62,7 @@ void printCommand() {
     // By its host path: the short names on the way may change meanwhile.
     const std::string rememberedDirectory = currentDirectory();
     pictureFileName = printFileName(rememberedName);
-    runFileDialog('D');
+    runFileDialog(FileDialogMode::PrintFile);
     // The path stays whole, however long: it is the file that is written.
     settings.printDevice = printFilePath(pictureFileName);
     pictureFileName = rememberedName;

@@ -8,11 +8,13 @@
 
 #include "config/app_config.h"
 #include "engine/schemes.h"
+#include "platform/keys.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/rect.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
 
@@ -25,10 +27,6 @@ namespace {
 constexpr uint8_t kBlack = 0, kGreyText = 2, kGrey = 3, kWhite = 15;
 constexpr uint8_t kHelpTopicPrinting = 10;
 
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltR = 0x13, kScanAltU = 0x16, kScanAltS = 0x1F,
-                  kScanAltD = 0x20;
-constexpr uint8_t kScanAltX = 0x2D, kScanF1 = 0x3B, kScanUp = 0x48, kScanDown = 0x50, kScanAltF4 = 0x6B;
-
 struct Working {
   uint16_t strength = 3;
   bool black = true, rotated = false;
@@ -37,9 +35,9 @@ struct Working {
 
 bool actsDirectly(uint8_t key) {
   switch (key) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'S':
     case 'U':
     case 'd':
@@ -56,10 +54,10 @@ bool actsDirectly(uint8_t key) {
 
 // One of the two check boxes.
 struct CheckRow {
-  int field;
-  int dy;  // the row below the dialog's top
-  uint8_t capital;
-  uint8_t altScan;
+  int field = 0;
+  int dy = 0;  // the row below the dialog's top
+  uint8_t capital = 0;
+  uint8_t altScan = 0;
   std::string_view label;
 };
 constexpr CheckRow kBlackRow{1, 85, 'S', kScanAltS,
@@ -71,10 +69,10 @@ class PrintDialog {
  public:
   explicit PrintDialog(Working& w) : w_(w) {
     const ScreenCanvas& canvas = screen();
-    x_ = canvas.maxX() / 2 - 200;
-    y_ = canvas.maxY() / 3 - 100;
-    x2_ = x_ + 400;
-    y2_ = y_ + 265;
+    box_.left = canvas.maxX() / 2 - 200;
+    box_.top = canvas.maxY() / 3 - 100;
+    box_.right = box_.left + 400;
+    box_.bottom = box_.top + 265;
     wide_ = canvas.width() == 1024;
     dynamic_ = isDynamicScheme(pictureParams.scheme);
   }
@@ -92,41 +90,44 @@ class PrintDialog {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(x_, y_, x2_, y2_);
-    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    saveAreaInThirds(box_);
+    drawPanel(box_, kGrey, 5, 1);
     drawTitle();
-    for (int i = 0; i < 2; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 1);
-    for (int i = 2; i < 4; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 5);
+    for (int i = 0; i < 2; ++i)
+      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 1);
+    for (int i = 2; i < 4; ++i)
+      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 5);
     const int port = printerSettings.printerPort;
     printerSettings.printDevice = portName(port);
     const std::string printer =
-        std::string(printerSettings.printerType == 'I' ? "IBM-Proprinter kompatibel, "
-                                                       : "Epson kompatibler Drucker, ") +
+        std::string(printerSettings.type() == PrinterType::Ibm ? "IBM-Proprinter kompatibel, "
+                                                               : "Epson kompatibler Drucker, ") +
         (printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
-    canvas.setTextStyle(2, 0, 5);
-    canvas.setTextJustify(0, 1);
+    canvas.setTextStyle(TextFont::Small, 5);
+    canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
     // Our letters are wider than the box was made for: narrower ones keep
     // the line inside it.
-    for (int eighths = 7; eighths >= 5 && x_ + 26 + canvas.textWidth(printer) > x2_ - 8; --eighths)
+    for (int eighths = 7; eighths >= 5 && box_.left + 26 + canvas.textWidth(printer) > box_.right - 8;
+         --eighths)
       canvas.setUserCharSize(5 * eighths, 32, 5, 4);
     canvas.setColor(kBlack);
-    canvas.outTextXY(x_ + 26, y_ + 50, printer);
+    canvas.outTextXY(box_.left + 26, box_.top + 50, printer);
     setBodyText();
     canvas.setColor(kBlack);
-    drawCheckBox(x_ + 32, y_ + kBlackRow.dy, true, w_.black);
-    drawCheckBox(x_ + 32, y_ + kRotatedRow.dy, true, w_.rotated);
+    drawCheckBox(box_.left + 32, box_.top + kBlackRow.dy, true, w_.black);
+    drawCheckBox(box_.left + 32, box_.top + kRotatedRow.dy, true, w_.rotated);
     drawCheckLabel(kRotatedRow, wide_ ? kGreyText : kBlack);
-    drawSunkenWell(x_ + 153, y_ + 146, x_ + 180, y_ + 168, kGrey);
+    drawSunkenWell({box_.left + 153, box_.top + 146, box_.left + 180, box_.top + 168}, kGrey);
     drawStrengthLabel(kBlack);
     canvas.setColor(dynamic_ ? kBlack : kGreyText);
     // The field's digit a row lower than y + 9, as editWordField draws it.
-    drawBoldText(x_ + 162, y_ + 156, dynamic_ ? std::to_string(w_.strength) : "4");
-    if (dynamic_) drawBoldText(x_ + 192, y_ + 157, "(1...5)");
+    drawBoldText(box_.left + 162, box_.top + 156, dynamic_ ? std::to_string(w_.strength) : "4");
+    if (dynamic_) drawBoldText(box_.left + 192, box_.top + 157, "(1...5)");
     drawFrameLabel(kBlack);
-    drawSunkenWell(x_ + 153, y_ + 176, x_ + 180, y_ + 198, kGrey);
+    drawSunkenWell({box_.left + 153, box_.top + 176, box_.left + 180, box_.top + 198}, kGrey);
     canvas.setColor(kBlack);
-    drawBoldText(x_ + 162, y_ + 186, std::to_string(w_.frame));
-    drawBoldText(x_ + 192, y_ + 187, "(0...8 Punkte)");
+    drawBoldText(box_.left + 162, box_.top + 186, std::to_string(w_.frame));
+    drawBoldText(box_.left + 192, box_.top + 187, "(0...8 Punkte)");
     drawButtonRow(buttons());
     setBodyText();
     canvas.setColor(kBlack);
@@ -135,33 +136,33 @@ class PrintDialog {
   }
 
   void drawTitle() {
-    drawDialogTitle((x_ + x2_) / 2, y_ + 12, "Drucken");
+    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Drucken");
     setBodyText();
   }
 
   void drawCheckLabel(const CheckRow& row, uint8_t colour) {
     setBodyText();
     screen().setColor(colour);
-    drawBoldText(x_ + 50, y_ + row.dy, row.label);
-    drawBoldText(x_ + 50, y_ + row.dy + 2, "_");
+    drawBoldText(box_.left + 50, box_.top + row.dy, row.label);
+    drawBoldText(box_.left + 50, box_.top + row.dy + 2, "_");
   }
 
   // The strength's label; its underline only where the field can be entered.
   void drawStrengthLabel(uint8_t colour, uint8_t underline = kBlack) {
     setBodyText();
     screen().setColor(dynamic_ ? colour : kGreyText);
-    drawBoldText(x_ + 26, y_ + 155, "Druckst\x84rke:");
+    drawBoldText(box_.left + 26, box_.top + 155, "Druckst\x84rke:");
     if (!dynamic_) return;
     screen().setColor(underline);
-    drawBoldText(x_ + 26, y_ + 157, "_");
+    drawBoldText(box_.left + 26, box_.top + 157, "_");
   }
 
   void drawFrameLabel(uint8_t colour, uint8_t underline = kBlack) {
     setBodyText();
     screen().setColor(colour);
-    drawBoldText(x_ + 26, y_ + 185, "Rahmen:");
+    drawBoldText(box_.left + 26, box_.top + 185, "Rahmen:");
     screen().setColor(underline);
-    drawBoldText(x_ + 26, y_ + 187, "_");
+    drawBoldText(box_.left + 26, box_.top + 187, "_");
   }
 
   uint8_t keyOfField(int field) const {
@@ -177,18 +178,18 @@ class PrintDialog {
 
   uint8_t loop() {
     field_ = 0;
-    uint8_t key = 9;
-    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+    uint8_t key = kKeyTab;
+    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
       if (!actsDirectly(key)) key = waitClickOrKey();
       if (mousePointer.buttons == 0) key = keyboardCommand(key);
       if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = 27;
+      if (mousePointer.buttons & 2) key = kKeyEscape;
       if (key == 'x') pendingCommand = CmdExit;
-      if (key == 'A') key = 27;
-      if (key == 'O') key = 13;
+      if (key == 'A') key = kKeyEscape;
+      if (key == 'O') key = kKeyEnter;
       key = dispatch(key);
       // A step left with the right button: the dialog ends as cancelled.
-      if (key == 0 && (mousePointer.buttons & 2)) key = 27;
+      if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
       if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
     }
     return key;
@@ -197,7 +198,7 @@ class PrintDialog {
   uint8_t keyboardCommand(uint8_t key) {
     if (key == 0) key = extendedCommand(machine().readKey());
     if (key == 'H' || key == '?') key = 'h';
-    if (key == 9) {
+    if (key == kKeyTab) {
       field_ = stepField(field_ == 0 ? 4 : field_, 1);
       key = keyOfField(field_);
     } else if (key == KeyPrevField) {
@@ -213,7 +214,7 @@ class PrintDialog {
       case kScanUp:
         return KeyPrevField;
       case kScanDown:
-        return 9;
+        return kKeyTab;
       case kScanAltS:
         return 'S';
       case kScanAltU:
@@ -234,18 +235,18 @@ class PrintDialog {
 
   uint8_t clickCommand() const {
     const int x = mousePointer.x, y = mousePointer.y;
-    if (x < x_ || x > x2_ || y < y_ || y > y2_) return 27;
+    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return kKeyEscape;
     uint8_t key = 0;
-    if (x > x_ + 5 && x < x2_ - 5) {
-      if (y > y_ + 79 && y < y_ + 97) key = 's';
-      if (y > y_ + 109 && y < y_ + 127 && !wide_) key = 'u';
-      if (y > y_ + 142 && y < y_ + 172 && dynamic_) key = 'd';
-      if (y > y_ + 172 && y < y_ + 202) key = 'r';
+    if (x > box_.left + 5 && x < box_.right - 5) {
+      if (y > box_.top + 79 && y < box_.top + 97) key = 's';
+      if (y > box_.top + 109 && y < box_.top + 127 && !wide_) key = 'u';
+      if (y > box_.top + 142 && y < box_.top + 172 && dynamic_) key = 'd';
+      if (y > box_.top + 172 && y < box_.top + 202) key = 'r';
     }
-    if (y > y2_ - 49 && y < y2_ - 11) {
-      if (x > x_ + 14 && x < x_ + 126) key = 13;
-      if (x > x_ + 144 && x < x_ + 256) key = 27;
-      if (x > x2_ - 126 && x < x2_ - 14) key = 'h';
+    if (y > box_.bottom - 49 && y < box_.bottom - 11) {
+      if (x > box_.left + 14 && x < box_.left + 126) key = kKeyEnter;
+      if (x > box_.left + 144 && x < box_.left + 256) key = kKeyEscape;
+      if (x > box_.right - 126 && x < box_.right - 14) key = 'h';
     }
     return key;
   }
@@ -263,9 +264,9 @@ class PrintDialog {
         return dynamic_ ? numberStep(3, key) : 0;
       case 'r':
         return numberStep(4, key);
-      case 9:
-      case 13:
-      case 27:
+      case kKeyTab:
+      case kKeyEnter:
+      case kKeyEscape:
       case 'h':
       case KeyPrevField:
       case KeyClickOutside:
@@ -277,14 +278,14 @@ class PrintDialog {
 
   bool onRow(const CheckRow& row) const {
     const int x = mousePointer.x, y = mousePointer.y;
-    return x > x_ + 5 && x < x2_ - 5 && y > y_ + row.dy - 6 && y < y_ + row.dy + 12;
+    return x > box_.left + 5 && x < box_.right - 5 && y > box_.top + row.dy - 6 && y < box_.top + row.dy + 12;
   }
 
   void toggle(const CheckRow& row, bool& value) {
     value = !value;
     hidePointer();
     screen().setColor(kBlack);
-    drawCheckBox(x_ + 32, y_ + row.dy, true, value);
+    drawCheckBox(box_.left + 32, box_.top + row.dy, true, value);
     showPointer();
     waitRelease();
   }
@@ -310,7 +311,7 @@ class PrintDialog {
           key = KeyClickOutside;
           break;
         }
-        if (mousePointer.x > x_ + 24 && mousePointer.x < x_ + 41)
+        if (mousePointer.x > box_.left + 24 && mousePointer.x < box_.left + 41)
           toggle(row, value);
         else
           waitRelease();
@@ -322,8 +323,9 @@ class PrintDialog {
         continue;
       }
       if (key == 'H' || key == '?') key = 'h';
-      if (key == 9 || key == 13 || key == 27 || key == 'd' || key == 'h' || key == 'r' || key == 'x' ||
-          key == KeyPrevField || key == KeyClickOutside || (key != 0 && key == otherCapital(row)))
+      if (key == kKeyTab || key == kKeyEnter || key == kKeyEscape || key == 'd' || key == 'h' || key == 'r' ||
+          key == 'x' || key == KeyPrevField || key == KeyClickOutside ||
+          (key != 0 && key == otherCapital(row)))
         break;
     }
     hidePointer();
@@ -343,7 +345,7 @@ class PrintDialog {
       case kScanUp:
         return KeyPrevField;
       case kScanDown:
-        return 9;
+        return kKeyTab;
       case kScanAltR:
         return 'r';
       case kScanAltD:
@@ -370,12 +372,12 @@ class PrintDialog {
     else
       drawFrameLabel(kWhite, kGrey);
     showPointer();
-    if (mousePointer.x < x_ + 153 || mousePointer.x > x_ + 180) waitRelease();
+    if (mousePointer.x < box_.left + 153 || mousePointer.x > box_.left + 180) waitRelease();
     uint8_t key = 0;
     if (strength)
-      editWordField(x_ + 153, y_ + 146, 1, w_.strength, key, 'D');
+      editWordField(box_.left + 153, box_.top + 146, 1, w_.strength, key, 'D');
     else
-      editWordField(x_ + 153, y_ + 176, 1, w_.frame, key, 'R', pictureParams.scheme >= 5);
+      editWordField(box_.left + 153, box_.top + 176, 1, w_.frame, key, 'R', pictureParams.scheme >= 5);
     hidePointer();
     if (strength)
       drawStrengthLabel(kBlack);
@@ -385,12 +387,15 @@ class PrintDialog {
     return key;
   }
 
-  ButtonRow buttons() const { return ButtonRow{x_ + 70, y2_ - 30, x_ + 200, y2_ - 30, x2_ - 70, y2_ - 30}; }
+  ButtonRow buttons() const {
+    return ButtonRow{box_.left + 70,   box_.bottom - 30, box_.left + 200,
+                     box_.bottom - 30, box_.right - 70,  box_.bottom - 30};
+  }
 
   void finish(uint8_t key) {
     hidePointer();
     drawRowButton(buttons(), key, true);
-    if (key == 13) {
+    if (key == kKeyEnter) {
       printerSettings.printStrength = w_.strength;
       printerSettings.printBlackAreas = w_.black;
       printerSettings.printRotated = w_.rotated;
@@ -398,14 +403,14 @@ class PrintDialog {
       pendingCommand = CmdPrint;
     }
     showPointer();
-    if (key == 27) pendingCommand = CmdCancel;
+    if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
-    restoreAreaInThirds(x_, y_, x2_, y2_);
+    restoreAreaInThirds(box_);
     setBodyText();
   }
 
   Working& w_;
-  int x_ = 0, y_ = 0, x2_ = 0, y2_ = 0;
+  Rect box_;
   bool wide_ = false, dynamic_ = false;
   int field_ = 0;
 };

@@ -4,11 +4,13 @@
 
 #include "config/app_config.h"
 #include "platform/codepage437.h"
+#include "platform/keys.h"
 #include "platform/printer_device.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/rect.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
 
@@ -18,7 +20,6 @@ bool printAborted = false;
 
 namespace {
 
-constexpr uint8_t kScanAltX = 0x2D, kScanAltF4 = 0x6B;
 constexpr uint8_t kNotBusy = 0x80, kPaperOut = 0x20, kSelected = 0x10, kNoError = 0x08;
 constexpr uint8_t kSignatureBits = kNotBusy | kPaperOut | kSelected | kNoError;
 constexpr uint64_t kBusyWaitMs = 3000;  // a busy printer, and a device that takes no byte
@@ -53,10 +54,10 @@ class StatusBox {
  public:
   StatusBox() {
     const ScreenCanvas& canvas = screen();
-    x1_ = canvas.maxX() / 2 - 180;
-    x2_ = x1_ + 360;
-    y1_ = canvas.maxY() / 3 * 2 - 60;
-    y2_ = y1_ + 130;
+    box_.left = canvas.maxX() / 2 - 180;
+    box_.right = box_.left + 360;
+    box_.top = canvas.maxY() / 3 * 2 - 60;
+    box_.bottom = box_.top + 130;
   }
 
   void show(const PrinterMessage& message) {
@@ -65,22 +66,23 @@ class StatusBox {
         busyKind_ = busyBoxKind;
         closeBusyBox(busyKind_);
       }
-      openTitledPanel(x1_, y1_, x2_, y2_, "Fehler");
+      openTitledPanel(box_, "Fehler");
       ++boxesShown;
     } else {
-      toolkit::fillArea(x1_ + 4, y1_ + 30, x2_ - 4, y2_ - 45, appConfig.noticeColour);
+      toolkit::fillArea({box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45},
+                        appConfig.noticeColour);
     }
-    int x = (x1_ + x2_ - 9 * static_cast<int>(message.line1.size())) / 2 - 6;
+    int x = (box_.left + box_.right - 9 * static_cast<int>(message.line1.size())) / 2 - 6;
     if (x < 4) x = 5;
     screen().setColor(15);
     if (message.line2.empty()) {
-      drawBoldText(x, y1_ + 55, message.line1);
+      drawBoldText(x, box_.top + 55, message.line1);
     } else {
-      drawBoldText(x, y1_ + 45, message.line1);
-      drawBoldText(x, y1_ + 66, message.line2);
+      drawBoldText(x, box_.top + 45, message.line1);
+      drawBoldText(x, box_.top + 66, message.line2);
     }
     if (!drawn_) {
-      drawTextButton(cx(), y2_ - 30, false, "Abbruch");
+      drawTextButton(cx(), box_.bottom - 30, false, "Abbruch");
       setBodyText();
       errorBeep();
     }
@@ -102,7 +104,8 @@ class StatusBox {
       if (mousePointer.buttons != 0) {
         const int x = mousePointer.x, y = mousePointer.y;
         if (mousePointer.buttons & 2) cancel = true;
-        if ((mousePointer.buttons & 1) && y > y2_ - 44 && y < y2_ - 16 && x > cx() - 53 && x < cx() + 53)
+        if ((mousePointer.buttons & 1) && y > box_.bottom - 44 && y < box_.bottom - 16 && x > cx() - 53 &&
+            x < cx() + 53)
           cancel = true;
         break;
       }
@@ -115,7 +118,7 @@ class StatusBox {
             cancel = true;
           }
         }
-        if (key == 'A' || key == 13 || key == 27) cancel = true;
+        if (key == 'A' || key == kKeyEnter || key == kKeyEscape) cancel = true;
         break;
       }
       if (status && m.millis() - lastRead >= kPollMs) {
@@ -135,7 +138,7 @@ class StatusBox {
   void close(bool cancelled) {
     if (!drawn_) return;
     if (cancelled) {
-      drawTextButton(cx(), y2_ - 30, true, "Abbruch");
+      drawTextButton(cx(), box_.bottom - 30, true, "Abbruch");
       setBodyText();
     }
     if (mousePointer.buttons & 1) {
@@ -143,15 +146,15 @@ class StatusBox {
       waitRelease();
       hidePointer();
     }
-    closeTitledPanel(x1_, y1_, x2_, y2_);
+    closeTitledPanel(box_);
     if (busyKind_ != 0 && !cancelled) openBusyBox(busyKind_, "");
   }
 
  private:
-  int cx() const { return (x1_ + x2_) / 2; }
+  int cx() const { return (box_.left + box_.right) / 2; }
   static uint8_t upperDos(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c); }
 
-  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  Rect box_;
   bool drawn_ = false;
   int busyKind_ = 0;
 };
@@ -247,7 +250,7 @@ bool printerStopRequested() {
     const uint8_t scan = m.readKey();
     if (scan != kScanAltX && scan != kScanAltF4) return false;
     pendingCommand = CmdExit;
-  } else if (key != 27) {
+  } else if (key != kKeyEscape) {
     return false;
   }
   printAborted = true;
@@ -296,7 +299,7 @@ void showOutputError(int code) {
   ++boxesShown;
   const ScreenCanvas& canvas = screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  if (askOkCancel(cx - 200, cy + 10, cx + 200, cy + 150, "Fehler", lines.line1, lines.line2) == 27)
+  if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == kKeyEscape)
     printAborted = true;
   else if (kind != 0)
     openBusyBox(kind, "");

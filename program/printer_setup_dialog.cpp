@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
+#include "ui/rect.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
 
@@ -25,43 +27,40 @@ namespace {
 constexpr uint8_t kBlack = 0, kGrey = 3, kWhite = 15;
 constexpr uint8_t kHelpTopicPrinting = 10;
 
-constexpr uint8_t kScanShiftTab = 0x0F, kScanAltX = 0x2D, kScanF1 = 0x3B, kScanAltF4 = 0x6B, kScanAltN = 0x31;
-constexpr uint8_t kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanHome = 0x47, kScanEnd = 0x4F, kScanPgUp = 0x49, kScanPgDn = 0x51;
-
 // The Alt letters the dialog knows, as their capitals.
 uint8_t altLetter(uint8_t scan) {
   constexpr struct {
-    uint8_t scan;
-    char letter;
-  } letters[] = {{0x12, 'E'}, {0x13, 'R'}, {0x14, 'T'}, {0x17, 'I'}, {0x18, 'O'}, {0x19, 'P'},
-                 {0x20, 'D'}, {0x25, 'K'}, {0x26, 'L'}, {0x2E, 'C'}, {0x30, 'B'}, {0x32, 'M'}};
+    uint8_t scan = 0;
+    char letter = 0;
+  } letters[] = {{kScanAltE, 'E'}, {kScanAltR, 'R'}, {kScanAltT, 'T'}, {kScanAltI, 'I'},
+                 {kScanAltO, 'O'}, {kScanAltP, 'P'}, {kScanAltD, 'D'}, {kScanAltK, 'K'},
+                 {kScanAltL, 'L'}, {kScanAltC, 'C'}, {kScanAltB, 'B'}, {kScanAltM, 'M'}};
   for (const auto& l : letters)
     if (l.scan == scan) return static_cast<uint8_t>(l.letter);
   return 0;
 }
 
 bool actsDirectly(uint8_t key) {
-  return key == 9 || key == 13 || key == 27 || key == 'h' || key == 'x' || key == KeyPrevField ||
-         key == KeyClickOutside ||
+  return key == kKeyTab || key == kKeyEnter || key == kKeyEscape || key == 'h' || key == 'x' ||
+         key == KeyPrevField || key == KeyClickOutside ||
          (key != 0 &&
           std::string_view("BCDEIKLMOPRT").find(static_cast<char>(key)) != std::string_view::npos);
 }
 
 struct Item {
   std::string_view text;
-  char hot;
+  char hot = 0;
   std::string_view beforeHot;  // the text before the hot letter
 };
 
 // One radio list: its items, where they lie and the keys that leave it.
 struct RadioList {
-  int group;
+  int group = 0;
   std::string_view label;
-  int labelDx;
-  int ringDx, textDx, firstDy;  // item i at firstDy + 20 i
+  int labelDx = 0;
+  int ringDx = 0, textDx = 0, firstDy = 0;  // item i at firstDy + 20 i
   const Item* items;
-  int count;
+  int count = 0;
   std::string_view leaving;  // letters besides the common leaving keys
 };
 
@@ -87,10 +86,10 @@ class PrinterSetupDialog {
  public:
   explicit PrinterSetupDialog(Working& w) : w_(w) {
     const ScreenCanvas& canvas = screen();
-    x_ = canvas.maxX() / 2 - 250;
-    y_ = canvas.maxY() / 3 - 90;
-    x2_ = x_ + 500;
-    y2_ = y_ + 307;
+    box_.left = canvas.maxX() / 2 - 250;
+    box_.top = canvas.maxY() / 3 - 90;
+    box_.right = box_.left + 500;
+    box_.bottom = box_.top + 307;
     printerList_ = {1, "Farbdruckertyp", 32, 35, 52, 68, kPrinterItems, 5, "CDLMNORT"};
     portList_ = {2, "Anschlu\xe1", 392, 395, 412, 58, kPortItems, 6, "BEIKPR"};
   }
@@ -106,25 +105,27 @@ class PrinterSetupDialog {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(x_, y_, x2_, y2_);
-    drawPanel(x_, y_, x2_, y2_, kGrey, 5, 1);
+    saveAreaInThirds(box_);
+    drawPanel(box_, kGrey, 5, 1);
     drawTitle();
-    for (int i = 0; i < 2; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 1);
-    for (int i = 2; i < 4; ++i) lineIn(x_ + 3, y_ + 30 + i, x2_ - 4, y_ + 30 + i, 5);
+    for (int i = 0; i < 2; ++i)
+      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 1);
+    for (int i = 2; i < 4; ++i)
+      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 5);
     setBodyText();
     canvas.setColor(kBlack);
-    drawSunkenWell(x_ + 20, y_ + 65, x_ + 360, y2_ - 110, kGrey);
+    drawSunkenWell({box_.left + 20, box_.top + 65, box_.left + 360, box_.bottom - 110}, kGrey);
     drawItems(printerList_);
     drawGroupLabel(portList_, kBlack);
-    drawSunkenWell(x_ + 380, y_ + 65, x2_ - 20, y2_ - 110, kGrey);
+    drawSunkenWell({box_.left + 380, box_.top + 65, box_.right - 20, box_.bottom - 110}, kGrey);
     drawItems(portList_);
     drawDisc(portList_, w_.port, kBlack);
     markedPort_ = w_.port;
-    drawSunkenWell(x_ + 145, y2_ - 89, x_ + 182, y2_ - 67, kGrey);
+    drawSunkenWell({box_.left + 145, box_.bottom - 89, box_.left + 182, box_.bottom - 67}, kGrey);
     drawMarginLabel(kBlack, kBlack);
-    drawWordFieldText(x_ + 145, y2_ - 89, std::to_string(w_.margin));
+    drawWordFieldText(box_.left + 145, box_.bottom - 89, std::to_string(w_.margin));
     canvas.setColor(kBlack);
-    drawBoldText(x_ + 192, y2_ - 80, "(0...20 Zeichen)");
+    drawBoldText(box_.left + 192, box_.bottom - 80, "(0...20 Zeichen)");
     drawButtonRow(buttons());
     setBodyText();
     canvas.setColor(kBlack);
@@ -133,17 +134,17 @@ class PrinterSetupDialog {
   }
 
   void drawTitle() {
-    drawDialogTitle((x_ + x2_) / 2, y_ + 12, "Druckereinrichtung");
+    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Druckereinrichtung");
     setBodyText();
   }
 
-  int itemY(const RadioList& list, int item) const { return y_ + list.firstDy + 20 * item; }
+  int itemY(const RadioList& list, int item) const { return box_.top + list.firstDy + 20 * item; }
   int ringY(const RadioList& list, int item) const { return itemY(list, item) + 3; }
 
   void drawGroupLabel(const RadioList& list, uint8_t colour) {
     setBodyText();
     screen().setColor(colour);
-    drawBoldText(x_ + list.labelDx, y_ + 50, list.label);
+    drawBoldText(box_.left + list.labelDx, box_.top + 50, list.label);
   }
 
   // An item's text, and its hot letter's underline below the letter.
@@ -151,7 +152,7 @@ class PrinterSetupDialog {
     ScreenCanvas& canvas = screen();
     setBodyText();
     const Item& it = list.items[item - 1];
-    const int x = x_ + list.textDx, y = itemY(list, item);
+    const int x = box_.left + list.textDx, y = itemY(list, item);
     canvas.setColor(colour);
     drawBoldText(x, y, it.text);
     canvas.setColor(underline);
@@ -162,7 +163,7 @@ class PrinterSetupDialog {
 
   void drawItems(const RadioList& list) {
     for (int i = 1; i <= list.count; ++i) {
-      drawRadioRing(x_ + list.ringDx, ringY(list, i));
+      drawRadioRing(box_.left + list.ringDx, ringY(list, i));
       drawItem(list, i, kBlack, kBlack);
     }
   }
@@ -171,31 +172,31 @@ class PrinterSetupDialog {
     ScreenCanvas& canvas = screen();
     canvas.setColor(colour);
     canvas.setFillStyle(FillPattern::Solid, colour);
-    canvas.fillPie(x_ + list.ringDx, ringY(list, item), 0, 360, 3);
+    canvas.fillPie(box_.left + list.ringDx, ringY(list, item), 0, 360, 3);
     canvas.setColor(kBlack);
   }
 
   void drawMarginLabel(uint8_t colour, uint8_t underline) {
     setBodyText();
     screen().setColor(colour);
-    drawBoldText(x_ + 22, y2_ - 80, "Linker Rand:");
+    drawBoldText(box_.left + 22, box_.bottom - 80, "Linker Rand:");
     screen().setColor(underline);
-    drawBoldText(x_ + 22 + screen().textWidth("Linker "), y2_ - 78, "_");
+    drawBoldText(box_.left + 22 + screen().textWidth("Linker "), box_.bottom - 78, "_");
   }
 
   uint8_t loop() {
     group_ = 0;
-    uint8_t key = 9;
-    while (key != 13 && key != 27 && key != 'h' && pendingCommand != CmdExit) {
+    uint8_t key = kKeyTab;
+    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
       if (!actsDirectly(key)) key = waitClickOrKey();
       if (mousePointer.buttons == 0) key = keyboardCommand(key);
       if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = 27;
+      if (mousePointer.buttons & 2) key = kKeyEscape;
       if (key == 'x') pendingCommand = CmdExit;
-      if (key == 'A') key = 27;
+      if (key == 'A') key = kKeyEscape;
       key = dispatch(key);
       // A step left with the right button: the dialog ends as cancelled.
-      if (key == 0 && (mousePointer.buttons & 2)) key = 27;
+      if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
       if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
     }
     return key;
@@ -212,7 +213,7 @@ class PrinterSetupDialog {
                                                       : altLetter(scan);
     }
     if (key == 'H' || key == '?') key = 'h';
-    if (key == 9) {
+    if (key == kKeyTab) {
       group_ = group_ % 3 + 1;
       key = groupKey();
     } else if (key == KeyPrevField) {
@@ -224,18 +225,18 @@ class PrinterSetupDialog {
 
   uint8_t clickCommand() const {
     const int x = mousePointer.x, y = mousePointer.y;
-    if (x < x_ || x > x2_ || y < y_ || y > y2_) return 27;
+    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return kKeyEscape;
     uint8_t key = 0;
-    if (y >= y_ + 45 && y <= y2_ - 110) {
-      if (x > x_ + 19 && x < x_ + 361) key = 'f';
-      if (x > x_ + 379 && x < x2_ - 19) key = 'a';
-    } else if (y >= y2_ - 89 && y <= y2_ - 67 && x > x_ + 19 && x < x_ + 211) {
+    if (y >= box_.top + 45 && y <= box_.bottom - 110) {
+      if (x > box_.left + 19 && x < box_.left + 361) key = 'f';
+      if (x > box_.left + 379 && x < box_.right - 19) key = 'a';
+    } else if (y >= box_.bottom - 89 && y <= box_.bottom - 67 && x > box_.left + 19 && x < box_.left + 211) {
       key = 'R';
     }
-    if (y >= y2_ - 48 && y <= y2_ - 12) {
-      if (x >= x_ + 25 && x <= x_ + 135) key = 13;
-      if (x >= x_ + 196 && x <= x2_ - 196) key = 27;
-      if (x >= x2_ - 135 && x <= x2_ - 25) key = 'h';
+    if (y >= box_.bottom - 48 && y <= box_.bottom - 12) {
+      if (x >= box_.left + 25 && x <= box_.left + 135) key = kKeyEnter;
+      if (x >= box_.left + 196 && x <= box_.right - 196) key = kKeyEscape;
+      if (x >= box_.right - 135 && x <= box_.right - 25) key = 'h';
     }
     return key;
   }
@@ -259,9 +260,9 @@ class PrinterSetupDialog {
         return listStep(portList_, w_.port, markedPort_, key);
       case 'R':
         return marginStep();
-      case 9:
-      case 13:
-      case 27:
+      case kKeyTab:
+      case kKeyEnter:
+      case kKeyEscape:
       case 'h':
       case KeyPrevField:
       case KeyClickOutside:
@@ -279,14 +280,15 @@ class PrinterSetupDialog {
 
   bool inListArea(const RadioList& list) const {
     const int x = mousePointer.x, y = mousePointer.y;
-    const bool across = list.group == 1 ? x > x_ + 19 && x < x_ + 361 : x > x_ + 379 && x < x2_ - 19;
-    return across && y >= y_ + 45 && y <= y2_ - 110;
+    const bool across = list.group == 1 ? x > box_.left + 19 && x < box_.left + 361
+                                        : x > box_.left + 379 && x < box_.right - 19;
+    return across && y >= box_.top + 45 && y <= box_.bottom - 110;
   }
 
   // The item whose row the pointer is on, 0 above and below them. The
   // printer rows lie 10 pixels lower, the first one taller.
   int itemAtPointer(const RadioList& list) const {
-    const int dy = mousePointer.y - y_;
+    const int dy = mousePointer.y - box_.top;
     const int shift = list.group == 1 ? 10 : 0;
     for (int i = 1; i <= list.count; ++i) {
       const int top = i == 1 ? 72 : 52 + shift + 20 * i;
@@ -308,8 +310,8 @@ class PrinterSetupDialog {
   }
 
   bool leavesList(const RadioList& list, uint8_t key) const {
-    return key == 9 || key == 13 || key == 27 || key == 'h' || key == 'x' || key == KeyPrevField ||
-           key == KeyClickOutside ||
+    return key == kKeyTab || key == kKeyEnter || key == kKeyEscape || key == 'h' || key == 'x' ||
+           key == KeyPrevField || key == KeyClickOutside ||
            (key != 0 && list.leaving.find(static_cast<char>(key)) != std::string_view::npos);
   }
 
@@ -319,7 +321,7 @@ class PrinterSetupDialog {
       case kScanLeft:
         return KeyPrevField;
       case kScanRight:
-        return 9;
+        return kKeyTab;
       case kScanUp:
         chosen = chosen <= 1 ? list.count : chosen - 1;
         return 0;
@@ -374,7 +376,7 @@ class PrinterSetupDialog {
         key = listScan(list, machine().readKey(), wanted);
       }
       if (key == '?' || (key == 'H' && list.group == 2)) key = 'h';
-      if (key == 'A') key = 27;
+      if (key == 'A') key = kKeyEscape;
       if (const int item = itemOfHotKey(list, key); item != 0) wanted = item;
       if (wanted != chosen) {
         chosen = wanted;
@@ -397,46 +399,50 @@ class PrinterSetupDialog {
     hidePointer();
     drawMarginLabel(kWhite, kGrey);
     showPointer();
-    if (mousePointer.x < x_ + 143 || mousePointer.x > x_ + 170) waitRelease();
+    if (mousePointer.x < box_.left + 143 || mousePointer.x > box_.left + 170) waitRelease();
     uint8_t key = 0;
-    editWordField(x_ + 145, y2_ - 89, 2, w_.margin, key, 'L');
+    editWordField(box_.left + 145, box_.bottom - 89, 2, w_.margin, key, 'L');
     hidePointer();
     drawMarginLabel(kBlack, kBlack);
     showPointer();
     return key;
   }
 
-  ButtonRow buttons() const { return ButtonRow{x_ + 80, y2_ - 30, x_ + 250, y2_ - 30, x2_ - 80, y2_ - 30}; }
+  ButtonRow buttons() const {
+    return ButtonRow{box_.left + 80,   box_.bottom - 30, box_.left + 250,
+                     box_.bottom - 30, box_.right - 80,  box_.bottom - 30};
+  }
 
   void finish(uint8_t key) {
     hidePointer();
     drawRowButton(buttons(), key, true);
-    if (key == 13) {
+    if (key == kKeyEnter) {
       PrinterSettings& s = printerSettings;
-      constexpr char types[] = {'K', 'E', 'E', 'I', 'I'};
-      s.printerType = types[w_.printer - 1];
+      constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
+                                       PrinterType::Ibm, PrinterType::Ibm};
+      s.setType(types[w_.printer - 1]);
       // "Kein Drucker" keeps the pins the model had.
       if (w_.printer > 1) s.printer24Pin = w_.printer == 3 || w_.printer == 5;
       s.printMargin = static_cast<uint8_t>(w_.margin);
       s.printerPort = static_cast<uint8_t>(w_.port);
     }
     showPointer();
-    if (key == 27) pendingCommand = CmdCancel;
+    if (key == kKeyEscape) pendingCommand = CmdCancel;
     waitRelease();
-    restoreAreaInThirds(x_, y_, x2_, y2_);
+    restoreAreaInThirds(box_);
     setBodyText();
   }
 
   Working& w_;
-  int x_ = 0, y_ = 0, x2_ = 0, y2_ = 0;
+  Rect box_;
   RadioList printerList_{}, portList_{};
   int group_ = 0;
   int markedPrinter_ = 0, markedPort_ = 0;  // the items whose disc is drawn
 };
 
 int printerItemOf(const PrinterSettings& s) {
-  if (s.printerType == 'E') return s.printer24Pin ? 3 : 2;
-  if (s.printerType == 'I') return s.printer24Pin ? 5 : 4;
+  if (s.type() == PrinterType::Epson) return s.printer24Pin ? 3 : 2;
+  if (s.type() == PrinterType::Ibm) return s.printer24Pin ? 5 : 4;
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/keys.h"
 #include "platform/memory_info.h"
 #include "program/config_file.h"
 #include "program/console.h"
@@ -21,8 +22,6 @@
 namespace spw {
 
 namespace {
-
-constexpr uint8_t kScanAltX = 45, kScanAltF4 = 107, kScanF1 = 59;
 
 bool pointerWasShown = false;
 
@@ -77,7 +76,7 @@ Event nextEvent() {
   }
   if (pendingCommand == CmdReopenMenu) {
     pendingCommand = CmdNone;
-    return {EventKind::Key, 27};
+    return {EventKind::Key, kKeyEscape};
   }
   if (pendingCommand == CmdZoom) {
     pendingCommand = CmdNone;
@@ -117,7 +116,7 @@ void handle(const Event& event) {
         return;
       }
       lastKey = event.key;
-      if (event.key == 27) openMenuFromKey();
+      if (event.key == kKeyEscape) openMenuFromKey();
       return;
     case EventKind::Left:
       if (!mousePointer.shown) showPointer();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/real_text.h"
+#include "platform/keys.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
@@ -23,17 +24,11 @@ namespace {
 constexpr uint8_t kFieldGrey = 3;
 constexpr int kColumns = 13;
 
-constexpr uint8_t kScanShiftTab = 0x0F, kScanF1 = 0x3B, kScanHome = 0x47, kScanCtrlLeft = 0x73;
-constexpr uint8_t kScanEnd = 0x4F, kScanCtrlRight = 0x74, kScanLeft = 0x4B, kScanRight = 0x4D;
-constexpr uint8_t kScanIns = 0x52, kScanDel = 0x53, kScanAltF4 = 0x6B, kScanAltX = 0x2D;
-constexpr uint8_t kScanAltY = 0x15, kScanAltZ = 0x2C, kScanAltI = 0x17, kScanAltB = 0x30;
-constexpr uint8_t kScanAlt1 = 0x78, kScanAlt2 = 0x79;
-
 bool isLeavingKey(uint8_t key) {
   switch (key) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case 'B':
     case 'F':
     case 'I':
@@ -102,7 +97,7 @@ class RealField {
   void redraw() {
     PointerHidden hidden;
     // The last column's digit reaches beyond x + 133: the whole inside of the well.
-    fillArea(x_ + 2, y_ + 2, x_ + 137, y_ + 20, kFieldGrey);
+    fillArea({x_ + 2, y_ + 2, x_ + 137, y_ + 20}, kFieldGrey);
     setBodyText();
     screen().setColor(0);
     drawSpacedText(x_ + 5, y_ + kRealTextDy, text_);
@@ -150,7 +145,7 @@ class RealField {
       typeCharacter(static_cast<char>(key));
       return 0;
     }
-    if (key == 8) {
+    if (key == kKeyBackspace) {
       if (column_ > 1) {
         // The cursor goes with the character it stood behind.
         eraseCursor();
@@ -159,8 +154,8 @@ class RealField {
       }
       return 0;
     }
-    if (key == 'A') return 27;
-    if (key == 'O') return 13;
+    if (key == 'A') return kKeyEscape;
+    if (key == 'O') return kKeyEnter;
     return key;
   }
 
@@ -214,7 +209,7 @@ class RealField {
     }
   }
 
-  int x_, y_;
+  int x_ = 0, y_ = 0;
   std::string text_;
   int column_ = 1;
 };
@@ -264,7 +259,8 @@ void editRealField(int x, int y, Real& value, uint8_t& key) {
   for (;;) {
     key = field.edit(value);
     field.eraseCursor();
-    if (key != KeyClickOutside && key != 9 && key != 13) return;  // the typed text stays on the screen
+    if (key != KeyClickOutside && key != kKeyTab && key != kKeyEnter)
+      return;  // the typed text stays on the screen
     std::string text = field.text();
     trimNumberText(text);
     while (!text.empty() && text.back() == ' ') text.pop_back();

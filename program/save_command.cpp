@@ -35,7 +35,7 @@ class SaveBoxes : public SaveProgress {
     if (busyBoxOpen) spw::closeBusyBox(BusySaving);
   }
   void openGaugeBox() override {
-    spw::openGaugeBox(95, 20, gaugeRight(), 70, 35);
+    spw::openGaugeBox({95, 20, gaugeRight(), 70}, 35);
     gaugeOpen_ = true;
   }
   void advanceGauge(int row) override {
@@ -45,7 +45,7 @@ class SaveBoxes : public SaveProgress {
   }
   void closeGaugeBox() override {
     if (!gaugeOpen_) return;
-    spw::closeGaugeBox(95, 20, gaugeRight(), 70);
+    spw::closeGaugeBox({95, 20, gaugeRight(), 70});
     gaugeOpen_ = false;
   }
 
@@ -62,7 +62,7 @@ class SaveBoxes : public SaveProgress {
 
  private:
   static int gaugeRight() { return screen().height() / 2 + 127; }
-  bool pointerWasShown_;
+  bool pointerWasShown_ = false;
   bool dataPhase_ = false;
   bool gaugeOpen_ = false;
 };
@@ -72,12 +72,12 @@ void reportSaveFault(const PictureStatus& status) {
   const std::string drive(1, dosDrives().currentDrive());
   hidePointer();
   if (status.fault == PictureFault::WriteError && status.error == dosfault::kWriteProtected) {
-    showErrorBox(half - 160, 180, half + 160, 310, "Diskette ist schreibgesch\x81tzt !", "");
+    showErrorBox({half - 160, 180, half + 160, 310}, "Diskette ist schreibgesch\x81tzt !", "");
   } else if (status.fault == PictureFault::WriteError && status.error == dosfault::kNotReady) {
-    showErrorBox(half - 160, 180, half + 160, 310, "Laufwerk " + drive + " ist nicht bereit !", "");
+    showErrorBox({half - 160, 180, half + 160, 310}, "Laufwerk " + drive + " ist nicht bereit !", "");
   } else {
     const auto lines = saveFaultLines(status, workFileName);
-    showErrorBox(half - 160, 180, half + 160, 330, lines[0], lines[1]);
+    showErrorBox({half - 160, 180, half + 160, 330}, lines[0], lines[1]);
   }
   showPointer();
   pendingCommand = CmdCancel;
@@ -86,7 +86,7 @@ void reportSaveFault(const PictureStatus& status) {
 }  // namespace
 
 void savePictureCommand() {
-  runFileDialog('S');
+  runFileDialog(FileDialogMode::Save);
   if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   const bool pointerWasShown = mousePointer.shown;
   if (pointerWasShown) hidePointer();

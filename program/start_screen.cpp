@@ -29,7 +29,7 @@ const char* const titleRows[5] = {
 };
 
 struct TitleLayout {
-  int multX, divX, x, spacing, offset;
+  int multX = 0, divX = 0, x = 0, spacing = 0, offset = 0;
 };
 
 TitleLayout titleLayout(int width) {
@@ -80,9 +80,9 @@ int drawFloor(ScreenCanvas& canvas) {
 
 void drawTitle(ScreenCanvas& canvas, int horizon, int c) {
   const TitleLayout layout = titleLayout(canvas.width());
-  canvas.setTextStyle(3, 0, 1);
+  canvas.setTextStyle(TextFont::Sans, 1);
   canvas.setUserCharSize(layout.multX, layout.divX, layout.multX, layout.divX);
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   const int top = horizon - canvas.maxY() / 6 - 15;
   for (int layer = 0; layer < 3; ++layer) {
     canvas.setColor(static_cast<uint8_t>(c - 1 + layer));
@@ -95,16 +95,16 @@ void drawTitle(ScreenCanvas& canvas, int horizon, int c) {
 void drawHintBox(ScreenCanvas& canvas, int c) {
   const int cx = canvas.maxX() / 2, cy = (canvas.maxY() / 8) * 7;
   const int x1 = cx - 215, y1 = cy - 35;
-  drawPanel(x1, y1, x1 + 430, y1 + 70, 3, 5, 1);
+  drawPanel({x1, y1, x1 + 430, y1 + 70}, 3, 5, 1);
   const char* const lines[3] = {"Mit [ESC] k\x94nnen Sie das Men\x81 ein- und ausblenden.",
                                 "Mit der rechten Maustaste k\x94nnen Sie nacheinander den",
                                 "Mauspfeil und das Men\x81 ein- und ausblenden."};
-  canvas.setTextStyle(2, 0, 5);
+  canvas.setTextStyle(TextFont::Small, 5);
   // Size 5 is 5/4 of the font's own size; narrower letters keep the
   // longest line inside the panel.
   for (int eighths = 7; eighths >= 5 && canvas.textWidth(lines[1]) + 1 > 410; --eighths)
     canvas.setUserCharSize(5 * eighths, 32, 5, 4);
-  canvas.setTextJustify(0, 1);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(static_cast<uint8_t>(c > 5 ? c + 1 : 0));
   drawBoldText(x1 + 10, cy - 20, lines[0]);
   drawBoldText(x1 + 10, cy, lines[1]);

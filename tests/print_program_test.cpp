@@ -54,7 +54,7 @@ std::vector<uint8_t> expectedStatusBox(const PrinterMessage& message, int& x1, i
   x2 = x1 + 360;
   y1 = 479 / 3 * 2 - 60;
   y2 = y1 + 130;
-  openTitledPanel(x1, y1, x2, y2, "Fehler");
+  openTitledPanel({x1, y1, x2, y2}, "Fehler");
   int x = (x1 + x2 - 9 * static_cast<int>(message.line1.size())) / 2 - 6;
   screen().setColor(15);
   drawBoldText(x, message.line2.empty() ? y1 + 55 : y1 + 45, message.line1);
@@ -63,7 +63,7 @@ std::vector<uint8_t> expectedStatusBox(const PrinterMessage& message, int& x1, i
   std::vector<uint8_t> box;
   for (int y = y1; y <= y2; ++y)
     for (int xx = x1; xx <= x2; ++xx) box.push_back(screen().getPixel(xx, y));
-  closeTitledPanel(x1, y1, x2, y2);
+  closeTitledPanel({x1, y1, x2, y2});
   return box;
 }
 
@@ -143,7 +143,7 @@ std::vector<uint8_t> expectedOutputError(const std::string& line1, const std::st
       for (int x = 119; x <= 519; ++x) box.push_back(s.screen().getPixel(x, y));
     s.keys().push({27, 1});
   });
-  askOkCancel(119, 249, 519, 389, "Fehler", line1, line2);
+  askOkCancel({119, 249, 519, 389}, "Fehler", line1, line2);
   return box;
 }
 

@@ -38,9 +38,9 @@ TEST_F(ToolkitAreas, ThirdsRestoreEveryPixel) {
   paintPattern(screen());
   const auto before = screenPixels(screen());
   // d = 101: slices from row 50, 83 and 117; the height is no multiple of 3.
-  saveAreaInThirds(100, 50, 300, 151);
+  saveAreaInThirds({100, 50, 300, 151});
   paintAll(screen(), 0);
-  restoreAreaInThirds(100, 50, 300, 151);
+  restoreAreaInThirds({100, 50, 300, 151});
   for (int y = 50; y <= 151; ++y)
     for (int x = 100; x <= 300; ++x) ASSERT_EQ(screen().getPixel(x, y), before[y * 640 + x]) << x << "," << y;
   // Outside the rectangle nothing was saved, so the black stays.
@@ -54,9 +54,9 @@ TEST_F(ToolkitAreas, ThirdsHoldAnAreaTooLargeForOneBlock) {
   ASSERT_EQ(ScreenCanvas::imageSize(0, 100, 1023, 280), 0) << "one block could not hold it";
   paintPattern(screen());
   const auto before = screenPixels(screen());
-  saveAreaInThirds(0, 100, 1023, 280);
-  drawPanel(0, 100, 1023, 280, 3, 5, 1);
-  restoreAreaInThirds(0, 100, 1023, 280);
+  saveAreaInThirds({0, 100, 1023, 280});
+  drawPanel({0, 100, 1023, 280}, 3, 5, 1);
+  restoreAreaInThirds({0, 100, 1023, 280});
   EXPECT_EQ(screenPixels(screen()), before);
 }
 
@@ -66,12 +66,12 @@ TEST_F(ToolkitAreas, ThirdsHideThePointerAndShowItAgain) {
   system_.moveMouse(150, 100);
   showPointer();
   const auto withPointer = screenPixels(screen());
-  saveAreaInThirds(100, 50, 300, 150);
+  saveAreaInThirds({100, 50, 300, 150});
   EXPECT_FALSE(mousePointer.shown);
   EXPECT_EQ(screenPixels(screen()), plain) << "the arrow is not saved with the area";
-  drawPanel(100, 50, 300, 150, 3, 5, 1);
+  drawPanel({100, 50, 300, 150}, 3, 5, 1);
   showPointer();  // as a dialog does before it waits
-  restoreAreaInThirds(100, 50, 300, 150);
+  restoreAreaInThirds({100, 50, 300, 150});
   EXPECT_TRUE(mousePointer.shown);
   EXPECT_EQ(screenPixels(screen()), withPointer);
 }
@@ -79,9 +79,9 @@ TEST_F(ToolkitAreas, ThirdsHideThePointerAndShowItAgain) {
 TEST_F(ToolkitAreas, ThirdsLeaveAHiddenPointerHidden) {
   paintPattern(screen());
   const auto before = screenPixels(screen());
-  saveAreaInThirds(100, 50, 300, 150);
-  drawPanel(100, 50, 300, 150, 3, 5, 1);
-  restoreAreaInThirds(100, 50, 300, 150);
+  saveAreaInThirds({100, 50, 300, 150});
+  drawPanel({100, 50, 300, 150}, 3, 5, 1);
+  restoreAreaInThirds({100, 50, 300, 150});
   EXPECT_FALSE(mousePointer.shown);
   EXPECT_EQ(screenPixels(screen()), before);
 }
@@ -117,7 +117,7 @@ TEST_F(ToolkitAreas, MenuBarPanelOpenedWithoutPointerClosesWithout) {
 
 TEST_F(ToolkitAreas, MenuBoxHangsFromTheBar) {
   paintAll(screen(), 7);
-  openMenuBox(0, 0, 9, 9);
+  openMenuBox({0, 0, 9, 9});
   EXPECT_EQ(colourGrid(screen(), 0, 0, 11, 11),
             "77553331177\n"
             "77553331177\n"
@@ -133,8 +133,8 @@ TEST_F(ToolkitAreas, MenuBoxHangsFromTheBar) {
   EXPECT_EQ(screen().color(), 0);
   expectBodyTextSettings();
   paintAll(screen(), 7);
-  openMenuBox(100, 27, 250, 200);
-  restoreAreaInThirds(100, 27, 250, 200);
+  openMenuBox({100, 27, 250, 200});
+  restoreAreaInThirds({100, 27, 250, 200});
   for (int y = 27; y <= 200; ++y)
     for (int x = 100; x <= 250; ++x) ASSERT_EQ(screen().getPixel(x, y), 7) << x << "," << y;
 }
@@ -142,7 +142,7 @@ TEST_F(ToolkitAreas, MenuBoxHangsFromTheBar) {
 TEST_F(ToolkitAreas, GaugeBox) {
   paintPattern(screen());
   const auto before = screenPixels(screen());
-  openGaugeBox(100, 100, 300, 160, 10);
+  openGaugeBox({100, 100, 300, 160}, 10);
   EXPECT_EQ(screen().getPixel(100, 100), 0);
   EXPECT_EQ(screen().getPixel(115, 115), 1) << "the well";
   EXPECT_EQ(screen().getPixel(285, 145), 5);
@@ -153,7 +153,7 @@ TEST_F(ToolkitAreas, GaugeBox) {
   EXPECT_EQ(screen().getPixel(128, 130), 3);
   EXPECT_EQ(screen().color(), 11);
   EXPECT_EQ(screen().fillColourSetting(), 11);
-  closeGaugeBox(100, 100, 300, 160);
+  closeGaugeBox({100, 100, 300, 160});
   EXPECT_EQ(screenPixels(screen()), before);
 }
 

@@ -25,7 +25,7 @@ class ToolkitDraw : public ::testing::Test {
 };
 
 TEST_F(ToolkitDraw, RaisedButtonFace) {
-  drawButtonFace(0, 0, 9, 9, 2, false, 4);
+  drawButtonFace({0, 0, 9, 9}, 2, false, 4);
   EXPECT_EQ(colourGrid(screen(), 0, 0, 11, 11),
             "00000000007\n"
             "04444444107\n"
@@ -42,7 +42,7 @@ TEST_F(ToolkitDraw, RaisedButtonFace) {
 }
 
 TEST_F(ToolkitDraw, PressedButtonFace) {
-  drawButtonFace(0, 0, 9, 9, 2, true, 4);
+  drawButtonFace({0, 0, 9, 9}, 2, true, 4);
   EXPECT_EQ(colourGrid(screen(), 0, 0, 10, 10),
             "0000000000\n"
             "0111111110\n"
@@ -58,7 +58,7 @@ TEST_F(ToolkitDraw, PressedButtonFace) {
 }
 
 TEST_F(ToolkitDraw, SmallFacesHaveTwoPixelEdges) {
-  drawSmallButtonFace(0, 0, 9, 9, 2, false, 4);
+  drawSmallButtonFace({0, 0, 9, 9}, 2, false, 4);
   EXPECT_EQ(colourGrid(screen(), 0, 0, 10, 10),
             "0000000000\n"
             "0444444410\n"
@@ -70,8 +70,8 @@ TEST_F(ToolkitDraw, SmallFacesHaveTwoPixelEdges) {
             "0411111110\n"
             "0111111110\n"
             "0000000000\n");
-  drawSmallButtonFace(20, 0, 29, 9, 2, true, 4);
-  drawButtonFace(40, 0, 49, 9, 2, true, 4);
+  drawSmallButtonFace({20, 0, 29, 9}, 2, true, 4);
+  drawButtonFace({40, 0, 49, 9}, 2, true, 4);
   EXPECT_EQ(colourGrid(screen(), 20, 0, 10, 10), colourGrid(screen(), 40, 0, 10, 10))
       << "pressed, both sizes look alike";
 }
@@ -88,7 +88,7 @@ TEST_F(ToolkitDraw, ButtonAtIsOnePixelLargerThanItsSize) {
 }
 
 TEST_F(ToolkitDraw, ArrowButtons) {
-  drawArrowButton(8, 8, 16, 16, false, 'U');  // face 0..16
+  drawArrowButton(8, 8, 16, 16, false, Arrow::Up);  // face 0..16
   EXPECT_EQ(colourGrid(screen(), 5, 5, 7, 8),
             "2222222\n"
             "2220222\n"
@@ -101,7 +101,7 @@ TEST_F(ToolkitDraw, ArrowButtons) {
   EXPECT_EQ(screen().getPixel(0, 0), 0);
   EXPECT_EQ(screen().getPixel(16, 16), 0);
   EXPECT_EQ(screen().getPixel(17, 17), 7);
-  drawArrowButton(40, 8, 16, 16, true, 'D');
+  drawArrowButton(40, 8, 16, 16, true, Arrow::Down);
   EXPECT_EQ(colourGrid(screen(), 37, 4, 7, 8),
             "2222222\n"
             "1111111\n"
@@ -114,7 +114,7 @@ TEST_F(ToolkitDraw, ArrowButtons) {
 }
 
 TEST_F(ToolkitDraw, SunkenWell) {
-  drawSunkenWell(0, 0, 7, 7, 2);
+  drawSunkenWell({0, 0, 7, 7}, 2);
   EXPECT_EQ(colourGrid(screen(), 0, 0, 9, 9),
             "111111117\n"
             "111111157\n"
@@ -129,7 +129,7 @@ TEST_F(ToolkitDraw, SunkenWell) {
 }
 
 TEST_F(ToolkitDraw, PanelWithBlackBorderAndBevel) {
-  drawPanel(0, 0, 9, 9, 3, 5, 1);
+  drawPanel({0, 0, 9, 9}, 3, 5, 1);
   EXPECT_EQ(colourGrid(screen(), 0, 0, 10, 10),
             "0000000000\n"
             "0000000000\n"
@@ -145,7 +145,7 @@ TEST_F(ToolkitDraw, PanelWithBlackBorderAndBevel) {
 }
 
 TEST_F(ToolkitDraw, PanelColoursComeFromTheArguments) {
-  drawPanel(0, 0, 20, 20, 13, 14, 12);
+  drawPanel({0, 0, 20, 20}, 13, 14, 12);
   EXPECT_EQ(screen().getPixel(10, 10), 13);
   EXPECT_EQ(screen().getPixel(10, 2), 14);
   EXPECT_EQ(screen().getPixel(10, 18), 12);

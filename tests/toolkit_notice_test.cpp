@@ -79,7 +79,7 @@ int inkOffset(std::string_view text) {
 constexpr int LX1 = 100, LY1 = 60, LX2 = 540, LY2 = 400;
 
 uint8_t askLarge() {
-  return askYesNoCancelLarge(LX1, LY1, LX2, LY2, "Frage", "eins", "zwei", "drei");
+  return askYesNoCancelLarge({LX1, LY1, LX2, LY2}, "Frage", "eins", "zwei", "drei");
 }
 
 struct KeyCase {
@@ -97,7 +97,8 @@ TEST_F(Notices, OkCancelKeys) {
   };
   for (const KeyCase& c : cases) {
     for (KeyStroke k : c.keys) system_.keys().push(k);
-    EXPECT_EQ(askOkCancel(X1, Y1, X2, Y2, "Hinweis", "Zeile eins", "Zeile zwei"), c.result) << c.keys.size();
+    EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "Zeile eins", "Zeile zwei"), c.result)
+        << c.keys.size();
     EXPECT_FALSE(system_.keys().keyWaiting()) << "only the last key decides";
   }
   EXPECT_EQ(pendingCommand, CmdNone);
@@ -115,7 +116,7 @@ TEST_F(Notices, YesNoCancelKeys) {
   };
   for (const KeyCase& c : cases) {
     for (KeyStroke k : c.keys) system_.keys().push(k);
-    EXPECT_EQ(askYesNoCancel(X1, Y1, X2, Y2, "Frage", "Zeile eins", "Zeile zwei"), c.result);
+    EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "Zeile eins", "Zeile zwei"), c.result);
     EXPECT_FALSE(system_.keys().keyWaiting());
   }
 }
@@ -123,11 +124,11 @@ TEST_F(Notices, YesNoCancelKeys) {
 TEST_F(Notices, ErrorBoxClosesOnItsKeysOnly) {
   for (KeyStroke k : {kEnter, kEsc, key('j'), key('o'), key('a'), key('n')}) {
     pushKeys({k, key('q')});
-    showErrorBox(X1, Y1, X2, Y2, "Datei nicht gefunden", "");
+    showErrorBox({X1, Y1, X2, Y2}, "Datei nicht gefunden", "");
     EXPECT_EQ(system_.keys().read(), 'q') << "closed by " << int{k.character};
   }
   pushKeys({key('q'), key('1'), extended(0x48), kEsc});
-  showErrorBox(X1, Y1, X2, Y2, "Datei nicht gefunden", "");
+  showErrorBox({X1, Y1, X2, Y2}, "Datei nicht gefunden", "");
   EXPECT_FALSE(system_.keys().keyWaiting()) << "q, 1 and Up are ignored";
 }
 
@@ -135,11 +136,11 @@ TEST_F(Notices, AltXAndAltF4CancelAndAskForTheEnd) {
   for (uint8_t scan : {uint8_t{0x2D}, uint8_t{0x6B}}) {
     pendingCommand = CmdNone;
     pushKeys({extended(scan)});
-    EXPECT_EQ(askYesNoCancel(X1, Y1, X2, Y2, "Frage", "a", "b"), 27);
+    EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), 27);
     EXPECT_EQ(pendingCommand, CmdExit);
     pendingCommand = CmdNone;
     pushKeys({extended(scan)});
-    showErrorBox(X1, Y1, X2, Y2, "a", "b");
+    showErrorBox({X1, Y1, X2, Y2}, "a", "b");
     EXPECT_EQ(pendingCommand, CmdExit);
   }
 }
@@ -159,7 +160,7 @@ TEST_F(Notices, OkCancelClicks) {
   for (const ClickCase& c : cases) {
     system_.thenClick(c.x, c.y);
     if (c.result == 0) system_.thenKey(27, 1);
-    EXPECT_EQ(askOkCancel(X1, Y1, X2, Y2, "Hinweis", "a", "b"), c.result == 0 ? 27 : c.result)
+    EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b"), c.result == 0 ? 27 : c.result)
         << c.x << "," << c.y;
     EXPECT_EQ(system_.stepsLeft(), 0u) << c.x << "," << c.y;
   }
@@ -173,7 +174,7 @@ TEST_F(Notices, YesNoCancelClicks) {
   for (const ClickCase& c : cases) {
     system_.thenClick(c.x, c.y);
     if (c.result == 0) system_.thenKey(27, 1);
-    EXPECT_EQ(askYesNoCancel(X1, Y1, X2, Y2, "Frage", "a", "b"), c.result == 0 ? 27 : c.result)
+    EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), c.result == 0 ? 27 : c.result)
         << c.x << "," << c.y;
     EXPECT_EQ(system_.stepsLeft(), 0u);
   }
@@ -181,10 +182,10 @@ TEST_F(Notices, YesNoCancelClicks) {
 
 TEST_F(Notices, RightClickAnywhereIsCancel) {
   system_.thenPress(180, 270, 1);  // even on Ok
-  EXPECT_EQ(askOkCancel(X1, Y1, X2, Y2, "Hinweis", "a", "b"), 27);
+  EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b"), 27);
   system_.setMouseButton(1, false);
   system_.thenPress(10, 10, 1);
-  EXPECT_EQ(askYesNoCancel(X1, Y1, X2, Y2, "Frage", "a", "b"), 27);
+  EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), 27);
   EXPECT_EQ(system_.stepsLeft(), 0u);
 }
 
@@ -193,7 +194,7 @@ TEST_F(Notices, ErrorBoxClicks) {
   system_.thenClick(460, 270);
   system_.thenClick(320, 270);  // its Ok
   system_.thenKey('q');
-  showErrorBox(X1, Y1, X2, Y2, "a", "b");
+  showErrorBox({X1, Y1, X2, Y2}, "a", "b");
   EXPECT_EQ(system_.stepsLeft(), 1u) << "Ok closed it; the key was not needed";
 }
 
@@ -203,7 +204,7 @@ TEST_F(Notices, ErrorBoxWaitsForTheButtonsFirst) {
   system_.thenRelease();
   system_.thenKey('q');
   system_.thenKey(13);
-  showErrorBox(X1, Y1, X2, Y2, "a", "b");
+  showErrorBox({X1, Y1, X2, Y2}, "a", "b");
   EXPECT_EQ(system_.stepsLeft(), 0u) << "the held button on Ok did not close the box";
 }
 
@@ -220,7 +221,7 @@ TEST_F(Notices, ChosenButtonIsShownPressedUntilReleased) {
     duringPress = s.screen().getPixel(131, 259);
     s.setMouseButton(0, false);
   });
-  EXPECT_EQ(askOkCancel(X1, Y1, X2, Y2, "Hinweis", "a", "b"), 13);
+  EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b"), 13);
   EXPECT_EQ(beforePress, 4);
   EXPECT_EQ(duringPress, 1);
 }
@@ -228,11 +229,11 @@ TEST_F(Notices, ChosenButtonIsShownPressedUntilReleased) {
 TEST_F(Notices, ScreenIsRestoredAndThePointerLeftHidden) {
   const Pixels before = screenPixels(screen());
   system_.thenClick(180, 270);
-  askOkCancel(X1, Y1, X2, Y2, "Hinweis", "a", "b");
+  askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b");
   EXPECT_FALSE(mousePointer.shown);
   EXPECT_EQ(screenPixels(screen()), before);
   pushKeys({kEsc});
-  showErrorBox(X1, Y1, X2, Y2, "a", "b");
+  showErrorBox({X1, Y1, X2, Y2}, "a", "b");
   EXPECT_FALSE(mousePointer.shown);
   EXPECT_EQ(screenPixels(screen()), before);
 }
@@ -241,7 +242,7 @@ TEST_F(Notices, WithoutAMouseTheKeysStillWork) {
   system_.setMousePresent(false);
   initPointer();
   pushKeys({key('x'), key('n')});
-  EXPECT_EQ(askYesNoCancel(X1, Y1, X2, Y2, "Frage", "a", "b"), 'N');
+  EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), 'N');
   pushKeys({kEnter});
   EXPECT_EQ(askLarge(), 'J');
   EXPECT_FALSE(system_.ranDry());
@@ -249,7 +250,7 @@ TEST_F(Notices, WithoutAMouseTheKeysStillWork) {
 
 TEST_F(Notices, EveryNoticeBeeps) {
   pushKeys({kEsc});
-  askYesNoCancel(X1, Y1, X2, Y2, "Frage", "a", "b");
+  askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b");
   ASSERT_EQ(system_.tones().size(), 2u);
   EXPECT_EQ(system_.tones()[0].frequencyHz, 800);
   EXPECT_EQ(system_.tones()[1].atMs - system_.tones()[0].atMs, 20u);
@@ -260,9 +261,9 @@ TEST_F(Notices, TextMovesFurtherLeftForAFirstLineOverThirtyCharacters) {
   Pixels withX, without;
   auto lineTwoStart = [&](const std::string& line1) {
     captureThenEsc(without);
-    askOkCancel(X1, Y1, X2, Y2, "Hinweis", line1, "");
+    askOkCancel({X1, Y1, X2, Y2}, "Hinweis", line1, "");
     captureThenEsc(withX);
-    askOkCancel(X1, Y1, X2, Y2, "Hinweis", line1, "X");
+    askOkCancel({X1, Y1, X2, Y2}, "Hinweis", line1, "X");
     return leftmostChange(without, withX, Y1 + 60, Y1 + 82);
   };
   const int ink = inkOffset("X");
@@ -275,9 +276,9 @@ TEST_F(Notices, TextOnANarrowBoxStartsAtFive) {
   // x1 + x2 = 104 gives 4 for a first line of 10, 102 gives 3, which becomes 5.
   auto lineTwoStart = [&](int x2) {
     captureThenEsc(without);
-    askYesNoCancel(0, Y1, x2, Y2, "Frage", "0123456789", "");
+    askYesNoCancel({0, Y1, x2, Y2}, "Frage", "0123456789", "");
     captureThenEsc(withX);
-    askYesNoCancel(0, Y1, x2, Y2, "Frage", "0123456789", "X");
+    askYesNoCancel({0, Y1, x2, Y2}, "Frage", "0123456789", "X");
     return leftmostChange(without, withX, Y1 + 60, Y1 + 82);
   };
   const int ink = inkOffset("X");
@@ -289,9 +290,9 @@ TEST_F(Notices, ErrorBoxCentresOnTheLongerLine) {
   Pixels withA, without;
   const std::string line2(20, 'B');
   captureThenEsc(without);
-  showErrorBox(X1, Y1, X2, Y2, "", line2);
+  showErrorBox({X1, Y1, X2, Y2}, "", line2);
   captureThenEsc(withA);
-  showErrorBox(X1, Y1, X2, Y2, "A", line2);
+  showErrorBox({X1, Y1, X2, Y2}, "A", line2);
   EXPECT_EQ(leftmostChange(without, withA, Y1 + 40, Y1 + 60), (640 - 180) / 2 - 6 + inkOffset("A"));
 }
 
@@ -302,7 +303,7 @@ TEST_F(Notices, TitledPanelAndItsRule) {
   appConfig.noticeTitleColour = 50;
   appConfig.noticeTitleShadow = 51;
   const Pixels before = screenPixels(screen());
-  openTitledPanel(X1, Y1, X2, Y2, "Hinweis");
+  openTitledPanel({X1, Y1, X2, Y2}, "Hinweis");
   ScreenCanvas& canvas = screen();
   EXPECT_EQ(canvas.getPixel(X1, Y1), 0);
   EXPECT_EQ(canvas.getPixel(X1 + 2, Y1 + 50), 41);
@@ -327,7 +328,7 @@ TEST_F(Notices, TitledPanelAndItsRule) {
   EXPECT_GT(title, 30);
   EXPECT_GT(shadow, 5) << "the shadow shows one pixel right and below";
   EXPECT_EQ(canvas.color(), 15);
-  closeTitledPanel(X1, Y1, X2, Y2);
+  closeTitledPanel({X1, Y1, X2, Y2});
   EXPECT_EQ(screenPixels(screen()), before);
 }
 

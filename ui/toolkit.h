@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/rect.h"
+
 namespace spw {
 
 // Keys a field or dialog hands back besides the plain characters.
@@ -41,24 +43,25 @@ void narrowToFit(std::string_view text, int room, int multX, int divX, int multY
 
 // Drawing primitives.
 void drawBoldText(int x, int y, std::string_view text);
-void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light);
-void drawSmallButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light);
+void drawButtonFace(const Rect& box, uint8_t fill, bool pressed, uint8_t light);
+void drawSmallButtonFace(const Rect& box, uint8_t fill, bool pressed, uint8_t light);
 void drawButtonAt(int cx, int cy, int w, int h, bool pressed);
-void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction);
+enum class Arrow { Up, Down };
+void drawArrowButton(int cx, int cy, int w, int h, bool pressed, Arrow direction);
 void drawTextButton(int cx, int cy, bool pressed, std::string_view label);
 void drawNavButton(int cx, int cy, bool pressed, int kind, std::string_view label);
-void drawSunkenWell(int x1, int y1, int x2, int y2, uint8_t fill);
+void drawSunkenWell(const Rect& box, uint8_t fill);
 void drawRadioRing(int cx, int cy);
 void drawCheckBox(int cx, int cy, bool tickStyle, bool marked);
 void drawScrollBar(int x, int yTop, int yBottom);
 void drawScrollThumb(int x, int yTop, int yBottom, int yThumb);
-void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark);
+void drawPanel(const Rect& box, uint8_t fill, uint8_t light, uint8_t dark);
 // The OK, Abbruch and Hilfe buttons of a dialog, by their centres.
 struct ButtonRow {
-  int okX, okY, cancelX, cancelY, helpX, helpY;
+  int okX = 0, okY = 0, cancelX = 0, cancelY = 0, helpX = 0, helpY = 0;
 };
 void drawButtonRow(const ButtonRow& row);
-// The button a dialog's key stands for: 13 OK, 'h' Hilfe, any other Abbruch.
+// The button a dialog's key stands for: Enter OK, 'h' Hilfe, any other Abbruch.
 void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed);
 // The large title of a dialog, centred on (cx, y), over its shadow; leaves
 // the title's font and a centred justification set.
@@ -67,23 +70,23 @@ void drawDialogTitle(int cx, int y, std::string_view title);
 // Boxes with saved background.
 void openMenuBarPanel();
 void closeMenuBarPanel();
-void saveAreaInThirds(int x1, int y1, int x2, int y2);
-void restoreAreaInThirds(int x1, int y1, int x2, int y2);
-void openMenuBox(int x1, int y1, int x2, int y2);
-void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title);
+void saveAreaInThirds(const Rect& box);
+void restoreAreaInThirds(const Rect& box);
+void openMenuBox(const Rect& box);
+void openTitledPanel(const Rect& box, std::string_view title);
 // Puts back what openTitledPanel saved: for a box that runs its own loop.
-void closeTitledPanel(int x1, int y1, int x2, int y2);
-uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
-                    std::string_view line2);  // 13 or 27
-uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
-                       std::string_view line2);  // 'J', 'N' or 27
-uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+void closeTitledPanel(const Rect& box);
+uint8_t askOkCancel(const Rect& box, std::string_view title, std::string_view line1,
+                    std::string_view line2);  // kKeyEnter or kKeyEscape
+uint8_t askYesNoCancel(const Rect& box, std::string_view title, std::string_view line1,
+                       std::string_view line2);  // 'J', 'N' or kKeyEscape
+uint8_t askYesNoCancelLarge(const Rect& box, std::string_view title, std::string_view line1,
                             std::string_view line2, std::string_view line3);
-void showErrorBox(int x1, int y1, int x2, int y2, std::string_view line1, std::string_view line2);
+void showErrorBox(const Rect& box, std::string_view line1, std::string_view line2);
 void openBusyBox(int kind, std::string_view text);
 void closeBusyBox(int kind);
-void openGaugeBox(int x1, int y1, int x2, int y2, int startWidth);
-void closeGaugeBox(int x1, int y1, int x2, int y2);
+void openGaugeBox(const Rect& box, int startWidth);
+void closeGaugeBox(const Rect& box);
 
 // Input helpers.
 void errorBeep();

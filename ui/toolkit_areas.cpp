@@ -21,7 +21,7 @@ SavedBlock thirdsSave[3];
 bool pointerShownAtBar = false;
 
 struct Thirds {
-  int a, b;  // first rows of the middle and the bottom slice
+  int a = 0, b = 0;  // first rows of the middle and the bottom slice
 };
 Thirds thirdsOf(int y1, int y2) {
   const int d = y2 - y1;
@@ -35,8 +35,8 @@ void openMenuBarPanel() {
   // Left hidden: the menu code shows it once the bar is complete.
   if (mousePointer.shown) hidePointer();
   const int maxX = screen().maxX();
-  barSave.save(0, 0, maxX, kMenuBarBottom);
-  drawPanel(0, 0, maxX, kMenuBarBottom, 3, 5, 1);
+  barSave.save({0, 0, maxX, kMenuBarBottom});
+  drawPanel({0, 0, maxX, kMenuBarBottom}, 3, 5, 1);
 }
 
 void closeMenuBarPanel() {
@@ -45,16 +45,18 @@ void closeMenuBarPanel() {
   if (pointerShownAtBar) showPointer();
 }
 
-void saveAreaInThirds(int x1, int y1, int x2, int y2) {
+void saveAreaInThirds(const Rect& box) {
+  const auto [x1, y1, x2, y2] = box;
   if (mousePointer.shown) hidePointer();
   const Thirds t = thirdsOf(y1, y2);
   // The slices share their boundary rows.
-  thirdsSave[2].save(x1, t.b, x2, y2);
-  thirdsSave[1].save(x1, t.a, x2, t.b);
-  thirdsSave[0].save(x1, y1, x2, t.a);
+  thirdsSave[2].save({x1, t.b, x2, y2});
+  thirdsSave[1].save({x1, t.a, x2, t.b});
+  thirdsSave[0].save({x1, y1, x2, t.a});
 }
 
-void restoreAreaInThirds(int x1, int y1, int /*x2*/, int y2) {
+void restoreAreaInThirds(const Rect& box) {
+  const int x1 = box.left, y1 = box.top, y2 = box.bottom;
   const bool wasShown = mousePointer.shown;
   hidePointer();
   const Thirds t = thirdsOf(y1, y2);
@@ -64,16 +66,18 @@ void restoreAreaInThirds(int x1, int y1, int /*x2*/, int y2) {
   if (wasShown) showPointer();
 }
 
-void openGaugeBox(int x1, int y1, int x2, int y2, int startWidth) {
-  barSave.save(x1, y1, x2, y2);
-  drawPanel(x1, y1, x2, y2, 3, 5, 1);
-  drawSunkenWell(x1 + 15, y1 + 15, x2 - 15, y2 - 15, 3);
+void openGaugeBox(const Rect& box, int startWidth) {
+  const auto [x1, y1, x2, y2] = box;
+  barSave.save({x1, y1, x2, y2});
+  drawPanel({x1, y1, x2, y2}, 3, 5, 1);
+  drawSunkenWell({x1 + 15, y1 + 15, x2 - 15, y2 - 15}, 3);
   // The caller lengthens the bar with vertical lines in the colour left here.
-  toolkit::fillArea(x1 + 17, y1 + 17, x1 + 17 + startWidth, y2 - 17, kGaugeRed);
+  toolkit::fillArea({x1 + 17, y1 + 17, x1 + 17 + startWidth, y2 - 17}, kGaugeRed);
   screen().setColor(kGaugeRed);
 }
 
-void closeGaugeBox(int x1, int y1, int /*x2*/, int /*y2*/) {
+void closeGaugeBox(const Rect& box) {
+  const int x1 = box.left, y1 = box.top;
   barSave.restore(x1, y1);
 }
 

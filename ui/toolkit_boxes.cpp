@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/pending_command.h"
@@ -24,15 +25,13 @@ int busyBoxKind = 0;
 namespace {
 
 constexpr uint8_t kWhite = 15;
-constexpr uint8_t kScanAltX = 0x2D;
-constexpr uint8_t kScanAltF4 = 0x6B;
 
 // The titled panels and the busy box: never open together.
 SavedBlock messageSave;
 
 void drawTitle(int cx, int y1, int shadowShift, std::string_view title) {
   ScreenCanvas& canvas = screen();
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   // A row lower than the old layout's y1 + 12: the dots of our taller
   // letters would touch the panel's light edge.
   canvas.setColor(appConfig.noticeTitleShadow);
@@ -48,8 +47,10 @@ void drawRule(int x1, int x2, int y) {
   lineIn(x1 + 3, y + 3, x2 - 4, y + 3, appConfig.noticeColourLight);
 }
 
-void drawNoticePanel(int x1, int y1, int x2, int y2) {
-  drawPanel(x1, y1, x2, y2, appConfig.noticeColour, appConfig.noticeColourLight, appConfig.noticeColourDark);
+void drawNoticePanel(const Rect& box) {
+  const auto [x1, y1, x2, y2] = box;
+  drawPanel({x1, y1, x2, y2}, appConfig.noticeColour, appConfig.noticeColourLight,
+            appConfig.noticeColourDark);
 }
 
 // A line of a notice; narrower letters keep it inside the panel's bevel
@@ -76,7 +77,7 @@ struct NoticeKeys {
 struct Notice {
   int x1 = 0, x2 = 0, y2 = 0;
   std::array<NoticeButton, 3> buttons;  // left, middle, right
-  NoticeKeys keys;
+  NoticeKeys keys{};
   bool large = false;  // askYesNoCancelLarge: other button places, bounds excluded
 };
 
@@ -95,9 +96,9 @@ bool hitsButton(const Notice& n, int i, int x, int y) {
 
 uint8_t keyResult(const NoticeKeys& keys, uint8_t key) {
   switch (key) {
-    case 13:
+    case kKeyEnter:
       return keys.enter;
-    case 27:
+    case kKeyEscape:
       return keys.esc;
     case 'J':
       return keys.j;
@@ -122,12 +123,12 @@ uint8_t noticeRound(const Notice& notice, const toolkit::InputEvent& got) {
       if (notice.buttons[i].result != 0 && hitsButton(notice, i, mousePointer.x, mousePointer.y))
         return notice.buttons[i].result;
   }
-  if (buttons & 2) return 27;
+  if (buttons & 2) return kKeyEscape;
   if (!got.keyRead) return 0;
   if (!extended) return keyResult(notice.keys, got.key);
   if (scan != kScanAltX && scan != kScanAltF4) return 0;
   pendingCommand = CmdExit;
-  return 27;
+  return kKeyEscape;
 }
 
 uint8_t waitForNoticeResult(const Notice& notice) {
@@ -164,7 +165,7 @@ void drawNoticeButtons(const Notice& notice, int yb) {
 uint8_t runNotice(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
                   std::string_view line2, const Notice& notice, int n, int k, bool waitForRelease) {
   if (noticeObserver) noticeObserver(title, line1, line2);
-  openTitledPanel(x1, y1, x2, y2, title);
+  openTitledPanel({x1, y1, x2, y2}, title);
   int tx = (x1 + x2 - 9 * n) / 2 - k;
   if (tx < 4) tx = 5;
   drawWhiteLine(tx, y1 + 50, line1, x2);
@@ -182,19 +183,15 @@ uint8_t runNotice(int x1, int y1, int x2, int y2, std::string_view title, std::s
   return result;
 }
 
-constexpr NoticeKeys kOkCancelKeys{13, 27, 13, 13, 27, 27};
-constexpr NoticeKeys kYesNoKeys{'J', 27, 'J', 0, 27, 'N'};
-constexpr NoticeKeys kCloseKeys{13, 13, 13, 13, 13, 13};
+constexpr NoticeKeys kOkCancelKeys{kKeyEnter, kKeyEscape, kKeyEnter, kKeyEnter, kKeyEscape, kKeyEscape};
+constexpr NoticeKeys kYesNoKeys{'J', kKeyEscape, 'J', 0, kKeyEscape, 'N'};
+constexpr NoticeKeys kCloseKeys{kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter};
 
 int firstLineShift(std::string_view line1) {
   return line1.size() > 30 ? 7 : 3;
 }
 
-struct BusyRect {
-  int x1, y1, x2, y2;
-};
-
-bool busyRect(int kind, BusyRect& r) {
+bool busyRect(int kind, Rect& r) {
   const int hx = screen().maxX() / 2, maxY = screen().maxY(), hy = maxY / 2;
   switch (kind) {
     case BusySaving:
@@ -234,10 +231,11 @@ void drawHourglass() {
 
 }  // namespace
 
-void openMenuBox(int x1, int y1, int x2, int y2) {
-  saveAreaInThirds(x1, y1, x2, y2);
-  fillArea(x1, y1 + 2, x2, y2, 0);
-  fillArea(x1 + 2, y1, x2 - 1, y2 - 1, 3);
+void openMenuBox(const Rect& box) {
+  const auto [x1, y1, x2, y2] = box;
+  saveAreaInThirds({x1, y1, x2, y2});
+  fillArea({x1, y1 + 2, x2, y2}, 0);
+  fillArea({x1 + 2, y1, x2 - 1, y2 - 1}, 3);
   // No top edge: the box hangs from the menu bar.
   lineIn(x1 + 2, y1, x1 + 2, y2 - 1, 5);
   lineIn(x1 + 3, y1, x1 + 3, y2 - 2, 5);
@@ -249,11 +247,12 @@ void openMenuBox(int x1, int y1, int x2, int y2) {
   setBodyText();
 }
 
-void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title) {
-  messageSave.save(x1, y1, x2, y2);
-  drawNoticePanel(x1, y1, x2, y2);
+void openTitledPanel(const Rect& box, std::string_view title) {
+  const auto [x1, y1, x2, y2] = box;
+  messageSave.save({x1, y1, x2, y2});
+  drawNoticePanel({x1, y1, x2, y2});
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(4, 2, 3, 2);
   drawTitle((x1 + x2) / 2, y1, 1, title);
   drawRule(x1, x2, y1 + 25);
@@ -261,44 +260,52 @@ void openTitledPanel(int x1, int y1, int x2, int y2, std::string_view title) {
   setBodyText();
 }
 
-void closeTitledPanel(int x1, int y1, int /*x2*/, int /*y2*/) {
+void closeTitledPanel(const Rect& box) {
+  const int x1 = box.left, y1 = box.top;
   messageSave.restore(x1, y1);
 }
 
-uint8_t askOkCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
-                    std::string_view line2) {
+uint8_t askOkCancel(const Rect& box, std::string_view title, std::string_view line1, std::string_view line2) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
-  const Notice notice{
-      x1, x2, y2, {{{"Ok", x1 + 80, 13}, {"", cx, 0}, {"Abbruch", x2 - 80, 27}}}, kOkCancelKeys};
+  const Notice notice{x1,
+                      x2,
+                      y2,
+                      {{{"Ok", x1 + 80, kKeyEnter}, {"", cx, 0}, {"Abbruch", x2 - 80, kKeyEscape}}},
+                      kOkCancelKeys};
   return runNotice(x1, y1, x2, y2, title, line1, line2, notice, static_cast<int>(line1.size()),
                    firstLineShift(line1), false);
 }
 
-uint8_t askYesNoCancel(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+uint8_t askYesNoCancel(const Rect& box, std::string_view title, std::string_view line1,
                        std::string_view line2) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
   const Notice notice{
-      x1, x2, y2, {{{"Ja", x1 + 80, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 80, 27}}}, kYesNoKeys};
+      x1, x2, y2, {{{"Ja", x1 + 80, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 80, kKeyEscape}}}, kYesNoKeys};
   return runNotice(x1, y1, x2, y2, title, line1, line2, notice, static_cast<int>(line1.size()),
                    firstLineShift(line1), false);
 }
 
-void showErrorBox(int x1, int y1, int x2, int y2, std::string_view line1, std::string_view line2) {
+void showErrorBox(const Rect& box, std::string_view line1, std::string_view line2) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
-  const Notice notice{x1, x2, y2, {{{"", x1, 0}, {"Ok", cx, 13}, {"", x2, 0}}}, kCloseKeys};
+  const Notice notice{x1, x2, y2, {{{"", x1, 0}, {"Ok", cx, kKeyEnter}, {"", x2, 0}}}, kCloseKeys};
   const int n = static_cast<int>(std::max(line1.size(), line2.size()));
   runNotice(x1, y1, x2, y2, "Fehler", line1, line2, notice, n, 6, true);
 }
 
-uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view title, std::string_view line1,
+uint8_t askYesNoCancelLarge(const Rect& box, std::string_view title, std::string_view line1,
                             std::string_view line2, std::string_view line3) {
+  const auto [x1, y1, x2, y2] = box;
   const int cx = (x1 + x2) / 2;
   const Notice notice{
-      x1, x2, y2, {{{"Ja", x1 + 65, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 65, 27}}}, kYesNoKeys, true};
-  saveAreaInThirds(x1, y1, x2, y2);
-  drawNoticePanel(x1, y1, x2, y2);
+      x1,         x2,  y2, {{{"Ja", x1 + 65, 'J'}, {"Nein", cx, 'N'}, {"Abbruch", x2 - 65, kKeyEscape}}},
+      kYesNoKeys, true};
+  saveAreaInThirds({x1, y1, x2, y2});
+  drawNoticePanel({x1, y1, x2, y2});
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 4, 2);
   drawTitle(cx, y1, 2, title);
   drawRule(x1, x2, y1 + 30);
@@ -313,19 +320,19 @@ uint8_t askYesNoCancelLarge(int x1, int y1, int x2, int y2, std::string_view tit
   const uint8_t result = waitForNoticeResult(notice);
   pressChosenButton(notice, yb, result);
   // Puts the pointer back as it is now: shown.
-  restoreAreaInThirds(x1, y1, x2, y2);
+  restoreAreaInThirds({x1, y1, x2, y2});
   setBodyText();
   return result;
 }
 
 void openBusyBox(int kind, std::string_view text) {
-  BusyRect r;
+  Rect r;
   if (!busyRect(kind, r)) return;
   busyBoxKind = kind;
-  messageSave.save(r.x1, r.y1, r.x2, r.y2);
-  drawNoticePanel(r.x1, r.y1, r.x2, r.y2);
+  messageSave.save(r);
+  drawNoticePanel(r);
   ScreenCanvas& canvas = screen();
-  canvas.setViewport(r.x1 + 15, r.y1 + 16, r.x2 - 4, r.y2 - 4, true);
+  canvas.setViewport(r.left + 15, r.top + 16, r.right - 4, r.bottom - 4, true);
   drawHourglass();
   canvas.setViewport(0, 0, canvas.maxX(), canvas.maxY(), true);
   setBodyText();
@@ -333,21 +340,21 @@ void openBusyBox(int kind, std::string_view text) {
   // Our letters are wider than the box was made for: the first line ends
   // before its "!", the second inside the panel.
   narrowToFit("Bitte einen Moment Geduld", 295 - 52 - 3, 6, 4, 6, 4);
-  drawBoldText(r.x1 + 52, r.y1 + 21, "Bitte einen Moment Geduld");
+  drawBoldText(r.left + 52, r.top + 21, "Bitte einen Moment Geduld");
   setBodyText();
-  drawBoldText(r.x1 + 295, r.y1 + 21, "!");
+  drawBoldText(r.left + 295, r.top + 21, "!");
   const std::string second =
       kind == BusySaving ? "Speichere '" + std::string(text) + "'." : "Drucke Bild aus.";
-  narrowToFit(second, r.x2 - 4 - (r.x1 + 52), 6, 4, 6, 4);
-  drawBoldText(r.x1 + 52, r.y1 + 43, second);
+  narrowToFit(second, r.right - 4 - (r.left + 52), 6, 4, 6, 4);
+  drawBoldText(r.left + 52, r.top + 43, second);
   setBodyText();
   busyBoxOpen = true;
 }
 
 void closeBusyBox(int kind) {
-  BusyRect r;
+  Rect r;
   if (!busyRect(kind, r)) return;
-  messageSave.restore(r.x1, r.y1);
+  messageSave.restore(r.left, r.top);
   busyBoxOpen = false;
 }
 

@@ -1,6 +1,7 @@
 // The bevelled faces, wells and scroll parts every box is built from. No text
 // here, so the shapes stand on their own.
 #include "config/app_config.h"
+#include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
@@ -41,17 +42,18 @@ void drawPressedEdges(int x1, int y1, int x2, int y2, uint8_t light) {
 }
 
 void fillFace(int x1, int y1, int x2, int y2, uint8_t fill) {
-  fillArea(x1, y1, x2, y2, kBlack);
-  fillArea(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fill);
+  fillArea({x1, y1, x2, y2}, kBlack);
+  fillArea({x1 + 1, y1 + 1, x2 - 1, y2 - 1}, fill);
 }
 
 void drawScrollWell(int x, int yTop, int yBottom) {
-  drawSunkenWell(x + 2, yTop + 21, x + 18, yBottom - 21, kLightGrey);
+  drawSunkenWell({x + 2, yTop + 21, x + 18, yBottom - 21}, kLightGrey);
 }
 
 }  // namespace
 
-void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light) {
+void drawButtonFace(const Rect& box, uint8_t fill, bool pressed, uint8_t light) {
+  const auto [x1, y1, x2, y2] = box;
   fillFace(x1, y1, x2, y2, fill);
   if (pressed) {
     drawPressedEdges(x1, y1, x2, y2, light);
@@ -68,7 +70,8 @@ void drawButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, 
   screen().setColor(pressed ? kDarkGrey : kBlack);
 }
 
-void drawSmallButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pressed, uint8_t light) {
+void drawSmallButtonFace(const Rect& box, uint8_t fill, bool pressed, uint8_t light) {
+  const auto [x1, y1, x2, y2] = box;
   fillFace(x1, y1, x2, y2, fill);
   if (pressed) {
     drawPressedEdges(x1, y1, x2, y2, light);
@@ -87,16 +90,16 @@ void drawSmallButtonFace(int x1, int y1, int x2, int y2, uint8_t fill, bool pres
 
 void drawButtonAt(int cx, int cy, int w, int h, bool pressed) {
   const int x1 = cx - w / 2, y1 = cy - h / 2;
-  drawButtonFace(x1, y1, x1 + w, y1 + h, kButtonFace, pressed, kButtonLight);
+  drawButtonFace({x1, y1, x1 + w, y1 + h}, kButtonFace, pressed, kButtonLight);
 }
 
-void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction) {
+void drawArrowButton(int cx, int cy, int w, int h, bool pressed, Arrow direction) {
   const int x1 = cx - w / 2, y1 = cy - h / 2;
-  drawSmallButtonFace(x1, y1, x1 + w, y1 + h, kButtonFace, pressed, kButtonLight);
+  drawSmallButtonFace({x1, y1, x1 + w, y1 + h}, kButtonFace, pressed, kButtonLight);
   const uint8_t label = screen().color();
   // Six rows from the apex to the 7-pixel base, widening by one pixel on
   // each side every second row after the first.
-  const bool up = direction != 'D';
+  const bool up = direction == Arrow::Up;
   for (int i = 0; i < 6; ++i) {
     const int half = (i + 1) / 2;
     const int y = up ? cy - 2 + i : cy + 2 - i;
@@ -105,8 +108,9 @@ void drawArrowButton(int cx, int cy, int w, int h, bool pressed, char direction)
   screen().putPixel(cx, cy, label);
 }
 
-void drawSunkenWell(int x1, int y1, int x2, int y2, uint8_t fill) {
-  fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
+void drawSunkenWell(const Rect& box, uint8_t fill) {
+  const auto [x1, y1, x2, y2] = box;
+  fillArea({x1 + 2, y1 + 2, x2 - 2, y2 - 2}, fill);
   hLine(x1, x2, y1, kDarkGrey);
   vLine(x1, y1 + 1, y2, kDarkGrey);
   hLine(x1 + 1, x2 - 1, y1 + 1, kDarkGrey);
@@ -131,22 +135,23 @@ void drawRadioRing(int cx, int cy) {
 
 void drawScrollBar(int x, int yTop, int yBottom) {
   drawScrollWell(x, yTop, yBottom);
-  drawArrowButton(x + 10, yTop + 12, 16, 16, false, 'U');
-  drawArrowButton(x + 10, yBottom - 12, 16, 16, false, 'D');
+  drawArrowButton(x + 10, yTop + 12, 16, 16, false, Arrow::Up);
+  drawArrowButton(x + 10, yBottom - 12, 16, 16, false, Arrow::Down);
 }
 
 void drawScrollThumb(int x, int yTop, int yBottom, int yThumb) {
   drawScrollWell(x, yTop, yBottom);
-  drawSmallButtonFace(x + 2, yThumb - 7, x + 18, yThumb + 6, kButtonFace, false, kButtonLight);
+  drawSmallButtonFace({x + 2, yThumb - 7, x + 18, yThumb + 6}, kButtonFace, false, kButtonLight);
   if (thumbDragged) {
     hLine(x + 6, x + 14, yThumb, kPanelLight);
     hLine(x + 6, x + 14, yThumb - 1, kBlack);
   }
 }
 
-void drawPanel(int x1, int y1, int x2, int y2, uint8_t fill, uint8_t light, uint8_t dark) {
-  fillArea(x1, y1, x2, y2, kBlack);
-  fillArea(x1 + 2, y1 + 2, x2 - 2, y2 - 2, fill);
+void drawPanel(const Rect& box, uint8_t fill, uint8_t light, uint8_t dark) {
+  const auto [x1, y1, x2, y2] = box;
+  fillArea({x1, y1, x2, y2}, kBlack);
+  fillArea({x1 + 2, y1 + 2, x2 - 2, y2 - 2}, fill);
   hLine(x1 + 2, x2 - 2, y1 + 2, light);
   hLine(x1 + 3, x2 - 3, y1 + 3, light);
   vLine(x1 + 2, y1 + 3, y2 - 2, light);
@@ -165,7 +170,7 @@ void drawButtonRow(const ButtonRow& row) {
 }
 
 void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed) {
-  if (key == 13)
+  if (key == kKeyEnter)
     drawTextButton(row.okX, row.okY, pressed, "OK");
   else if (key == 'h')
     drawTextButton(row.helpX, row.helpY, pressed, "Hilfe");
@@ -175,11 +180,11 @@ void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed) {
 
 void drawDialogTitle(int cx, int y, std::string_view title) {
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(2, 0, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   // Our title letters are taller than the room between the panel's top edge
   // and its rule: lower letters (7/4 instead of 4/2), two rows lower than asked.
   canvas.setUserCharSize(5, 2, 7, 4);
-  canvas.setTextJustify(1, 1);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   canvas.setColor(appConfig.titleShadow);
   drawBoldText(cx + 2, y + 3, title);
   canvas.setColor(appConfig.titleColour);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/pending_command.h"
@@ -25,9 +26,9 @@ constexpr std::string_view kLeavingLetters = "BCDEFIKLMOPSTUXYdfr";
 
 bool isLeavingKey(uint8_t key) {
   switch (key) {
-    case 9:
-    case 13:
-    case 27:
+    case kKeyTab:
+    case kKeyEnter:
+    case kKeyEscape:
     case KeyPrevField:
     case KeyClickOutside:
     case 'h':
@@ -38,7 +39,7 @@ bool isLeavingKey(uint8_t key) {
 }
 
 bool takesText(uint8_t key) {
-  return key == 9 || key == 13 || key == KeyClickOutside;
+  return key == kKeyTab || key == kKeyEnter || key == KeyClickOutside;
 }
 
 bool acceptsCharacter(char kind, uint8_t c) {
@@ -54,21 +55,17 @@ bool acceptsCharacter(char kind, uint8_t c) {
 
 // Alt combinations and the field kinds they reach their dialog from.
 struct AltKey {
-  uint8_t scan;
+  uint8_t scan = 0;
   std::string_view kinds;
-  uint8_t key;
+  uint8_t key = 0;
 };
 constexpr AltKey kAltKeys[] = {
-    {0x2D, "BI", 'X'}, {0x78, "BI", 'F'}, {0x79, "BI", 'f'}, {0x15, "BI", 'Y'}, {0x2C, "BI", 'Y'},
-    {0x17, "BL", 'I'}, {0x30, "IL", 'B'}, {0x1F, "DR", 'S'}, {0x16, "DR", 'U'}, {0x13, "D", 'r'},
-    {0x20, "L", 'D'},  {0x12, "L", 'E'},  {0x14, "L", 'T'},  {0x18, "L", 'O'},  {0x19, "L", 'P'},
-    {0x25, "L", 'K'},  {0x26, "L", 'L'},  {0x2E, "L", 'C'},  {0x32, "L", 'M'},
+    {kScanAltX, "BI", 'X'}, {kScanAlt1, "BI", 'F'}, {kScanAlt2, "BI", 'f'}, {kScanAltY, "BI", 'Y'},
+    {kScanAltZ, "BI", 'Y'}, {kScanAltI, "BL", 'I'}, {kScanAltB, "IL", 'B'}, {kScanAltS, "DR", 'S'},
+    {kScanAltU, "DR", 'U'}, {kScanAltR, "D", 'r'},  {kScanAltD, "L", 'D'},  {kScanAltE, "L", 'E'},
+    {kScanAltT, "L", 'T'},  {kScanAltO, "L", 'O'},  {kScanAltP, "L", 'P'},  {kScanAltK, "L", 'K'},
+    {kScanAltL, "L", 'L'},  {kScanAltC, "L", 'C'},  {kScanAltM, "L", 'M'},
 };
-
-constexpr uint8_t kScanShiftTab = 0x0F, kScanUp = 0x48, kScanDown = 0x50, kScanF1 = 0x3B;
-constexpr uint8_t kScanHome = 0x47, kScanCtrlLeft = 0x73, kScanEnd = 0x4F, kScanCtrlRight = 0x74;
-constexpr uint8_t kScanLeft = 0x4B, kScanRight = 0x4D, kScanIns = 0x52, kScanDel = 0x53;
-constexpr uint8_t kScanAltF4 = 0x6B, kScanAltX = 0x2D, kScanAltD = 0x20;
 
 // The text of a field value: decimal, blanks on the right up to maxLen.
 std::string fieldText(uint16_t value, int maxLen) {
@@ -135,7 +132,7 @@ class WordField {
   // it looks when drawn at once.
   void redraw() {
     PointerHidden hidden;
-    fillArea(x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20, kFieldGrey);
+    fillArea({x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20}, kFieldGrey);
     drawWordFieldText(x_, y_, text_);
   }
 
@@ -178,21 +175,21 @@ class WordField {
   }
 
   uint8_t ordinaryKey(uint8_t key) {
-    if (key == 13 || key == 9 || key == 27) return key;
+    if (key == kKeyEnter || key == kKeyTab || key == kKeyEscape) return key;
     if (key == 'H' || key == '?') return 'h';
     if (acceptsCharacter(kind_, key)) {
       typeCharacter(static_cast<char>(key));
       return 0;
     }
-    if (key == 8) {
+    if (key == kKeyBackspace) {
       if (column_ > 1) {
         removeAt(column_ - 1);
         --column_;
       }
       return 0;
     }
-    if (key == 'A') return 27;
-    if (key == 'O') return kind_ == 'L' ? 'O' : 13;
+    if (key == 'A') return kKeyEscape;
+    if (key == 'O') return kind_ == 'L' ? 'O' : kKeyEnter;
     return key >= 'A' && key <= 'Z' ? key : 0;
   }
 
@@ -202,7 +199,7 @@ class WordField {
       case kScanUp:
         return KeyPrevField;
       case kScanDown:
-        return 9;
+        return kKeyTab;
       case kScanF1:
         return 'h';
       case kScanHome:
@@ -240,9 +237,9 @@ class WordField {
     return 0;
   }
 
-  int x_, y_, maxLen_;
-  char kind_;
-  bool altDLeaves_;
+  int x_ = 0, y_ = 0, maxLen_ = 0;
+  char kind_ = 0;
+  bool altDLeaves_ = false;
   std::string text_;
   int column_ = 1;
 };

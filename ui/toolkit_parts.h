@@ -10,6 +10,7 @@
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/pending_command.h"
+#include "ui/rect.h"
 
 namespace spw::toolkit {
 
@@ -18,7 +19,8 @@ namespace spw::toolkit {
 // block (64 KB) is kept in bands of rows, so every box restores exactly.
 class SavedBlock {
  public:
-  void save(int x1, int y1, int x2, int y2) {
+  void save(const Rect& area) {
+    auto [x1, y1, x2, y2] = area;
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     bands_.clear();
@@ -59,12 +61,12 @@ class PointerHidden {
   PointerHidden& operator=(const PointerHidden&) = delete;
 
  private:
-  bool wasShown_;
+  bool wasShown_ = false;
 };
 
-inline void fillArea(int x1, int y1, int x2, int y2, uint8_t colour) {
+inline void fillArea(const Rect& area, uint8_t colour) {
   screen().setFillStyle(FillPattern::Solid, colour);
-  screen().fillBar(x1, y1, x2, y2);
+  screen().fillBar(area.left, area.top, area.right, area.bottom);
 }
 
 inline void lineIn(int x1, int y1, int x2, int y2, uint8_t colour) {

@@ -6,13 +6,9 @@ namespace spw {
 
 namespace {
 
-constexpr int kSmallFont = 2;
-constexpr int kHorizontal = 0;
-constexpr int kLeft = 0, kCentre = 1;
-
 void setLabelFont(int multX, int divX, int multY, int divY) {
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(kSmallFont, kHorizontal, 1);
+  canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(multX, divX, multY, divY);
 }
 
@@ -34,8 +30,8 @@ void drawDoubleChevron(int cx, int cy, bool right) {
 
 void setBodyText() {
   ScreenCanvas& canvas = screen();
-  canvas.setTextStyle(kSmallFont, kHorizontal, 6);
-  canvas.setTextJustify(kLeft, kCentre);
+  canvas.setTextStyle(TextFont::Small, 6);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
 }
 
 void setLabelText() {
@@ -59,7 +55,7 @@ void drawTextButton(int cx, int cy, bool pressed, std::string_view label) {
   setLabelText();
   // Inside the bevels with a pixel to spare on both sides.
   narrowToFit(label, 100 - 8, 2, 1, 3, 2);
-  screen().setTextJustify(kCentre, kCentre);
+  screen().setTextJustify(JustifyH::Centre, JustifyV::Centre);
   // Centred on the face between the bevels (rows cy - 8 to cy + 9): our
   // letters are taller than the old placement at cy - 1 left room for.
   drawBoldText(cx, cy + 1, label);
@@ -77,13 +73,13 @@ void drawNavButton(int cx, int cy, bool pressed, int kind, std::string_view labe
     return;
   }
   narrowToFit(label, 66 - 8, 3, 2, 2, 2);
-  canvas.setTextJustify(kCentre, kCentre);
+  canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   drawBoldText(cx, cy - 1, label);
-  canvas.setTextJustify(kLeft, kCentre);
+  canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
 }
 
 void drawCheckBox(int cx, int cy, bool tickStyle, bool marked) {
-  drawSunkenWell(cx - 7, cy - 5, cx + 8, cy + 10, 3);
+  drawSunkenWell({cx - 7, cy - 5, cx + 8, cy + 10}, 3);
   if (!marked) return;
   if (tickStyle) {
     ScreenCanvas& canvas = screen();
