@@ -9,8 +9,17 @@ bash tools/install-deps.sh
 
 # The formatting is checked first but fails the script only at the end, so
 # a drifting file does not hide the tests' results.
+# Outside a git checkout (an unpacked source archive) the same files are
+# found by walking the tree, leaving out build folders.
+cxx_sources() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z -- '*.cpp' '*.h'
+  else
+    find . \( -name 'build*' -o -name '.git' \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -type f -print0
+  fi
+}
 format_failed=0
-if ! git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --style=file --dry-run --Werror; then
+if ! cxx_sources | xargs -0 clang-format --style=file --dry-run --Werror; then
   format_failed=1
 fi
 
