@@ -27,12 +27,28 @@ void reportRates(benchmark::State& state, uint64_t points, uint64_t iterations) 
 
 // The whole renderer on one thread with the plain loop (parallel_render_bench
 // has the others), with key test after every row on a headless system.
+// No key is ever pressed, so it never stops.
+class KeyTestOnly final : public RowObserver {
+ public:
+  explicit KeyTestOnly(System& system) : system_(system) {}
+  bool stopAfterRow(int row) override {
+    system_.rowFinished(row);
+    return system_.keyPressed() && false;
+  }
+  void whileWaiting() override { system_.pumpWhileComputing(); }
+
+ private:
+  System& system_;
+};
+
 template <PictureReal R>
 void BM_Render(benchmark::State& state) {
   HeadlessSystem system;
   std::string error;
   system.startGraphics(1024, error);
-  RenderHooks hooks{&system, {}};
+  KeyTestOnly keyTest(system);
+  RenderHooks hooks;
+  hooks.rows = &keyTest;
   uint64_t points = 0, iterations = 0;
   const BasicPictureParams<R> start = presetParams<R>(static_cast<int>(state.range(0)));
   for (auto _ : state) {

@@ -14,7 +14,6 @@
 
 #include "engine/row_pool.h"
 #include "engine/vector_rows.h"
-#include "platform/keys.h"
 
 namespace spw {
 
@@ -143,7 +142,6 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
   auto finish = [&] {
     params.nextLine = 0;
     outcome.finished = true;
-    if (hooks.system) playEndMelody(*hooks.system);
     return outcome;
   };
   if (params.nextLine > lastRow) return finish();
@@ -160,22 +158,14 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
   }
   const RowFunction<R> compute = rowFunction<R>(settings);
 
-  // Puts a computed row on the screen and tests the keyboard; true when a
-  // key stops the computation after it.
+  // Puts a computed row on the screen and asks the observer; true when it
+  // stops the computation after the row.
   auto showRow = [&](int i, const uint8_t* colours, uint64_t iterations) {
     outcome.iterations += iterations;
     screen.putPixelsExceptZero(0, i, colours, columns);
     if (mirror) screen.putPixelsExceptZero(0, maxY - i, colours, columns);
     if (hooks.progress) hooks.progress(i + 1, lastRow + 1);
-    if (!hooks.system) return false;
-    hooks.system->rowFinished(i);
-    if (!hooks.system->keyPressed()) return false;
-    outcome.keyRead = true;
-    outcome.lastKey = hooks.system->readKey();
-    if (outcome.lastKey == 0) {
-      outcome.lastKey = hooks.system->readKey();
-      if (outcome.lastKey == kScanAltX || outcome.lastKey == kScanAltF4) outcome.pendingCommand = CmdExit;
-    }
+    if (!hooks.rows || !hooks.rows->stopAfterRow(i)) return false;
     params.nextLine = static_cast<uint16_t>(i + 1);
     return true;
   };
@@ -197,7 +187,7 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
                                           columns, colours, &stop);
                          });
     std::function<void()> whileWaiting;
-    if (hooks.system) whileWaiting = [&] { hooks.system->pumpWhileComputing(); };
+    if (hooks.rows) whileWaiting = [&] { hooks.rows->whileWaiting(); };
     for (int i = first; i <= lastRow; ++i) {
       uint64_t iterations = 0;
       const uint8_t* colours = pipeline.row(i, iterations, whileWaiting);

@@ -1,5 +1,5 @@
 // The escape-time computation. A picture is computed row by row straight into
-// the screen; any key stops it after the current row, and it can be continued
+// the screen; the caller may stop it after any row, and it can be continued
 // later from the row recorded in nextLine.
 #pragma once
 
@@ -83,17 +83,23 @@ uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int colu
                     const std::atomic<bool>* stop = nullptr);
 
 struct RenderOutcome {
-  uint8_t pendingCommand = CmdNone;  // CmdExit after Alt-X or Alt-F4
-  bool keyRead = false;              // stopped by a key
-  uint8_t lastKey = 0;               // the key (second code of an extended key)
-  bool finished = false;             // the picture is complete
+  bool finished = false;  // the picture is complete
   uint64_t iterations = 0;
 };
 
+// Asked by the computation as it goes; what stops it is the caller's affair.
+class RowObserver {
+ public:
+  virtual ~RowObserver() = default;
+  // After a row has reached the screen; true stops the computation after it.
+  virtual bool stopAfterRow(int row) = 0;
+  // Repeatedly while the next row is still being computed by the workers.
+  virtual void whileWaiting() {}
+};
+
 struct RenderHooks {
-  // Key test after every row and the tune at the end; null for batch runs,
-  // which compute the whole picture silently.
-  System* system = nullptr;
+  // Asked after every row; null for batch runs, which are never stopped.
+  RowObserver* rows = nullptr;
   // Called after every finished row with the rows done and the rows in all.
   std::function<void(int done, int total)> progress;
 };
@@ -112,7 +118,7 @@ int defaultThreadCount();
 // Computes rows nextLine..last of the picture into the screen: from row 0 it
 // clears the screen first; a symmetric picture computes the upper half and
 // mirrors it. Updates params.nextLine. Rows are computed ahead on worker
-// threads but reach the screen in order, each followed by the key test, so
+// threads but reach the screen in order, each followed by the observer, so
 // a stop after row k leaves the screen as the plain loop would.
 template <PictureReal R>
 RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen, const RenderHooks& hooks,

@@ -1,6 +1,6 @@
 #include "program/current_picture.h"
 
-#include "engine/renderer.h"
+#include "program/key_stop.h"
 #include "ui/graphics_screen.h"
 
 namespace spw {
@@ -25,9 +25,7 @@ void setPreset(const Preset& preset) {
 void renderPicture() {
   pendingCommand = CmdNone;
   picturePresent = true;
-  RenderHooks hooks;
-  hooks.system = &machine();
-  RenderOutcome outcome = spw::renderPicture(pictureParams, machine().screen(), hooks);
+  const KeyStopOutcome outcome = renderStoppedByKeys(pictureParams, machine().screen(), machine());
   if (outcome.keyRead) lastKey = outcome.lastKey;
   pendingCommand = outcome.pendingCommand;
 }

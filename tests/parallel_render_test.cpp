@@ -12,6 +12,7 @@
 #include "engine/renderer.h"
 #include "engine/vector_rows.h"
 #include "platform/headless/headless_system.h"
+#include "program/key_stop.h"
 
 namespace spw {
 namespace {
@@ -226,7 +227,7 @@ Stopped stopAndContinue(const PictureCase& c, int row, KeyStroke key, RenderSett
   BasicPictureParams<R> p = paramsOf<R>(c);
   pressAfterRow(system, 0, row, key);
   Stopped s;
-  RenderOutcome outcome = renderPicture(p, screen, RenderHooks{&system, {}}, settings);
+  KeyStopOutcome outcome = renderStoppedByKeys(p, screen, system, settings);
   s.stoppedScreen.assign(screen.pixels(), screen.pixels() + screen.width() * screen.height());
   s.nextLine = p.nextLine;
   s.lastKey = outcome.lastKey;
@@ -234,7 +235,7 @@ Stopped stopAndContinue(const PictureCase& c, int row, KeyStroke key, RenderSett
   s.finished = outcome.finished;
   s.tones = system.tones().size();
   system.setPumpHook(nullptr);
-  renderPicture(p, screen, RenderHooks{&system, {}}, settings);
+  renderStoppedByKeys(p, screen, system, settings);
   s.continuedScreen.assign(screen.pixels(), screen.pixels() + screen.width() * screen.height());
   EXPECT_EQ(p.nextLine, 0);
   return s;

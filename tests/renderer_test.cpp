@@ -7,6 +7,7 @@
 
 #include "engine/palette.h"
 #include "platform/headless/headless_system.h"
+#include "program/key_stop.h"
 #include "tests/support/reference_40bit.h"
 #include "tests/support/reference_renderer.h"
 
@@ -145,8 +146,7 @@ TEST(Renderer, KeyStopsAfterTheRowAndContinuationFinishes) {
   ReferencePicture r{0.741, 0.749, -0.116, -0.11, 500, 120, 1, 10, 640};
   BasicPictureParams<double> p = paramsFor(r);
   pressAfterRow(system, 0, 100, {' ', 0x39});
-  RenderHooks hooks{&system, {}};
-  RenderOutcome outcome = renderPicture(p, canvas, hooks);
+  KeyStopOutcome outcome = renderStoppedByKeys(p, canvas, system);
   EXPECT_FALSE(outcome.finished);
   EXPECT_TRUE(outcome.keyRead);
   EXPECT_EQ(outcome.lastKey, ' ');
@@ -160,7 +160,7 @@ TEST(Renderer, KeyStopsAfterTheRowAndContinuationFinishes) {
   // The continuation does not clear: a mark in a finished row stays.
   canvas.putPixel(5, 5, 7);
   system.setPumpHook(nullptr);
-  outcome = renderPicture(p, canvas, hooks);
+  outcome = renderStoppedByKeys(p, canvas, system);
   EXPECT_TRUE(outcome.finished);
   EXPECT_EQ(p.nextLine, 0);
   EXPECT_EQ(canvas.getPixel(5, 5), 7);
@@ -202,7 +202,7 @@ TEST(Renderer, ExtendedKeysAndExitRequests) {
     ScreenCanvas canvas;
     BasicPictureParams<double> p = paramsFor({-0.9, 2.3, -1.2, 1.2, 100, 20, 1, 1, 640});
     pressAfterRow(system, 0, 10, c.key);
-    RenderOutcome outcome = renderPicture(p, canvas, RenderHooks{&system, {}});
+    KeyStopOutcome outcome = renderStoppedByKeys(p, canvas, system);
     EXPECT_EQ(outcome.lastKey, c.lastKey);
     EXPECT_EQ(outcome.pendingCommand, c.command);
     EXPECT_EQ(p.nextLine, 11);
@@ -215,14 +215,14 @@ TEST(Renderer, KeyDuringTheLastRowFinishesOnTheNextStart) {
   ScreenCanvas canvas;
   BasicPictureParams<double> p = paramsFor({-0.9, 2.3, -1.2, 1.2, 100, 20, 1, 1, 640});
   pressAfterRow(system, 0, 239, {'a', 0x1E});
-  RenderOutcome outcome = renderPicture(p, canvas, RenderHooks{&system, {}});
+  KeyStopOutcome outcome = renderStoppedByKeys(p, canvas, system);
   EXPECT_FALSE(outcome.finished);
   EXPECT_EQ(p.nextLine, 240);
   EXPECT_TRUE(system.tones().empty());
 
   std::vector<uint8_t> before = screenPixels(canvas);
   system.setPumpHook(nullptr);
-  outcome = renderPicture(p, canvas, RenderHooks{&system, {}});
+  outcome = renderStoppedByKeys(p, canvas, system);
   EXPECT_TRUE(outcome.finished);
   EXPECT_EQ(p.nextLine, 0);
   EXPECT_TRUE(screenPixels(canvas) == before) << "nothing is drawn";
