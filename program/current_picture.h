@@ -15,7 +15,7 @@ using PictureParams = BasicPictureParams<Real>;
 
 extern PictureParams pictureParams;
 extern bool picturePresent;      // a computed or loaded picture is on the screen
-extern uint8_t lastKey;          // last key read by the main loop or the renderer
+extern uint8_t lastKey;          // last key read by the main loop or the key stop
 extern uint8_t helpTopic;        // the help page F1 opens
 extern DacPalette paletteTable;  // what every palette index looks like
 
