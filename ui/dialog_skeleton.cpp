@@ -1,0 +1,39 @@
+#include "ui/dialog_skeleton.h"
+
+#include "platform/keys.h"
+#include "ui/graphics_screen.h"
+#include "ui/mouse_pointer.h"
+#include "ui/pending_command.h"
+#include "ui/toolkit.h"
+
+namespace spw {
+
+uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y) {
+  if (x < box.left || x > box.right || y < box.top || y > box.bottom) return kKeyEscape;
+  uint8_t key = 0;
+  for (const HotSpot& spot : spots)
+    if (spot.enabled && x >= spot.area.left && x <= spot.area.right && y >= spot.area.top &&
+        y <= spot.area.bottom)
+      key = spot.key;
+  return key;
+}
+
+uint8_t runDialogLoop(DialogSteps& steps) {
+  uint8_t key = kKeyTab;
+  while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
+    if (!steps.actsDirectly(key)) key = waitClickOrKey();
+    if (mousePointer.buttons == 0) key = steps.keyboardCommand(key);
+    if (mousePointer.buttons & 1) key = steps.clickCommand();
+    if (mousePointer.buttons & 2) key = kKeyEscape;
+    if (key == 'x') pendingCommand = CmdExit;
+    for (const KeyAlias& alias : steps.aliases())
+      if (key == alias.from) key = alias.to;
+    key = steps.dispatch(key);
+    // A step left with the right button: the dialog ends as cancelled.
+    if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
+    if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
+  }
+  return key;
+}
+
+}  // namespace spw

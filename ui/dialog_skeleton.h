@@ -1,0 +1,51 @@
+// The skeleton the option dialogs share: one loop that turns keys and clicks
+// into the dialog's command keys and hands each to the dialog's steps, the
+// hot spots a click is looked up in, and the keys that end it as OK,
+// Abbruch or Hilfe.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ui/rect.h"
+
+namespace spw {
+
+// A place a click stands for one of the dialog's command keys; a spot not
+// enabled is passed over.
+struct HotSpot {
+  Rect area;  // inclusive corners
+  uint8_t key = 0;
+  bool enabled = true;
+};
+
+// The key a click at (x, y) gives: Escape outside the box, else the key of
+// the last enabled spot that holds the point (a later spot lies over an
+// earlier one), else 0.
+uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y);
+
+// A letter that stands for another command key (for example 'A' for Abbruch).
+struct KeyAlias {
+  uint8_t from = 0, to = 0;
+};
+
+// What a dialog gives the shared loop.
+class DialogSteps {
+ public:
+  virtual ~DialogSteps() = default;
+  // A key a step handed back that is taken without waiting for a new one.
+  virtual bool actsDirectly(uint8_t key) const = 0;
+  // A key read with no button held (0: an extended key still waiting).
+  virtual uint8_t keyboardCommand(uint8_t key) = 0;
+  // The key a left click stands for.
+  virtual uint8_t clickCommand() const = 0;
+  // Runs the step a key asks for; gives the key that left it, 0 for none.
+  virtual uint8_t dispatch(uint8_t key) = 0;
+  virtual std::span<const KeyAlias> aliases() const = 0;
+};
+
+// Runs the dialog from its first field until OK (Enter), Abbruch (Escape),
+// Hilfe ('h') or the end of the program; gives the key that ended it.
+uint8_t runDialogLoop(DialogSteps& steps);
+
+}  // namespace spw
