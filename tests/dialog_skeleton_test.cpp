@@ -38,12 +38,12 @@ TEST(HotSpots, ClickGivesTheKeyOfTheSpotUnderIt) {
   for (const Case& c : cases) EXPECT_EQ(hotSpotKey(box, spots, c.x, c.y), c.key) << c.x << ", " << c.y;
 }
 
-// Steps that note what the loop asks of them: Tab enters a field 'q',
-// which asks for one more key; 'H' is Hilfe, 'X' the end of the program; every other key comes back as
-// it came.
+// Steps that note what the loop asks of them: Tab enters a field 'q';
+// 'q' and 'z' ask for one more key; 'H' is Hilfe, 'X' the end of the
+// program; every other key comes back as it came.
 class NotingSteps : public DialogSteps {
  public:
-  bool actsDirectly(uint8_t key) const override { return key == kKeyTab || key == 'z'; }
+  bool actsDirectly(uint8_t key) const override { return key == kKeyTab; }
   uint8_t keyboardCommand(uint8_t key) override {
     log += "k" + std::string(1, static_cast<char>(key ? key : '0'));
     if (key == 'H') return 'h';
@@ -56,7 +56,7 @@ class NotingSteps : public DialogSteps {
   }
   uint8_t dispatch(uint8_t key) override {
     log += "d" + std::string(1, static_cast<char>(key ? key : '0'));
-    return key == 'q' ? 0 : key;
+    return key == 'q' || key == 'z' ? 0 : key;
   }
   std::span<const KeyAlias> aliases() const override {
     static constexpr KeyAlias kAliases[] = {{'A', kKeyEscape}, {'O', kKeyEnter}};
@@ -91,6 +91,24 @@ TEST_F(DialogLoop, AltXEndsTheProgram) {
   system_.thenKey('x');
   runDialogLoop(steps_);
   EXPECT_EQ(pendingCommand, CmdExit);
+}
+
+// A dialog whose 'x' is one of its fields, and whose 'q' field takes 'Z' as 'z'.
+class FieldXSteps : public NotingSteps {
+ public:
+  bool xEndsProgram() const override { return false; }
+  bool rightButtonEndsStep() const override { return false; }
+  uint8_t fieldKey(uint8_t key) const override { return key == 'Z' ? 'z' : key; }
+};
+
+TEST_F(DialogLoop, ADialogCanKeepItsXAndSeeKeysAsItsFieldTakesThem) {
+  FieldXSteps steps;
+  system_.thenKey('x');
+  system_.thenKey('z');
+  system_.thenKey('a');
+  EXPECT_EQ(runDialogLoop(steps), kKeyEscape);
+  EXPECT_EQ(pendingCommand, CmdNone);
+  EXPECT_EQ(steps.log, std::string("k\tdqkXdxkzdzkAd\x1b"));
 }
 
 TEST_F(DialogLoop, ALeftClickGoesToTheHotSpots) {

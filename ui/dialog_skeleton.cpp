@@ -22,15 +22,16 @@ uint8_t runDialogLoop(DialogSteps& steps) {
   uint8_t key = kKeyTab;
   while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
     if (!steps.actsDirectly(key)) key = waitClickOrKey();
+    key = steps.fieldKey(key);
     if (mousePointer.buttons == 0) key = steps.keyboardCommand(key);
     if (mousePointer.buttons & 1) key = steps.clickCommand();
     if (mousePointer.buttons & 2) key = kKeyEscape;
-    if (key == 'x') pendingCommand = CmdExit;
+    if (key == 'x' && steps.xEndsProgram()) pendingCommand = CmdExit;
     for (const KeyAlias& alias : steps.aliases())
       if (key == alias.from) key = alias.to;
     key = steps.dispatch(key);
-    // A step left with the right button: the dialog ends as cancelled.
-    if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
+    if (key == 0 && (mousePointer.buttons & 2) && steps.rightButtonEndsStep()) key = kKeyEscape;
+    // A held button ends the next wait at once; let the backend breathe.
     if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
   }
   return key;

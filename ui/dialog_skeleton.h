@@ -42,6 +42,14 @@ class DialogSteps {
   // Runs the step a key asks for; gives the key that left it, 0 for none.
   virtual uint8_t dispatch(uint8_t key) = 0;
   virtual std::span<const KeyAlias> aliases() const = 0;
+  // The key as the field being edited takes it, before the keyboard's
+  // commands are read.
+  virtual uint8_t fieldKey(uint8_t key) const { return key; }
+  // 'x' (Alt-X) ends the program; a dialog whose 'x' is a field says no.
+  virtual bool xEndsProgram() const { return true; }
+  // A step left with the right button ends the dialog at once as
+  // cancelled; otherwise the next wait sees the button.
+  virtual bool rightButtonEndsStep() const { return true; }
 };
 
 // Runs the dialog from its first field until OK (Enter), Abbruch (Escape),
