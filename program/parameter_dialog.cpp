@@ -396,17 +396,10 @@ class ParameterDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    hidePointer();
-    drawRowButton(buttons(), key, true);
-    if (key == kKeyEnter) {
+    closeDialog(box_, buttons(), key, [this] {
       setPicture(w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
       pendingCommand = CmdCompute;
-    }
-    showPointer();
-    if (key == kKeyEscape) pendingCommand = CmdCancel;
-    waitRelease();
-    restoreAreaInThirds(box_);
-    setBodyText();
+    });
   }
 
   Working& w_;

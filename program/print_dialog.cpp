@@ -384,20 +384,13 @@ class PrintDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    hidePointer();
-    drawRowButton(buttons(), key, true);
-    if (key == kKeyEnter) {
+    closeDialog(box_, buttons(), key, [this] {
       printerSettings.printStrength = w_.strength;
       printerSettings.printBlackAreas = w_.black;
       printerSettings.printRotated = w_.rotated;
       printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
       pendingCommand = CmdPrint;
-    }
-    showPointer();
-    if (key == kKeyEscape) pendingCommand = CmdCancel;
-    waitRelease();
-    restoreAreaInThirds(box_);
-    setBodyText();
+    });
   }
 
   Working& w_;

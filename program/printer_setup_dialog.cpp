@@ -405,9 +405,7 @@ class PrinterSetupDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    hidePointer();
-    drawRowButton(buttons(), key, true);
-    if (key == kKeyEnter) {
+    closeDialog(box_, buttons(), key, [this] {
       PrinterSettings& s = printerSettings;
       constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
                                        PrinterType::Ibm, PrinterType::Ibm};
@@ -416,12 +414,7 @@ class PrinterSetupDialog : DialogSteps {
       if (w_.printer > 1) s.printer24Pin = w_.printer == 3 || w_.printer == 5;
       s.printMargin = static_cast<uint8_t>(w_.margin);
       s.printerPort = static_cast<uint8_t>(w_.port);
-    }
-    showPointer();
-    if (key == kKeyEscape) pendingCommand = CmdCancel;
-    waitRelease();
-    restoreAreaInThirds(box_);
-    setBodyText();
+    });
   }
 
   Working& w_;

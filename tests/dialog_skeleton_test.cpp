@@ -125,5 +125,29 @@ TEST_F(DialogLoop, TheRightButtonCancels) {
   EXPECT_EQ(steps_.log, std::string("k\tdqd\x1b"));
 }
 
+// Closing takes the values on OK only, notes Abbruch as cancelled, and puts
+// back the screen below the box in every case.
+TEST_F(DialogLoop, ClosingTakesTheValuesOnOkAndPutsTheScreenBack) {
+  const Rect box{100, 100, 300, 200};
+  const ButtonRow row{150, 180, 200, 180, 250, 180};
+  const struct {
+    uint8_t key;
+    bool taken;
+    uint8_t command;
+  } cases[] = {{kKeyEnter, true, CmdNone}, {kKeyEscape, false, CmdCancel}, {'h', false, CmdNone}};
+  for (const auto& c : cases) {
+    pendingCommand = CmdNone;
+    testing::paintAll(screen(), 3);
+    saveAreaInThirds(box);
+    drawPanel(box, 7, 15, 0);
+    bool taken = false;
+    closeDialog(box, row, c.key, [&taken] { taken = true; });
+    EXPECT_EQ(taken, c.taken) << int(c.key);
+    EXPECT_EQ(pendingCommand, c.command) << int(c.key);
+    EXPECT_EQ(screen().getPixel(box.left, box.top), 3) << int(c.key);
+    EXPECT_EQ(screen().getPixel(200, 180), 3) << int(c.key);
+  }
+}
+
 }  // namespace
 }  // namespace spw

@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/keys.h"
+#include "ui/mouse_pointer.h"
+#include "ui/pending_command.h"
 #include "ui/rect.h"
+#include "ui/toolkit.h"
 
 namespace spw {
 
@@ -55,5 +59,20 @@ class DialogSteps {
 // Runs the dialog from its first field until OK (Enter), Abbruch (Escape),
 // Hilfe ('h') or the end of the program; gives the key that ended it.
 uint8_t runDialogLoop(DialogSteps& steps);
+
+// Closes a dialog the key ended: its button shown pressed, the values taken
+// by takeValues on OK (Enter), Abbruch (Escape) noted as the cancelled
+// command, and the screen below the box put back.
+template <class TakeValues>
+void closeDialog(const Rect& box, const ButtonRow& row, uint8_t key, TakeValues&& takeValues) {
+  hidePointer();
+  drawRowButton(row, key, true);
+  if (key == kKeyEnter) takeValues();
+  showPointer();
+  if (key == kKeyEscape) pendingCommand = CmdCancel;
+  waitRelease();
+  restoreAreaInThirds(box);
+  setBodyText();
+}
 
 }  // namespace spw
