@@ -22,7 +22,6 @@
 namespace spw {
 
 using toolkit::fillArea;
-using toolkit::lineIn;
 
 namespace {
 
@@ -87,14 +86,7 @@ class ParameterDialog : DialogSteps {
  private:
   void draw() {
     ScreenCanvas& canvas = screen();
-    saveAreaInThirds(box_);
-    drawPanel(box_, kGrey, 5, 1);
-    drawTitle();
-    lineIn(box_.left + 3, box_.top + 30, box_.right - 4, box_.top + 30, 1);
-    lineIn(box_.left + 3, box_.top + 31, box_.right - 4, box_.top + 31, 1);
-    lineIn(box_.left + 3, box_.top + 32, box_.right - 4, box_.top + 32, 5);
-    lineIn(box_.left + 3, box_.top + 33, box_.right - 4, box_.top + 33, 5);
-    setBodyText();
+    openDialogBox(box_, "Parametereingabe");
     for (int field = 1; field <= 6; ++field) drawLabel(field, kBlack);
     drawWell(1, box_.left + 48, box_.top + 51, box_.left + 187, box_.top + 73);
     drawWell(2, box_.left + 230, box_.top + 51, box_.left + 369, box_.top + 73);
@@ -114,11 +106,6 @@ class ParameterDialog : DialogSteps {
     canvas.setColor(kBlack);
     showPointer();
     waitRelease();
-  }
-
-  void drawTitle() {
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Parametereingabe");
-    setBodyText();
   }
 
   int ringY(int formula) const { return formula == 1 ? box_.top + 218 : box_.top + 243; }

@@ -22,8 +22,6 @@
 
 namespace spw {
 
-using toolkit::lineIn;
-
 namespace {
 
 constexpr uint8_t kBlack = 0, kGreyText = 2, kGrey = 3, kWhite = 15;
@@ -92,13 +90,7 @@ class PrintDialog : DialogSteps {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(box_);
-    drawPanel(box_, kGrey, 5, 1);
-    drawTitle();
-    for (int i = 0; i < 2; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 1);
-    for (int i = 2; i < 4; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 5);
+    openDialogBox(box_, "Drucken");
     const int port = printerSettings.printerPort;
     printerSettings.printDevice = portName(port);
     const std::string printer =
@@ -135,11 +127,6 @@ class PrintDialog : DialogSteps {
     canvas.setColor(kBlack);
     showPointer();
     waitRelease();
-  }
-
-  void drawTitle() {
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Drucken");
-    setBodyText();
   }
 
   void drawCheckLabel(const CheckRow& row, uint8_t colour) {

@@ -22,7 +22,6 @@
 namespace spw {
 
 using toolkit::fillArea;
-using toolkit::lineIn;
 
 namespace {
 
@@ -107,14 +106,7 @@ class PrinterSetupDialog : DialogSteps {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(box_);
-    drawPanel(box_, kGrey, 5, 1);
-    drawTitle();
-    for (int i = 0; i < 2; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 1);
-    for (int i = 2; i < 4; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 5);
-    setBodyText();
+    openDialogBox(box_, "Druckereinrichtung");
     canvas.setColor(kBlack);
     drawSunkenWell({box_.left + 20, box_.top + 65, box_.left + 360, box_.bottom - 110}, kGrey);
     drawItems(printerList_);
@@ -133,11 +125,6 @@ class PrinterSetupDialog : DialogSteps {
     canvas.setColor(kBlack);
     showPointer();
     waitRelease();
-  }
-
-  void drawTitle() {
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Druckereinrichtung");
-    setBodyText();
   }
 
   int itemY(const RadioList& list, int item) const { return box_.top + list.firstDy + 20 * item; }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -123,6 +125,21 @@ TEST_F(DialogLoop, TheRightButtonCancels) {
   EXPECT_EQ(runDialogLoop(steps_), kKeyEscape);
   EXPECT_EQ(steps_.clicks, 0);
   EXPECT_EQ(steps_.log, std::string("k\tdqd\x1b"));
+}
+
+TEST_F(DialogLoop, TheBoxOpensWithItsRuleAndClosesToTheScreenBelow) {
+  const Rect box{100, 100, 300, 200};
+  testing::paintAll(screen(), 7);
+  openDialogBox(box, "Titel");
+  const int x = 150;
+  const uint8_t column[] = {screen().getPixel(x, 129), screen().getPixel(x, 130), screen().getPixel(x, 131),
+                            screen().getPixel(x, 132), screen().getPixel(x, 133), screen().getPixel(x, 134)};
+  const uint8_t rule[] = {3, 1, 1, 5, 5, 3};
+  EXPECT_TRUE(std::equal(std::begin(column), std::end(column), std::begin(rule)));
+  EXPECT_EQ(screen().getPixel(99, 150), 7);
+  closeDialog(box, ButtonRow{}, 'h', [] {});
+  EXPECT_EQ(screen().getPixel(x, 130), 7);
+  EXPECT_EQ(screen().getPixel(box.left, box.top), 7);
 }
 
 // Closing takes the values on OK only, notes Abbruch as cancelled, and puts

@@ -5,6 +5,7 @@
 #include "ui/mouse_pointer.h"
 #include "ui/pending_command.h"
 #include "ui/toolkit.h"
+#include "ui/toolkit_parts.h"
 
 namespace spw {
 
@@ -16,6 +17,15 @@ uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y
         y <= spot.area.bottom)
       key = spot.key;
   return key;
+}
+
+void openDialogBox(const Rect& box, std::string_view title) {
+  saveAreaInThirds(box);
+  drawPanel(box, 3, 5, 1);
+  drawDialogTitle((box.left + box.right) / 2, box.top + 12, title);
+  for (int i = 0; i < 4; ++i)
+    toolkit::lineIn(box.left + 3, box.top + 30 + i, box.right - 4, box.top + 30 + i, i < 2 ? 1 : 5);
+  setBodyText();
 }
 
 uint8_t runDialogLoop(DialogSteps& steps) {

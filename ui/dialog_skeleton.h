@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/keys.h"
 #include "ui/mouse_pointer.h"
@@ -59,6 +60,10 @@ class DialogSteps {
 // Runs the dialog from its first field until OK (Enter), Abbruch (Escape),
 // Hilfe ('h') or the end of the program; gives the key that ended it.
 uint8_t runDialogLoop(DialogSteps& steps);
+
+// Opens a dialog's box over the saved screen: the grey panel, the title
+// centred at its top and the rule below it; leaves the body text set.
+void openDialogBox(const Rect& box, std::string_view title);
 
 // Closes a dialog the key ended: its button shown pressed, the values taken
 // by takeValues on OK (Enter), Abbruch (Escape) noted as the cancelled
