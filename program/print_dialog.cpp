@@ -255,8 +255,8 @@ class PrintDialog : DialogSteps {
   }
 
   bool onRow(const CheckRow& row) const {
-    const int x = mousePointer.x, y = mousePointer.y;
-    return x > box_.left + 5 && x < box_.right - 5 && y > box_.top + row.dy - 6 && y < box_.top + row.dy + 12;
+    const Rect area{box_.left + 6, box_.top + row.dy - 5, box_.right - 6, box_.top + row.dy + 11};
+    return inside(area, mousePointer.x, mousePointer.y);
   }
 
   void toggle(const CheckRow& row, bool& value) {

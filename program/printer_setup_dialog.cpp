@@ -206,11 +206,17 @@ class PrinterSetupDialog : DialogSteps {
     return key;
   }
 
+  // Where a radio list takes clicks, with its label.
+  Rect listArea(int group) const {
+    if (group == 1) return {box_.left + 20, box_.top + 45, box_.left + 360, box_.bottom - 110};
+    return {box_.left + 380, box_.top + 45, box_.right - 20, box_.bottom - 110};
+  }
+
   uint8_t clickCommand() const override {
     const Rect& b = box_;
     const HotSpot spots[] = {
-        {{b.left + 20, b.top + 45, b.left + 360, b.bottom - 110}, 'f'},
-        {{b.left + 380, b.top + 45, b.right - 20, b.bottom - 110}, 'a'},
+        {listArea(1), 'f'},
+        {listArea(2), 'a'},
         {{b.left + 20, b.bottom - 89, b.left + 210, b.bottom - 67}, 'R'},
         {{b.left + 25, b.bottom - 48, b.left + 135, b.bottom - 12}, kKeyEnter},
         {{b.left + 196, b.bottom - 48, b.right - 196, b.bottom - 12}, kKeyEscape},
@@ -257,10 +263,7 @@ class PrinterSetupDialog : DialogSteps {
   }
 
   bool inListArea(const RadioList& list) const {
-    const int x = mousePointer.x, y = mousePointer.y;
-    const bool across = list.group == 1 ? x > box_.left + 19 && x < box_.left + 361
-                                        : x > box_.left + 379 && x < box_.right - 19;
-    return across && y >= box_.top + 45 && y <= box_.bottom - 110;
+    return inside(listArea(list.group), mousePointer.x, mousePointer.y);
   }
 
   // The item whose row the pointer is on, 0 above and below them. The

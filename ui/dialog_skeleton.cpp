@@ -10,12 +10,10 @@
 namespace spw {
 
 uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y) {
-  if (x < box.left || x > box.right || y < box.top || y > box.bottom) return kKeyEscape;
+  if (!inside(box, x, y)) return kKeyEscape;
   uint8_t key = 0;
   for (const HotSpot& spot : spots)
-    if (spot.enabled && x >= spot.area.left && x <= spot.area.right && y >= spot.area.top &&
-        y <= spot.area.bottom)
-      key = spot.key;
+    if (spot.enabled && inside(spot.area, x, y)) key = spot.key;
   return key;
 }
 
