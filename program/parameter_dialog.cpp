@@ -3,6 +3,7 @@
 #include "program/parameter_dialog.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
 #include "program/real_field.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/rect.h"
@@ -20,7 +22,6 @@
 namespace spw {
 
 using toolkit::fillArea;
-using toolkit::lineIn;
 
 namespace {
 
@@ -64,7 +65,7 @@ struct FormulaLine {
   int labelX = 0, digitX = 0, z1X = 0, z2X = 0, exponentX = 0, minusX = 0, cX = 0;
 };
 
-class ParameterDialog {
+class ParameterDialog : DialogSteps {
  public:
   explicit ParameterDialog(Working& w) : w_(w) {
     ScreenCanvas& canvas = screen();
@@ -85,14 +86,7 @@ class ParameterDialog {
  private:
   void draw() {
     ScreenCanvas& canvas = screen();
-    saveAreaInThirds(box_);
-    drawPanel(box_, kGrey, 5, 1);
-    drawTitle();
-    lineIn(box_.left + 3, box_.top + 30, box_.right - 4, box_.top + 30, 1);
-    lineIn(box_.left + 3, box_.top + 31, box_.right - 4, box_.top + 31, 1);
-    lineIn(box_.left + 3, box_.top + 32, box_.right - 4, box_.top + 32, 5);
-    lineIn(box_.left + 3, box_.top + 33, box_.right - 4, box_.top + 33, 5);
-    setBodyText();
+    openDialogBox(box_, "Parametereingabe");
     for (int field = 1; field <= 6; ++field) drawLabel(field, kBlack);
     drawWell(1, box_.left + 48, box_.top + 51, box_.left + 187, box_.top + 73);
     drawWell(2, box_.left + 230, box_.top + 51, box_.left + 369, box_.top + 73);
@@ -112,11 +106,6 @@ class ParameterDialog {
     canvas.setColor(kBlack);
     showPointer();
     waitRelease();
-  }
-
-  void drawTitle() {
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Parametereingabe");
-    setBodyText();
   }
 
   int ringY(int formula) const { return formula == 1 ? box_.top + 218 : box_.top + 243; }
@@ -231,24 +220,28 @@ class ParameterDialog {
   uint8_t loop() {
     current_ = 0;
     previous_ = 0;
-    uint8_t key = kKeyTab;
-    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
-      if (!actsDirectly(key)) key = waitClickOrKey();
-      if (key == 'X' && current_ == 1) key = 'x';
-      if (key == 'Y' && current_ == 3) key = 'y';
-      if (mousePointer.buttons == 0) key = keyboardCommand(key);
-      if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = kKeyEscape;
-      if (key == 'A') key = kKeyEscape;
-      if (key == 'O') key = kKeyEnter;
-      key = dispatch(key);
-      // A held button ends the next wait at once; let the backend breathe.
-      if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
-    }
+    return runDialogLoop(*this);
+  }
+
+  bool actsDirectly(uint8_t key) const override { return spw::actsDirectly(key); }
+
+  std::span<const KeyAlias> aliases() const override {
+    static constexpr KeyAlias kAliases[] = {{'A', kKeyEscape}, {'O', kKeyEnter}};
+    return kAliases;
+  }
+
+  // Alt-X and Alt-Y in the first field of their pair go on to the second.
+  uint8_t fieldKey(uint8_t key) const override {
+    if (key == 'X' && current_ == 1) return 'x';
+    if (key == 'Y' && current_ == 3) return 'y';
     return key;
   }
 
-  uint8_t keyboardCommand(uint8_t key) {
+  // 'x' is the second X field; Alt-F4 ends the program here.
+  bool xEndsProgram() const override { return false; }
+  bool rightButtonEndsStep() const override { return false; }
+
+  uint8_t keyboardCommand(uint8_t key) override {
     if (key == 0) key = extendedCommand(machine().readKey());
     if (key == 'H' || key == '?') key = 'h';
     if (key == kKeyTab) {
@@ -295,37 +288,25 @@ class ParameterDialog {
     }
   }
 
-  uint8_t clickCommand() const {
-    const int x = mousePointer.x, y = mousePointer.y;
-    uint8_t key = 0;
-    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) key = kKeyEscape;
-    const bool left = x > box_.left + 19 && x < box_.left + 191;
-    const bool right = x > box_.left + 201 && x < box_.left + 373;
-    if (y > box_.top + 47 && y < box_.top + 77) {
-      if (left) key = 'X';
-      if (right) key = 'x';
-    } else if (y > box_.top + 82 && y < box_.top + 112) {
-      if (left) key = 'Y';
-      if (right) key = 'y';
-    } else if (x > box_.left + 19 && x < box_.left + 262) {
-      if (y > box_.top + 122 && y < box_.top + 152) key = 'I';
-      if (y > box_.top + 157 && y < box_.top + 187) key = 'B';
-    }
-    if (x > box_.left + 24 && x < box_.right - 24) {
-      if (y > box_.top + 201 && y < box_.top + 229)
-        key = 'F';
-      else if (y > box_.top + 228 && y < box_.top + 261)
-        key = 'f';
-    }
-    if (y >= box_.bottom - 48 && y <= box_.bottom - 12) {
-      if (x >= box_.left + 20 && x <= box_.left + 130) key = kKeyEnter;
-      if (x >= box_.left + 142 && x <= box_.right - 142) key = kKeyEscape;
-      if (x >= box_.right - 130 && x <= box_.right - 20) key = 'h';
-    }
-    return key;
+  uint8_t clickCommand() const override {
+    const Rect& b = box_;
+    const HotSpot spots[] = {
+        {{b.left + 20, b.top + 48, b.left + 190, b.top + 76}, 'X'},
+        {{b.left + 202, b.top + 48, b.left + 372, b.top + 76}, 'x'},
+        {{b.left + 20, b.top + 83, b.left + 190, b.top + 111}, 'Y'},
+        {{b.left + 202, b.top + 83, b.left + 372, b.top + 111}, 'y'},
+        {{b.left + 20, b.top + 123, b.left + 261, b.top + 151}, 'I'},
+        {{b.left + 20, b.top + 158, b.left + 261, b.top + 186}, 'B'},
+        {{b.left + 25, b.top + 202, b.right - 25, b.top + 228}, 'F'},
+        {{b.left + 25, b.top + 229, b.right - 25, b.top + 260}, 'f'},
+        {{b.left + 20, b.bottom - 48, b.left + 130, b.bottom - 12}, kKeyEnter},
+        {{b.left + 142, b.bottom - 48, b.right - 142, b.bottom - 12}, kKeyEscape},
+        {{b.right - 130, b.bottom - 48, b.right - 20, b.bottom - 12}, 'h'},
+    };
+    return hotSpotKey(box_, spots, mousePointer.x, mousePointer.y);
   }
 
-  uint8_t dispatch(uint8_t key) {
+  uint8_t dispatch(uint8_t key) override {
     switch (key) {
       case 'X':
         return realStep(1, w_.x1, box_.left + 48, box_.top + 51);
@@ -402,17 +383,10 @@ class ParameterDialog {
   }
 
   void finish(uint8_t key) {
-    hidePointer();
-    drawRowButton(buttons(), key, true);
-    if (key == kKeyEnter) {
+    closeDialog(box_, buttons(), key, [this] {
       setPicture(w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
       pendingCommand = CmdCompute;
-    }
-    showPointer();
-    if (key == kKeyEscape) pendingCommand = CmdCancel;
-    waitRelease();
-    restoreAreaInThirds(box_);
-    setBodyText();
+    });
   }
 
   Working& w_;

@@ -3,6 +3,7 @@
 // field to field.
 #include "program/print_dialog.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/rect.h"
@@ -19,8 +21,6 @@
 #include "ui/toolkit_parts.h"
 
 namespace spw {
-
-using toolkit::lineIn;
 
 namespace {
 
@@ -65,7 +65,7 @@ constexpr CheckRow kBlackRow{1, 85, 'S', kScanAltS,
                              "chen mit ausdrucken"};
 constexpr CheckRow kRotatedRow{2, 115, 'U', kScanAltU, "um 90\xf8 gedreht ausdrucken"};
 
-class PrintDialog {
+class PrintDialog : DialogSteps {
  public:
   explicit PrintDialog(Working& w) : w_(w) {
     const ScreenCanvas& canvas = screen();
@@ -90,13 +90,7 @@ class PrintDialog {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(box_);
-    drawPanel(box_, kGrey, 5, 1);
-    drawTitle();
-    for (int i = 0; i < 2; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 1);
-    for (int i = 2; i < 4; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 5);
+    openDialogBox(box_, "Drucken");
     const int port = printerSettings.printerPort;
     printerSettings.printDevice = portName(port);
     const std::string printer =
@@ -133,11 +127,6 @@ class PrintDialog {
     canvas.setColor(kBlack);
     showPointer();
     waitRelease();
-  }
-
-  void drawTitle() {
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Drucken");
-    setBodyText();
   }
 
   void drawCheckLabel(const CheckRow& row, uint8_t colour) {
@@ -178,24 +167,17 @@ class PrintDialog {
 
   uint8_t loop() {
     field_ = 0;
-    uint8_t key = kKeyTab;
-    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
-      if (!actsDirectly(key)) key = waitClickOrKey();
-      if (mousePointer.buttons == 0) key = keyboardCommand(key);
-      if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = kKeyEscape;
-      if (key == 'x') pendingCommand = CmdExit;
-      if (key == 'A') key = kKeyEscape;
-      if (key == 'O') key = kKeyEnter;
-      key = dispatch(key);
-      // A step left with the right button: the dialog ends as cancelled.
-      if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
-      if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
-    }
-    return key;
+    return runDialogLoop(*this);
   }
 
-  uint8_t keyboardCommand(uint8_t key) {
+  bool actsDirectly(uint8_t key) const override { return spw::actsDirectly(key); }
+
+  std::span<const KeyAlias> aliases() const override {
+    static constexpr KeyAlias kAliases[] = {{'A', kKeyEscape}, {'O', kKeyEnter}};
+    return kAliases;
+  }
+
+  uint8_t keyboardCommand(uint8_t key) override {
     if (key == 0) key = extendedCommand(machine().readKey());
     if (key == 'H' || key == '?') key = 'h';
     if (key == kKeyTab) {
@@ -233,26 +215,22 @@ class PrintDialog {
     }
   }
 
-  uint8_t clickCommand() const {
-    const int x = mousePointer.x, y = mousePointer.y;
-    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return kKeyEscape;
-    uint8_t key = 0;
-    if (x > box_.left + 5 && x < box_.right - 5) {
-      if (y > box_.top + 79 && y < box_.top + 97) key = 's';
-      if (y > box_.top + 109 && y < box_.top + 127 && !wide_) key = 'u';
-      if (y > box_.top + 142 && y < box_.top + 172 && dynamic_) key = 'd';
-      if (y > box_.top + 172 && y < box_.top + 202) key = 'r';
-    }
-    if (y > box_.bottom - 49 && y < box_.bottom - 11) {
-      if (x > box_.left + 14 && x < box_.left + 126) key = kKeyEnter;
-      if (x > box_.left + 144 && x < box_.left + 256) key = kKeyEscape;
-      if (x > box_.right - 126 && x < box_.right - 14) key = 'h';
-    }
-    return key;
+  uint8_t clickCommand() const override {
+    const Rect& b = box_;
+    const HotSpot spots[] = {
+        {{b.left + 6, b.top + 80, b.right - 6, b.top + 96}, 's'},
+        {{b.left + 6, b.top + 110, b.right - 6, b.top + 126}, 'u', !wide_},
+        {{b.left + 6, b.top + 143, b.right - 6, b.top + 171}, 'd', dynamic_},
+        {{b.left + 6, b.top + 173, b.right - 6, b.top + 201}, 'r'},
+        {{b.left + 15, b.bottom - 48, b.left + 125, b.bottom - 12}, kKeyEnter},
+        {{b.left + 145, b.bottom - 48, b.left + 255, b.bottom - 12}, kKeyEscape},
+        {{b.right - 125, b.bottom - 48, b.right - 15, b.bottom - 12}, 'h'},
+    };
+    return hotSpotKey(box_, spots, mousePointer.x, mousePointer.y);
   }
 
   // The step a key asks for; a key the dialog does not take gives 0.
-  uint8_t dispatch(uint8_t key) {
+  uint8_t dispatch(uint8_t key) override {
     switch (key) {
       case 'S':
       case 's':
@@ -277,8 +255,8 @@ class PrintDialog {
   }
 
   bool onRow(const CheckRow& row) const {
-    const int x = mousePointer.x, y = mousePointer.y;
-    return x > box_.left + 5 && x < box_.right - 5 && y > box_.top + row.dy - 6 && y < box_.top + row.dy + 12;
+    const Rect area{box_.left + 6, box_.top + row.dy - 5, box_.right - 6, box_.top + row.dy + 11};
+    return inside(area, mousePointer.x, mousePointer.y);
   }
 
   void toggle(const CheckRow& row, bool& value) {
@@ -393,20 +371,13 @@ class PrintDialog {
   }
 
   void finish(uint8_t key) {
-    hidePointer();
-    drawRowButton(buttons(), key, true);
-    if (key == kKeyEnter) {
+    closeDialog(box_, buttons(), key, [this] {
       printerSettings.printStrength = w_.strength;
       printerSettings.printBlackAreas = w_.black;
       printerSettings.printRotated = w_.rotated;
       printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
       pendingCommand = CmdPrint;
-    }
-    showPointer();
-    if (key == kKeyEscape) pendingCommand = CmdCancel;
-    waitRelease();
-    restoreAreaInThirds(box_);
-    setBodyText();
+    });
   }
 
   Working& w_;

@@ -3,6 +3,7 @@
 // command key; a hot key of the other list moves there directly.
 #include "program/printer_setup_dialog.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "program/help_viewer.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/rect.h"
@@ -20,7 +22,6 @@
 namespace spw {
 
 using toolkit::fillArea;
-using toolkit::lineIn;
 
 namespace {
 
@@ -82,7 +83,7 @@ struct Working {
   uint16_t margin = 7;
 };
 
-class PrinterSetupDialog {
+class PrinterSetupDialog : DialogSteps {
  public:
   explicit PrinterSetupDialog(Working& w) : w_(w) {
     const ScreenCanvas& canvas = screen();
@@ -105,14 +106,7 @@ class PrinterSetupDialog {
   void draw() {
     ScreenCanvas& canvas = screen();
     helpTopic = 1;
-    saveAreaInThirds(box_);
-    drawPanel(box_, kGrey, 5, 1);
-    drawTitle();
-    for (int i = 0; i < 2; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 1);
-    for (int i = 2; i < 4; ++i)
-      lineIn(box_.left + 3, box_.top + 30 + i, box_.right - 4, box_.top + 30 + i, 5);
-    setBodyText();
+    openDialogBox(box_, "Druckereinrichtung");
     canvas.setColor(kBlack);
     drawSunkenWell({box_.left + 20, box_.top + 65, box_.left + 360, box_.bottom - 110}, kGrey);
     drawItems(printerList_);
@@ -131,11 +125,6 @@ class PrinterSetupDialog {
     canvas.setColor(kBlack);
     showPointer();
     waitRelease();
-  }
-
-  void drawTitle() {
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Druckereinrichtung");
-    setBodyText();
   }
 
   int itemY(const RadioList& list, int item) const { return box_.top + list.firstDy + 20 * item; }
@@ -186,25 +175,19 @@ class PrinterSetupDialog {
 
   uint8_t loop() {
     group_ = 0;
-    uint8_t key = kKeyTab;
-    while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
-      if (!actsDirectly(key)) key = waitClickOrKey();
-      if (mousePointer.buttons == 0) key = keyboardCommand(key);
-      if (mousePointer.buttons & 1) key = clickCommand();
-      if (mousePointer.buttons & 2) key = kKeyEscape;
-      if (key == 'x') pendingCommand = CmdExit;
-      if (key == 'A') key = kKeyEscape;
-      key = dispatch(key);
-      // A step left with the right button: the dialog ends as cancelled.
-      if (key == 0 && (mousePointer.buttons & 2)) key = kKeyEscape;
-      if (key == 0 && mousePointer.buttons != 0) machine().waitForInput();
-    }
-    return key;
+    return runDialogLoop(*this);
+  }
+
+  bool actsDirectly(uint8_t key) const override { return spw::actsDirectly(key); }
+
+  std::span<const KeyAlias> aliases() const override {
+    static constexpr KeyAlias kAliases[] = {{'A', kKeyEscape}};
+    return kAliases;
   }
 
   uint8_t groupKey() const { return group_ == 1 ? 'f' : group_ == 2 ? 'a' : 'R'; }
 
-  uint8_t keyboardCommand(uint8_t key) {
+  uint8_t keyboardCommand(uint8_t key) override {
     if (key == 0) {
       const uint8_t scan = machine().readKey();
       key = scan == kScanShiftTab                     ? KeyPrevField
@@ -223,25 +206,26 @@ class PrinterSetupDialog {
     return key;
   }
 
-  uint8_t clickCommand() const {
-    const int x = mousePointer.x, y = mousePointer.y;
-    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return kKeyEscape;
-    uint8_t key = 0;
-    if (y >= box_.top + 45 && y <= box_.bottom - 110) {
-      if (x > box_.left + 19 && x < box_.left + 361) key = 'f';
-      if (x > box_.left + 379 && x < box_.right - 19) key = 'a';
-    } else if (y >= box_.bottom - 89 && y <= box_.bottom - 67 && x > box_.left + 19 && x < box_.left + 211) {
-      key = 'R';
-    }
-    if (y >= box_.bottom - 48 && y <= box_.bottom - 12) {
-      if (x >= box_.left + 25 && x <= box_.left + 135) key = kKeyEnter;
-      if (x >= box_.left + 196 && x <= box_.right - 196) key = kKeyEscape;
-      if (x >= box_.right - 135 && x <= box_.right - 25) key = 'h';
-    }
-    return key;
+  // Where a radio list takes clicks, with its label.
+  Rect listArea(int group) const {
+    if (group == 1) return {box_.left + 20, box_.top + 45, box_.left + 360, box_.bottom - 110};
+    return {box_.left + 380, box_.top + 45, box_.right - 20, box_.bottom - 110};
   }
 
-  uint8_t dispatch(uint8_t key) {
+  uint8_t clickCommand() const override {
+    const Rect& b = box_;
+    const HotSpot spots[] = {
+        {listArea(1), 'f'},
+        {listArea(2), 'a'},
+        {{b.left + 20, b.bottom - 89, b.left + 210, b.bottom - 67}, 'R'},
+        {{b.left + 25, b.bottom - 48, b.left + 135, b.bottom - 12}, kKeyEnter},
+        {{b.left + 196, b.bottom - 48, b.right - 196, b.bottom - 12}, kKeyEscape},
+        {{b.right - 135, b.bottom - 48, b.right - 25, b.bottom - 12}, 'h'},
+    };
+    return hotSpotKey(box_, spots, mousePointer.x, mousePointer.y);
+  }
+
+  uint8_t dispatch(uint8_t key) override {
     switch (key) {
       case 'B':
       case 'E':
@@ -279,10 +263,7 @@ class PrinterSetupDialog {
   }
 
   bool inListArea(const RadioList& list) const {
-    const int x = mousePointer.x, y = mousePointer.y;
-    const bool across = list.group == 1 ? x > box_.left + 19 && x < box_.left + 361
-                                        : x > box_.left + 379 && x < box_.right - 19;
-    return across && y >= box_.top + 45 && y <= box_.bottom - 110;
+    return inside(listArea(list.group), mousePointer.x, mousePointer.y);
   }
 
   // The item whose row the pointer is on, 0 above and below them. The
@@ -414,9 +395,7 @@ class PrinterSetupDialog {
   }
 
   void finish(uint8_t key) {
-    hidePointer();
-    drawRowButton(buttons(), key, true);
-    if (key == kKeyEnter) {
+    closeDialog(box_, buttons(), key, [this] {
       PrinterSettings& s = printerSettings;
       constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
                                        PrinterType::Ibm, PrinterType::Ibm};
@@ -425,12 +404,7 @@ class PrinterSetupDialog {
       if (w_.printer > 1) s.printer24Pin = w_.printer == 3 || w_.printer == 5;
       s.printMargin = static_cast<uint8_t>(w_.margin);
       s.printerPort = static_cast<uint8_t>(w_.port);
-    }
-    showPointer();
-    if (key == kKeyEscape) pendingCommand = CmdCancel;
-    waitRelease();
-    restoreAreaInThirds(box_);
-    setBodyText();
+    });
   }
 
   Working& w_;
