@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -50,12 +51,7 @@ class Child {
       if (!output.empty() && (!freopen(output.c_str(), "w", stdout) || !freopen(output.c_str(), "a", stderr)))
         _exit(127);
       if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-      for (const std::string& entry : environment) {
-        if (entry.find('=') == std::string::npos)
-          unsetenv(entry.c_str());
-        else
-          putenv(const_cast<char*>(entry.c_str()));
-      }
+      spw::testing::applyEnvironment(environment);
       execv(args[0], args.data());
       _exit(127);
     }

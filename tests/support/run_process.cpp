@@ -10,16 +10,21 @@
 
 namespace spw::testing {
 
-namespace {
+void applyEnvironment(const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    if (entry.find('=') == std::string::npos)
+      unsetenv(entry.c_str());
+    else
+      putenv(const_cast<char*>(entry.c_str()));
+  }
+}
 
-std::string slurp(const std::string& path) {
+std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
   return buffer.str();
 }
-
-}  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory, const std::vector<std::string>& environment) {
@@ -34,19 +39,14 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
     if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(127);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-    for (const std::string& entry : environment) {
-      if (entry.find('=') == std::string::npos)
-        unsetenv(entry.c_str());
-      else
-        putenv(const_cast<char*>(entry.c_str()));
-    }
+    applyEnvironment(environment);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.out = slurp(outPath);
-  result.err = slurp(errPath);
+  result.out = readWholeFile(outPath);
+  result.err = readWholeFile(errPath);
   std::filesystem::remove_all(dir);
   return result;
 }

@@ -17,6 +17,12 @@ struct ProcessResult {
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& directory = "", const std::vector<std::string>& environment = {});
 
+// In a forked child before exec: "NAME=value" sets, a bare name removes.
+void applyEnvironment(const std::vector<std::string>& environment);
+
+// The whole content of a file, "" when it cannot be read.
+std::string readWholeFile(const std::string& path);
+
 // The full path of a program found on PATH, or "" when there is none.
 std::string findTool(const std::string& name);
 

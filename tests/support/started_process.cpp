@@ -10,21 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace spw::testing {
-
-namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-}  // namespace
 
 StartedProcess startProcess(const std::string& program, const std::vector<std::string>& args,
                             const std::string& directory, const std::vector<std::string>& environment,
@@ -43,12 +30,7 @@ StartedProcess startProcess(const std::string& program, const std::vector<std::s
     if (!freopen(started.outPath.c_str(), "w", stdout) || !freopen(started.errPath.c_str(), "w", stderr))
       _exit(127);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-    for (const std::string& entry : environment) {
-      if (entry.find('=') == std::string::npos)
-        unsetenv(entry.c_str());
-      else
-        putenv(const_cast<char*>(entry.c_str()));
-    }
+    applyEnvironment(environment);
     if (limits.cpuSeconds > 0) {
       rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
       setrlimit(RLIMIT_CPU, &cpu);
@@ -74,8 +56,8 @@ FinishedProcess finishProcess(StartedProcess& process) {
     result.maxResidentKb = usage.ru_maxrss;
   }
   process.pid = -1;
-  result.out = slurp(process.outPath);
-  result.err = slurp(process.errPath);
+  result.out = readWholeFile(process.outPath);
+  result.err = readWholeFile(process.errPath);
   std::filesystem::remove_all(process.scratch);
   return result;
 }
