@@ -54,6 +54,7 @@ int runPrintCommand(const std::vector<std::string>& args) {
   constexpr const char* kName = "print";
   std::string input, output;
   std::optional<PrinterModel> model;
+  bool quiet = false;
   PrinterSettings settings;
   settings.printRotated = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -82,6 +83,8 @@ int runPrintCommand(const std::vector<std::string>& args) {
     } else if (option == "--strength") {
       if (!number(1, 5, value)) return usage(kName, "--strength needs a number from 1 to 5");
       settings.printStrength = static_cast<uint16_t>(value);
+    } else if (option == "--quiet") {
+      quiet = true;
     } else if (option == "-o") {
       if (!hasValue) return usage(kName, "-o needs a file or device");
       output = args[++i];
@@ -106,7 +109,8 @@ int runPrintCommand(const std::vector<std::string>& args) {
   }
   CollectingSink sink;
   printPicture(canvas, settings, picture.scheme, sink);
-  if (!sendPrintOutput(output, sink.bytes, error)) {
+  ProgressLine progress("bytes", quiet);
+  if (!sendPrintOutput(output, sink.bytes, progress, error)) {
     reportFault(kName, error);
     return kExitFailure;
   }
