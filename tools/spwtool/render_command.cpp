@@ -190,8 +190,8 @@ PictureOutcome renderOnScreen(const RenderRequest& request, BasicPictureParams<R
   if (!finished || InterruptWatch::requested()) return PictureOutcome::Interrupted;
   const bool written = writePictureFile(request.output, outputKindOf(request.output), params, table, canvas,
                                         error, &InterruptWatch::requested);
-  if (InterruptWatch::requested()) return PictureOutcome::Interrupted;
-  return written ? PictureOutcome::Written : PictureOutcome::Failed;
+  if (written) return PictureOutcome::Written;  // a signal after the file was in place is too late
+  return InterruptWatch::requested() ? PictureOutcome::Interrupted : PictureOutcome::Failed;
 }
 
 template <PictureReal R>
