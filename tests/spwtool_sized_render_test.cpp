@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/palette.h"
+#include "tests/support/reference_40bit.h"
 #include "tests/support/reference_renderer.h"
 #include "tests/support/temp_dir.h"
 #include "tools/png_image.h"
@@ -89,6 +90,46 @@ TEST(SpwtoolSizedRender, PicturesEqualAPlainLoopAtTheirGrid) {
     EXPECT_TRUE(image.pixels == expected)
         << c.name << ": " << firstDifference(image.pixels, expected, image.width);
     expectReadableElsewhere(dir.file("out.png"), c.expected.width, c.expected.height);
+  }
+}
+
+// The 48-bit real at another size: the rows MPFR computes at 40 bits on the
+// same grid (every fifth row), and the mirrored half.
+TEST(SpwtoolSizedRender, TheSoftwareRealEqualsMpfrAtItsGrid) {
+  const struct {
+    const char* name;
+    Args args;
+    testing::Reference40Picture expected;
+  } cases[] = {
+      {"not symmetric, dynamic scheme",
+       {"--size", "301x202", "--preset", "S", "--scheme", "6"},
+       {"0.741", "0.749", "-0.116", "-0.11", 500, 300, 1, 6, 301, 202}},
+      {"symmetric, odd height",
+       {"--size", "257x199", "--depth", "60"},
+       {"-0.9", "2.3", "-1.2", "1.2", 500, 60, 1, 1, 257, 199}},
+  };
+  constexpr int kStep = 5;
+  for (const auto& c : cases) {
+    TempDir dir;
+    Args args = {"render", "--real", "48"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"-o", dir.file("out.png")});
+    auto result = runProcess(SPWTOOL_PATH, args);
+    ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.err;
+    IndexedImage image = readPng(dir.file("out.png"));
+    const int width = c.expected.width, height = c.expected.height;
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    auto row = [&](int y) {
+      const auto at = image.pixels.begin() + static_cast<long>(y) * width;
+      return std::vector<uint8_t>(at, at + width);
+    };
+    const auto rows = testing::reference40Rows(c.expected, kStep);
+    for (size_t i = 0; i < rows.size(); ++i)
+      EXPECT_TRUE(row(static_cast<int>(i) * kStep) == rows[i]) << c.name << ", row " << i * kStep;
+    const bool symmetric = c.expected.y1 == "-" + c.expected.y2;
+    for (int y = 0; symmetric && y < height; ++y)
+      EXPECT_TRUE(row(y) == row(height - 1 - y)) << c.name << ", row " << y;
   }
 }
 
