@@ -99,7 +99,7 @@ PictureOutcome renderSizedPng(const std::string& path, const BasicPictureParams<
   ScratchFile aside;
   if (mirror) {
     if (const int opened = aside.open(directoryOf(path)); opened != 0) {
-      error = cannotMessage("keep the mirrored rows for", path, opened);
+      error = cannotMessage("write", path, opened);
       return PictureOutcome::Failed;
     }
   }
@@ -124,8 +124,9 @@ PictureOutcome renderSizedPng(const std::string& path, const BasicPictureParams<
     return PictureOutcome::Written;
   }
   file.discard();
-  error = asideFault != 0 ? cannotMessage("keep the mirrored rows for", path, asideFault)
-                          : cannotMessage("write", path, file.fault() != 0 ? file.fault() : EIO);
+  // The rows put aside belong to the file: their fault is the file's.
+  const int fault = asideFault != 0 ? asideFault : file.fault() != 0 ? file.fault() : EIO;
+  error = cannotMessage("write", path, fault);
   return PictureOutcome::Failed;
 }
 
