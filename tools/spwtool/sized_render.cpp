@@ -106,26 +106,20 @@ PictureOutcome renderSizedPng(const std::string& path, const BasicPictureParams<
   const int threads = settings.threads > 0 ? settings.threads : defaultThreadCount();
   PngStreamWriter png(file, width, height, pictureColours(), pictureTexts(params), threads);
   PngRows rows(png, width, height, mirror ? &aside : nullptr, progress);
-  int asideFault = 0;
   bool written = png.begin() && renderRows(params, width, height, rows, settings).finished;
-  asideFault = rows.asideFault();
+  int asideFault = rows.asideFault();
   if (written && mirror)
     written = writeMirror(png, aside, width, height, computedRows(params, height), asideFault);
   if (written) written = png.finish();
-  if (InterruptWatch::requested()) {
-    file.discard();
-    return PictureOutcome::Interrupted;
-  }
-  if (written) {
-    if (const int finished = file.finish(); finished != 0) {
-      error = cannotMessage("write", path, finished);
-      return PictureOutcome::Failed;
-    }
-    return PictureOutcome::Written;
+  int fault = 0;
+  if (written && !InterruptWatch::requested()) {
+    fault = file.finish();
+    if (fault == 0) return PictureOutcome::Written;
   }
   file.discard();
+  if (InterruptWatch::requested()) return PictureOutcome::Interrupted;
   // The rows put aside belong to the file: their fault is the file's.
-  const int fault = asideFault != 0 ? asideFault : file.fault() != 0 ? file.fault() : EIO;
+  if (fault == 0) fault = asideFault != 0 ? asideFault : file.fault() != 0 ? file.fault() : EIO;
   error = cannotMessage("write", path, fault);
   return PictureOutcome::Failed;
 }
