@@ -111,14 +111,20 @@ bool PngStreamWriter::chunk(const char* type, const uint8_t* data, size_t size) 
   if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
   uint8_t tail[4];
   putBigEndian(tail, static_cast<uint32_t>(crc));
-  if (out_.write(head, 8).error != 0 || out_.write(data, size).error != 0 || out_.write(tail, 4).error != 0)
-    failed_ = true;
+  if (put(head, 8) && put(data, size)) put(tail, 4);
+  return !failed_;
+}
+
+bool PngStreamWriter::put(const uint8_t* bytes, size_t count) {
+  // A short count without an error is a full disk.
+  const IoResult result = out_.write(bytes, count);
+  if (result.error != 0 || result.count != count) failed_ = true;
   return !failed_;
 }
 
 bool PngStreamWriter::begin() {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (out_.write(kSignature, 8).error != 0) failed_ = true;
+  put(kSignature, 8);
   uint8_t header[13] = {};
   putBigEndian(header, static_cast<uint32_t>(width_));
   putBigEndian(header + 4, static_cast<uint32_t>(height_));

@@ -50,6 +50,7 @@ class PngStreamWriter {
   bool writeDone(bool wait);
   bool writeBand(const Band& band);
   bool chunk(const char* type, const uint8_t* data, size_t size);
+  bool put(const uint8_t* bytes, size_t count);
 
   ByteSink& out_;
   const int width_, height_;
