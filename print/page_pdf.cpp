@@ -89,14 +89,21 @@ bool writePagePdf(const Paper& paper, PrinterModel model, PaperSize size, const 
   const double down = kPointsPerInch / verticalUnitsPerInch(model);
   const double diameter = pinDiameterMm(model) / kMmPerInch * kPointsPerInch;
   if (warnings) {
-    if (origin.x + paper.width * across > page.width)
+    int right = 0, bottom = 0;
+    for (const PaperDot& dot : paper.dots) {
+      right = std::max(right, dot.x + 1);
+      bottom = std::max(bottom, dot.y + kDotRowUnits);
+    }
+    if (origin.x + right * across > page.width)
       warnings->push_back("the lines are wider than the page; their right ends are cut off");
-    if (origin.y + paper.height * down > page.height)
+    if (origin.y + bottom * down > page.height)
       warnings->push_back("the print is longer than the page; its end is cut off");
   }
   SinkState state{&sink};
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(writeToSink, &state, page.width, page.height);
+  // No creation date: the page is a function of the stream alone.
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
   cairo_t* cr = cairo_create(surface);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_width(cr, diameter);
