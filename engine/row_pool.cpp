@@ -92,11 +92,8 @@ void RowPipeline::work() {
     const auto index = static_cast<size_t>(row - first_);
     RowState& state = rows_[index];
     state.iterations = rowWork_(row, coloursOf(index), stop_);
-    // Both this store and the collector's store of awaited_ come before the
-    // other's load, so one of them sees the other: either the collector
-    // finds the row done or this thread finds it waiting.
-    state.done.store(true);
-    if (awaited_.load() == row) {
+    state.done.store(true, std::memory_order_release);
+    if (rowsDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == last_ - first_ + 1) {
       std::lock_guard lock(mutex_);
       rowDone_.notify_one();
     }
@@ -105,22 +102,19 @@ void RowPipeline::work() {
 
 void RowPipeline::awaitRow(size_t index, const std::function<void()>& whileWaiting) {
   using Clock = std::chrono::steady_clock;
-  constexpr auto interval = std::chrono::milliseconds(10);
   const std::atomic<bool>& done = rows_[index].done;
+  const auto isDone = [&] { return done.load(std::memory_order_acquire); };
+  Clock::time_point lastCall = Clock::now();
   std::unique_lock lock(mutex_);
-  awaited_.store(first_ + static_cast<int>(index));
-  for (Clock::time_point lastCall = Clock::now(); !done.load();) {
-    if (!whileWaiting) {
-      rowDone_.wait(lock, [&] { return done.load(); });
-      break;
-    }
-    if (rowDone_.wait_until(lock, lastCall + interval, [&] { return done.load(); })) break;
+  // Only the last row to be finished wakes this thread; until then it looks
+  // every millisecond, which costs less than a wake-up for every row.
+  while (!rowDone_.wait_for(lock, std::chrono::milliseconds(1), isDone)) {
+    if (!whileWaiting || Clock::now() - lastCall < std::chrono::milliseconds(10)) continue;
     lock.unlock();
     whileWaiting();
     lock.lock();
     lastCall = Clock::now();
   }
-  awaited_.store(-1, std::memory_order_relaxed);
 }
 
 const uint8_t* RowPipeline::row(int i, uint64_t& iterations, const std::function<void()>& whileWaiting) {

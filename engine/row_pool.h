@@ -85,9 +85,8 @@ class RowPipeline {
   std::unique_ptr<RowState[]> rows_;
   alignas(kLine) std::atomic<int> nextRow_;
   alignas(kLine) std::atomic<bool> stop_{false};
-  // The row the collector sleeps on, -1 while it does not; only the worker
-  // that finishes that row wakes it.
-  alignas(kLine) std::atomic<int> awaited_{-1};
+  // Rows finished so far: the last one to be finished wakes the collector.
+  alignas(kLine) std::atomic<int> rowsDone_{0};
   std::mutex mutex_;
   std::condition_variable rowDone_;
 };

@@ -103,9 +103,9 @@ TEST(RowPipeline, AWaitingCollectorKeepsCallingWhileWaitingAndWakesForTheRow) {
   }
 }
 
-TEST(RowPipeline, ACollectorWithoutWhileWaitingWakesForEachHeldBackRow) {
-  // Every tenth row finishes only after the collector has asked for it, so
-  // the collector is asleep on it when it comes.
+TEST(RowPipeline, ACollectorWithoutWhileWaitingGetsEveryHeldBackRow) {
+  // Every tenth row, the last one among them, finishes only after the
+  // collector has asked for it, so the collector is waiting when it comes.
   const int columns = 64, last = 200;
   std::atomic<int> asked{-1};
   PatternRows rows(0, last, columns);
