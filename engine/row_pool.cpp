@@ -70,7 +70,6 @@ size_t wholeLines(size_t bytes, size_t line) {
 RowPipeline::RowPipeline(int threads, int first, int last, int columns, RowWork rowWork)
     : first_(first),
       last_(last),
-      columns_(columns),
       stride_(wholeLines(static_cast<size_t>(columns), kLine)),
       rowWork_(std::move(rowWork)),
       storage_(new uint8_t[static_cast<size_t>(last - first + 1) * stride_ + kLine - 1]),

@@ -77,7 +77,7 @@ class RowPipeline {
   uint8_t* coloursOf(size_t index) const { return colours_ + index * stride_; }
   void awaitRow(size_t index, const std::function<void()>& whileWaiting);
 
-  const int first_, last_, columns_;
+  const int first_, last_;
   const size_t stride_;  // bytes from one row's colours to the next, whole lines
   const RowWork rowWork_;
   std::unique_ptr<uint8_t[]> storage_;
