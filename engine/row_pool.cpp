@@ -23,7 +23,6 @@ void WorkerPool::start(int count, std::function<void()> job) {
   {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return running_ == 0; });
-    while (static_cast<int>(threads_.size()) < count) threads_.emplace_back([this] { serve(); });
     job_ = std::move(job);
     wanted_ = count;
     taken_ = 0;
@@ -31,6 +30,13 @@ void WorkerPool::start(int count, std::function<void()> job) {
     ++generation_;
   }
   wake_.notify_all();
+  // Starting a thread takes tens of microseconds: the first ones already
+  // work while the later ones start.
+  for (;;) {
+    std::lock_guard lock(mutex_);
+    if (static_cast<int>(threads_.size()) >= count) break;
+    threads_.emplace_back([this] { serve(); });
+  }
 }
 
 void WorkerPool::wait() {
@@ -53,14 +59,22 @@ void WorkerPool::serve() {
   }
 }
 
+namespace {
+
+size_t wholeLines(size_t bytes, size_t line) {
+  return (bytes + line - 1) / line * line;
+}
+
+}  // namespace
+
 RowPipeline::RowPipeline(int threads, int first, int last, int columns, RowWork rowWork)
     : first_(first),
       last_(last),
-      columns_(columns),
+      stride_(wholeLines(static_cast<size_t>(columns), kLine)),
       rowWork_(std::move(rowWork)),
-      colours_(static_cast<size_t>(last - first + 1) * static_cast<size_t>(columns)),
-      iterations_(static_cast<size_t>(last - first + 1)),
-      done_(static_cast<size_t>(last - first + 1)),
+      storage_(new uint8_t[static_cast<size_t>(last - first + 1) * stride_ + kLine - 1]),
+      colours_(storage_.get() + (kLine - reinterpret_cast<uintptr_t>(storage_.get()) % kLine) % kLine),
+      rows_(new RowState[static_cast<size_t>(last - first + 1)]),
       nextRow_(first) {
   WorkerPool::shared().start(threads, [this] { work(); });
 }
@@ -72,39 +86,42 @@ RowPipeline::~RowPipeline() {
 
 void RowPipeline::work() {
   for (;;) {
-    const int row = nextRow_.fetch_add(1);
-    if (row > last_ || stop_) return;
+    const int row = nextRow_.fetch_add(1, std::memory_order_relaxed);
+    if (row > last_ || stop_.load(std::memory_order_relaxed)) return;
     const auto index = static_cast<size_t>(row - first_);
-    uint8_t* colours = colours_.data() + index * static_cast<size_t>(columns_);
-    const uint64_t iterations = rowWork_(row, colours, stop_);
-    bool allDone = false;
-    {
+    RowState& state = rows_[index];
+    state.iterations = rowWork_(row, coloursOf(index), stop_);
+    state.done.store(true, std::memory_order_release);
+    if (rowsDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == last_ - first_ + 1) {
       std::lock_guard lock(mutex_);
-      iterations_[index] = iterations;
-      done_[index] = true;
-      allDone = ++rowsDone_ == static_cast<int>(done_.size());
+      rowDone_.notify_one();
     }
-    if (allDone) rowDone_.notify_one();
   }
 }
 
-const uint8_t* RowPipeline::row(int i, uint64_t& iterations, const std::function<void()>& whileWaiting) {
-  const auto index = static_cast<size_t>(i - first_);
+void RowPipeline::awaitRow(size_t index, const std::function<void()>& whileWaiting) {
   using Clock = std::chrono::steady_clock;
+  const std::atomic<bool>& done = rows_[index].done;
+  const auto isDone = [&] { return done.load(std::memory_order_acquire); };
   Clock::time_point lastCall = Clock::now();
   std::unique_lock lock(mutex_);
-  // Only the last row wakes this thread; until then it looks every
-  // millisecond, which costs less than a wake-up for every row.
-  while (!done_[index]) {
-    rowDone_.wait_for(lock, std::chrono::milliseconds(1));
-    if (done_[index] || !whileWaiting || Clock::now() - lastCall < std::chrono::milliseconds(10)) continue;
+  // Only the last row to be finished wakes this thread; until then it looks
+  // every millisecond, which costs less than a wake-up for every row.
+  while (!rowDone_.wait_for(lock, std::chrono::milliseconds(1), isDone)) {
+    if (!whileWaiting || Clock::now() - lastCall < std::chrono::milliseconds(10)) continue;
     lock.unlock();
     whileWaiting();
     lock.lock();
     lastCall = Clock::now();
   }
-  iterations = iterations_[index];
-  return colours_.data() + index * static_cast<size_t>(columns_);
+}
+
+const uint8_t* RowPipeline::row(int i, uint64_t& iterations, const std::function<void()>& whileWaiting) {
+  const auto index = static_cast<size_t>(i - first_);
+  // A row finished while the collector was busy is taken without a lock.
+  if (!rows_[index].done.load(std::memory_order_acquire)) awaitRow(index, whileWaiting);
+  iterations = rows_[index].iterations;
+  return coloursOf(index);
 }
 
 }  // namespace spw

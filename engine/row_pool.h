@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,8 +20,9 @@ class WorkerPool {
   static WorkerPool& shared();
   ~WorkerPool();
 
-  // Runs job on `count` threads of the pool (started as needed) and returns
-  // at once. Waits first for the previous job to end.
+  // Runs job on `count` threads of the pool and returns at once. Waits first
+  // for the previous job to end. Threads the pool lacks are started here,
+  // one after the other, and each takes the job as it comes up.
   void start(int count, std::function<void()> job);
   // Waits until every thread has returned from the job.
   void wait();
@@ -61,16 +63,30 @@ class RowPipeline {
   const uint8_t* row(int i, uint64_t& iterations, const std::function<void()>& whileWaiting);
 
  private:
-  void work();
+  // What the workers write and the collector reads sits on cache lines of
+  // its own: the kernels read the stop flag after every few points, and a
+  // line that the row hand-out or a finished row writes would make every
+  // one of those reads a miss.
+  static constexpr size_t kLine = 64;
+  struct alignas(kLine) RowState {
+    std::atomic<bool> done{false};
+    uint64_t iterations = 0;  // written before done, read after it
+  };
 
-  const int first_, last_, columns_;
+  void work();
+  uint8_t* coloursOf(size_t index) const { return colours_ + index * stride_; }
+  void awaitRow(size_t index, const std::function<void()>& whileWaiting);
+
+  const int first_, last_;
+  const size_t stride_;  // bytes from one row's colours to the next, whole lines
   const RowWork rowWork_;
-  std::vector<uint8_t> colours_;
-  std::vector<uint64_t> iterations_;
-  std::vector<bool> done_;  // guarded by mutex_, as is rowsDone_
-  int rowsDone_ = 0;
-  std::atomic<int> nextRow_;
-  std::atomic<bool> stop_{false};
+  std::unique_ptr<uint8_t[]> storage_;
+  uint8_t* colours_;  // storage_ from its first line start
+  std::unique_ptr<RowState[]> rows_;
+  alignas(kLine) std::atomic<int> nextRow_;
+  alignas(kLine) std::atomic<bool> stop_{false};
+  // Rows finished so far: the last one to be finished wakes the collector.
+  alignas(kLine) std::atomic<int> rowsDone_{0};
   std::mutex mutex_;
   std::condition_variable rowDone_;
 };
