@@ -39,11 +39,16 @@ void restrictVectorRows(int64_t target);
 int64_t vectorRowsTarget();
 
 // For tests: the 48-bit lanes' arithmetic on arrays of 48-bit values held
-// as doubles (count a multiple of 8). slow[i] is set where the lanes leave
-// the result to Real48; elsewhere result[i] must be Real48's. MulExact is
-// only for products a double holds exactly.
+// as doubles (count a multiple of 8), on the instruction set the kernel runs
+// on now. slow[i] is set where the lanes leave the result to Real48, or
+// where it lies beyond the range the kernel keeps its values in; elsewhere
+// result[i] must be Real48's. MulExact is only for products a double holds
+// exactly.
 enum class LaneOp48 { Mul, Add, Sub, MulExact };
 void laneArithmetic48(LaneOp48 op, const double* x, const double* y, double* result, uint8_t* slow,
                       size_t count);
+// Whether the lanes' products are fused there: then no product in the range
+// is ever left to Real48.
+bool laneProductsFused();
 
 }  // namespace spw
