@@ -83,9 +83,13 @@ class Lanes48 {
     return round(s);
   }
 
-  // x - y is x + (0 - y) in Real48: y with its sign flipped.
+  // x - y, which is x + (0 - y) in Real48: the same sum, tested the same way.
   HWY_INLINE V sub(V x, V y, M& slow) const {
-    return add(x, hwy::HWY_NAMESPACE::Neg(y), slow);
+    namespace hn = hwy::HWY_NAMESPACE;
+    const V s = hn::Sub(x, y);
+    const M exact = hn::And(hn::Eq(hn::Sub(x, s), y), hn::Eq(hn::Add(s, y), x));
+    slow = hn::Or(slow, hn::AndNot(exact, onMidpoint(s)));
+    return round(s);
   }
 
   // v (a double) rounded to 40 bits, ties to even.
