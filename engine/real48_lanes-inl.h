@@ -92,6 +92,26 @@ class Lanes48 {
     return round(s);
   }
 
+  // x - c where c is a lane's constant that no x it meets exceeds by 2^13
+  // or more (the kernel makes sure): the double difference can then only be
+  // inexact where |x| < lo = 2^-12 |c|, and only there a midpoint is flagged.
+  HWY_INLINE V subConstant(V x, V c, V lo, M& slow) const {
+    namespace hn = hwy::HWY_NAMESPACE;
+    const V s = hn::Sub(x, c);
+    slow = hn::Or(slow, hn::And(onMidpoint(s), hn::Lt(hn::Abs(x), lo)));
+    return round(s);
+  }
+
+  // t2 - t1 for t1, t2 >= 0 whose double sum is m: the double difference is
+  // inexact only where one of them is under 2^-12 times the other, and there
+  // |t2 - t1| > (1 - 2^-10) m, the only lanes where a midpoint is flagged.
+  HWY_INLINE V subSquares(V t2, V t1, V m, M& slow) const {
+    namespace hn = hwy::HWY_NAMESPACE;
+    const V s = hn::Sub(t2, t1);
+    slow = hn::Or(slow, hn::And(onMidpoint(s), hn::Gt(hn::Abs(s), hn::Mul(m, nearlyOne_))));
+    return round(s);
+  }
+
   // v (a double) rounded to 40 bits, ties to even.
   HWY_INLINE V round(V v) const {
     namespace hn = hwy::HWY_NAMESPACE;
@@ -140,7 +160,7 @@ class Lanes48 {
   DU du_;
   DI di_;
   VU exponent_, unitOffset_, drop_, half_, belowZero_;
-  V smallest_, largest_;
+  V smallest_, largest_, nearlyOne_;
 
  public:
   // Written out: an implicit constructor would miss the target's attributes.
@@ -151,7 +171,8 @@ class Lanes48 {
         half_(hwy::HWY_NAMESPACE::Set(du_, kHalf)),
         belowZero_(hwy::HWY_NAMESPACE::Set(du_, kBelowZero)),
         smallest_(hwy::HWY_NAMESPACE::Set(d_, 0x1p-128)),
-        largest_(hwy::HWY_NAMESPACE::Set(d_, 0x1.fffffffffep126)) {}
+        largest_(hwy::HWY_NAMESPACE::Set(d_, 0x1.fffffffffep126)),
+        nearlyOne_(hwy::HWY_NAMESPACE::Set(d_, 1.0 - 0x1p-10)) {}
 };
 
 }  // namespace spw::HWY_NAMESPACE

@@ -43,8 +43,9 @@ int64_t vectorRowsTarget();
 // on now. slow[i] is set where the lanes leave the result to Real48, or
 // where it lies beyond the range the kernel keeps its values in; elsewhere
 // result[i] must be Real48's. MulExact is only for products a double holds
-// exactly.
-enum class LaneOp48 { Mul, Add, Sub, MulExact };
+// exactly, SubSquares (x - y) for x, y >= 0, SubConstant (x - y) for
+// |x| < 2^12 |y| or y = 0, as the kernel uses them.
+enum class LaneOp48 { Mul, Add, Sub, MulExact, SubSquares, SubConstant };
 void laneArithmetic48(LaneOp48 op, const double* x, const double* y, double* result, uint8_t* slow,
                       size_t count);
 // Whether the lanes' products are fused there: then no product in the range

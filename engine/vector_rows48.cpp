@@ -41,6 +41,16 @@ bool lanesKeepTheRange(const RowKernel<Real48>& kernel, Real48 cy, const Real48*
   return std::all_of(columnX, columnX + columns, usable);
 }
 
+// Whether every c of the row is 0 or at least 2^-12 times the largest value
+// it is subtracted from in a step of a point still running: with |z|^2 <= T
+// before the step, zr^2 - zi^2 and 2 zi zr are at most T + 1. Then those
+// differences can be inexact only where the other value is the small one.
+bool constantsDominate(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns) {
+  const double least = std::ldexp(1.0, std::ilogb(kernel.threshold.toDouble() + 1.0) - 12);
+  const auto dominates = [least](Real48 v) { return v.isZero() || std::fabs(v.toDouble()) >= least; };
+  return dominates(cy) && std::all_of(columnX, columnX + columns, dominates);
+}
+
 // Lanes are kept by LaneTable as in the double kernel; an idle lane
 // computes c = 0, which stays at z = 0 and never escapes. Steps with slow
 // lanes are rare, so they are redone one lane at a time.
@@ -50,7 +60,11 @@ bool lanesKeepTheRange(const RowKernel<Real48>& kernel, Real48 cy, const Real48*
 // least T+, T plus half its 40-bit unit. Below T+ the exact sum is below T+
 // too, so it rounds to at most T (T, an integer, has an even mantissa): the
 // point runs on. Where the loop stops, m is computed exactly.
-template <int Formula, size_t U>
+//
+// With Dominant (formula 1 only, see constantsDominate) the new z of a step
+// whose m exceeds T may be inexact; it is never used, as the lane takes its
+// next column then.
+template <int Formula, size_t U, bool Dominant>
 uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                      uint8_t* colours, const std::atomic<bool>* stop) {
   const Lanes48 ops;
@@ -67,13 +81,17 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
   const V vThresholdUp = hn::Set(d, threshold + std::ldexp(1.0, std::ilogb(threshold) - 40));
   const V vTiny = hn::Set(d, Formula == 1 ? 0x1p-88 : 0x1p-58);
   const V vThree = hn::Set(d, 3.0);
+  const V vLow = hn::Set(d, 0x1p-12);
   V zr[U], zi[U], cx[U], cyv[U], m[U];
+  V lowX[U], lowY[U];  // 2^-12 |c|
   M slow[U];
   for (size_t u = 0; u < U; ++u) {
     zr[u] = hn::Zero(d);
     zi[u] = hn::Zero(d);
     cx[u] = hn::Load(d, lanes.cx + u * N);
     cyv[u] = hn::Load(d, lanes.cy + u * N);
+    lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
+    lowY[u] = hn::Mul(hn::Abs(cyv[u]), vLow);
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
@@ -89,10 +107,18 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
       const V t1 = ops.mul(zi[u], zi[u], s);
       const V t2 = ops.mul(zr[u], zr[u], s);
       s = hn::Or(s, hn::Or(ops.betweenZeroAnd(t1, vTiny), ops.betweenZeroAnd(t2, vTiny)));
+      m[u] = hn::Add(t2, t1);
       if constexpr (Formula == 1) {
         // 2 * zi is exact.
-        zi[u] = ops.sub(ops.mul(hn::Add(zi[u], zi[u]), zr[u], s), cyv[u], s);
-        zr[u] = ops.sub(ops.sub(t2, t1, s), cx[u], s);
+        const V p = ops.mul(hn::Add(zi[u], zi[u]), zr[u], s);
+        const V squares = ops.subSquares(t2, t1, m[u], s);
+        if constexpr (Dominant) {
+          zi[u] = ops.subConstant(p, cyv[u], lowY[u], s);
+          zr[u] = ops.subConstant(squares, cx[u], lowX[u], s);
+        } else {
+          zi[u] = ops.sub(p, cyv[u], s);
+          zr[u] = ops.sub(squares, cx[u], s);
+        }
       } else {
         const V threeZr = ops.mulExact(vThree, zr[u]);
         const V nzi = ops.sub(
@@ -100,7 +126,6 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
         zr[u] = ops.sub(ops.sub(ops.mul(zr[u], t2, s), ops.mul(threeZr, t1, s), s), cx[u], s);
         zi[u] = nzi;
       }
-      m[u] = hn::Add(t2, t1);
     }
     M event = hn::Or(slow[0], hn::Ge(m[0], vThresholdUp));
     for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Ge(m[u], vThresholdUp)));
@@ -140,6 +165,10 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
         refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv, colours, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
+    for (size_t u = 0; u < U; ++u) {
+      lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
+      lowY[u] = hn::Mul(hn::Abs(cyv[u]), vLow);
+    }
   }
 }
 
@@ -147,10 +176,15 @@ uint64_t EscapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
                      uint8_t* colours, const std::atomic<bool>* stop) {
   if (!lanesKeepTheRange(kernel, cy, columnX, columns))
     return computeRow(kernel, cy, columnX, columns, colours, stop);
-  // The step is long enough to cover its own latency: a few vectors do.
-  constexpr size_t kVectors = std::clamp<size_t>(16 / hn::MaxLanes(hn::ScalableTag<double>()), 1, 4);
-  if (kernel.formula == 2) return escapeRow48<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
-  return escapeRow48<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
+  // The step is long enough to cover its own latency: a few vectors do
+  // (three of eight lanes, more of fewer).
+  constexpr size_t kLanes = hn::MaxLanes(hn::ScalableTag<double>());
+  constexpr size_t kVectors = kLanes >= 8 ? 3 : std::clamp<size_t>(16 / kLanes, 1, 4);
+  if (kernel.formula == 2)
+    return escapeRow48<2, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
+  if (constantsDominate(kernel, cy, columnX, columns))
+    return escapeRow48<1, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
+  return escapeRow48<1, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
 }
 
 void LaneArithmetic48(int op, const double* x, const double* y, double* result, uint8_t* slow, size_t count) {
@@ -163,6 +197,8 @@ void LaneArithmetic48(int op, const double* x, const double* y, double* result, 
     const Lanes48::V r = op == 1   ? ops.add(a, b, s)
                          : op == 2 ? ops.sub(a, b, s)
                          : op == 3 ? ops.mulExact(a, b)
+                         : op == 4 ? ops.subSquares(a, b, hn::Add(a, b), s)
+                         : op == 5 ? ops.subConstant(a, b, hn::Mul(hn::Abs(b), hn::Set(d, 0x1p-12)), s)
                                    : ops.mul(a, b, s);
     // The kernel keeps its values inside the range; here the ends are told.
     s = hn::Or(s, ops.outOfRange(r));

@@ -38,6 +38,10 @@ std::string hex(double v) {
   return text;
 }
 
+bool isDifference(LaneOp48 op) {
+  return op == LaneOp48::Sub || op == LaneOp48::SubSquares || op == LaneOp48::SubConstant;
+}
+
 // MPFR at 40 bits in the format's exponent range: mantissas in [0.5, 1), so
 // 2^-128 is 0.5 * 2^-127.
 class Mpfr40 {
@@ -61,7 +65,7 @@ class Mpfr40 {
     mpfr_clear_flags();
     if (op == LaneOp48::Add)
       mpfr_add(r_, x_, y_, MPFR_RNDN);
-    else if (op == LaneOp48::Sub)
+    else if (isDifference(op))
       mpfr_sub(r_, x_, y_, MPFR_RNDN);
     else
       mpfr_mul(r_, x_, y_, MPFR_RNDN);
@@ -77,7 +81,7 @@ class Mpfr40 {
 };
 
 Real48 apply(LaneOp48 op, Real48 a, Real48 b) {
-  return op == LaneOp48::Add ? a + b : op == LaneOp48::Sub ? a - b : a * b;
+  return op == LaneOp48::Add ? a + b : isDifference(op) ? a - b : a * b;
 }
 
 struct Operands {
@@ -184,6 +188,45 @@ TEST_F(LanesOnEveryInstructionSet, SumsOnMidpoints) {
     expectExactResults(LaneOp48::Sub, inexact, target);
     EXPECT_EQ(expectExactResults(LaneOp48::Add, exact, target), 0u) << target;
     EXPECT_EQ(expectExactResults(LaneOp48::Sub, exact, target), 0u) << target;
+  });
+}
+
+TEST_F(LanesOnEveryInstructionSet, DifferencesOfSquaresAndFromConstants) {
+  // The kernel's cheaper tests: t2 - t1 for t1, t2 >= 0, and x - c where x
+  // is never 2^12 times c or more. Random operands, midpoints the double
+  // cannot settle (the small operand a little off half a unit) and exact
+  // midpoints, both ways round.
+  Operands squares, constants, squareTies, constantTies, exactTies;
+  for (int i = 0; i < 600; ++i) {
+    const int e = static_cast<int>(random_() % 30) - 15;
+    const double a = std::fabs(value48(random_, e)),
+                 b = std::fabs(value48(random_, e - static_cast<int>(random_() % 50)));
+    squares.add(a, b);
+    squares.add(b, a);
+    constants.add(value48(random_, e - static_cast<int>(random_() % 50)), value48(random_, e));
+    constants.add(value48(random_, e + static_cast<int>(random_() % 12)), value48(random_, e));
+    const double unit = std::ldexp(1.0, std::ilogb(a) - 39);
+    const double beyond = std::ldexp(static_cast<double>(random_() % 255 + 1), std::ilogb(a) - 68);
+    squareTies.add(a, unit / 2 + (i % 2 ? beyond : -beyond));
+    squareTies.add(unit / 2 - beyond, a);
+    constantTies.add(unit / 2 + (i % 2 ? beyond : -beyond), a);
+    constantTies.add(-(unit / 2 - beyond), -a);
+  }
+  // Squares two binades apart: the difference is exact, and a midpoint
+  // about half of the time.
+  while (exactTies.x.size() < 300) {
+    const double a = std::fabs(value48(random_, 3)), b = std::fabs(value48(random_, 1));
+    if ((std::bit_cast<uint64_t>(a - b) & 0x1fff) == 0x1000) {
+      exactTies.add(a, b);
+      exactTies.add(b, a);
+    }
+  }
+  forEachTarget([&](const std::string& target) {
+    EXPECT_LT(expectExactResults(LaneOp48::SubSquares, squares, target), 4u) << target;
+    EXPECT_LT(expectExactResults(LaneOp48::SubConstant, constants, target), 4u) << target;
+    expectExactResults(LaneOp48::SubSquares, squareTies, target);
+    expectExactResults(LaneOp48::SubConstant, constantTies, target);
+    EXPECT_EQ(expectExactResults(LaneOp48::SubSquares, exactTies, target), 0u) << target;
   });
 }
 
