@@ -95,6 +95,8 @@ class Lanes48 {
   // x - c where c is a lane's constant that no x it meets exceeds by 2^13
   // or more (the kernel makes sure): the double difference can then only be
   // inexact where |x| < lo = 2^-12 |c|, and only there a midpoint is flagged.
+  // (Flagging every such lane would be too often: the orbits of a small
+  // picture are alike, so many lanes come near a zero x in the same step.)
   HWY_INLINE V subConstant(V x, V c, V lo, M& slow) const {
     namespace hn = hwy::HWY_NAMESPACE;
     const V s = hn::Sub(x, c);
@@ -123,9 +125,12 @@ class Lanes48 {
   // (an unsigned comparison of the patterns less one, done signed).
   HWY_INLINE M betweenZeroAnd(V t, V bound) const {
     namespace hn = hwy::HWY_NAMESPACE;
-    const VI shifted = hn::BitCast(di_, hn::Add(hn::BitCast(du_, t), belowZero_));
-    const VI limit = hn::BitCast(di_, hn::Add(hn::BitCast(du_, bound), belowZero_));
-    return hn::RebindMask(d_, hn::Lt(shifted, limit));
+    return hn::RebindMask(d_, hn::Lt(belowZero(t), belowZero(bound)));
+  }
+  // The same for either of two values.
+  HWY_INLINE M eitherBetweenZeroAnd(V t1, V t2, V bound) const {
+    namespace hn = hwy::HWY_NAMESPACE;
+    return hn::RebindMask(d_, hn::Lt(hn::Min(belowZero(t1), belowZero(t2)), belowZero(bound)));
   }
 
   // Lanes whose rounded result Real48 would flush to 0 or saturate.
@@ -140,6 +145,12 @@ class Lanes48 {
   HWY_INLINE V unitConstant(V v) const {
     namespace hn = hwy::HWY_NAMESPACE;
     return hn::BitCast(d_, hn::Add(hn::And(hn::BitCast(du_, v), exponent_), unitOffset_));
+  }
+
+  // The pattern less one, moved so that the signed order is the unsigned one.
+  HWY_INLINE VI belowZero(V t) const {
+    namespace hn = hwy::HWY_NAMESPACE;
+    return hn::BitCast(di_, hn::Add(hn::BitCast(du_, t), belowZero_));
   }
 
   // Lanes whose double has the 13 bits below the 40-bit mantissa at half.

@@ -106,7 +106,7 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
       s = hn::FirstN(d, 0);
       const V t1 = ops.mul(zi[u], zi[u], s);
       const V t2 = ops.mul(zr[u], zr[u], s);
-      s = hn::Or(s, hn::Or(ops.betweenZeroAnd(t1, vTiny), ops.betweenZeroAnd(t2, vTiny)));
+      s = hn::Or(s, ops.eitherBetweenZeroAnd(t1, t2, vTiny));
       m[u] = hn::Add(t2, t1);
       if constexpr (Formula == 1) {
         // 2 * zi is exact.

@@ -196,15 +196,16 @@ TEST_F(LanesOnEveryInstructionSet, DifferencesOfSquaresAndFromConstants) {
   // is never 2^12 times c or more. Random operands, midpoints the double
   // cannot settle (the small operand a little off half a unit) and exact
   // midpoints, both ways round.
-  Operands squares, constants, squareTies, constantTies, exactTies;
+  Operands squares, constants, smallFromConstants, squareTies, constantTies, exactTies;
   for (int i = 0; i < 600; ++i) {
     const int e = static_cast<int>(random_() % 30) - 15;
     const double a = std::fabs(value48(random_, e)),
                  b = std::fabs(value48(random_, e - static_cast<int>(random_() % 50)));
     squares.add(a, b);
     squares.add(b, a);
-    constants.add(value48(random_, e - static_cast<int>(random_() % 50)), value48(random_, e));
+    constants.add(value48(random_, e - static_cast<int>(random_() % 12)), value48(random_, e));
     constants.add(value48(random_, e + static_cast<int>(random_() % 12)), value48(random_, e));
+    smallFromConstants.add(value48(random_, e - 12 - static_cast<int>(random_() % 40)), value48(random_, e));
     const double unit = std::ldexp(1.0, std::ilogb(a) - 39);
     const double beyond = std::ldexp(static_cast<double>(random_() % 255 + 1), std::ilogb(a) - 68);
     squareTies.add(a, unit / 2 + (i % 2 ? beyond : -beyond));
@@ -223,7 +224,8 @@ TEST_F(LanesOnEveryInstructionSet, DifferencesOfSquaresAndFromConstants) {
   }
   forEachTarget([&](const std::string& target) {
     EXPECT_LT(expectExactResults(LaneOp48::SubSquares, squares, target), 4u) << target;
-    EXPECT_LT(expectExactResults(LaneOp48::SubConstant, constants, target), 4u) << target;
+    EXPECT_EQ(expectExactResults(LaneOp48::SubConstant, constants, target), 0u) << target;
+    expectExactResults(LaneOp48::SubConstant, smallFromConstants, target);
     expectExactResults(LaneOp48::SubSquares, squareTies, target);
     expectExactResults(LaneOp48::SubConstant, constantTies, target);
     EXPECT_EQ(expectExactResults(LaneOp48::SubSquares, exactTies, target), 0u) << target;
