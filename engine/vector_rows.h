@@ -14,9 +14,8 @@
 namespace spw {
 
 // Whether the vector kernel for the real beats the plain loop on this
-// processor; where not, pictures are computed by the plain loop. Double
-// needs a vector unit (SSSE3 or later), the 48-bit real AVX2: before it the
-// 64-bit integer tests are slow or emulated and the lanes barely pay.
+// processor; where not, pictures are computed by the plain loop. Both reals
+// need a vector unit (SSSE3 or later).
 template <PictureReal R>
 bool vectorRowsAvailable();
 
