@@ -114,7 +114,7 @@ bool vectorRowsAvailable<double>() {
 
 template <>
 bool vectorRowsAvailable<Real48>() {
-  return (vectorRowsTarget() & (HWY_AVX2 | HWY_AVX3 | HWY_AVX3_DL)) != 0;
+  return (vectorRowsTarget() & (HWY_EMU128 | HWY_SCALAR)) == 0;
 }
 
 uint64_t computeRowVector(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,

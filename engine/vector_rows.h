@@ -14,9 +14,8 @@
 namespace spw {
 
 // Whether the vector kernel for the real beats the plain loop on this
-// processor; where not, pictures are computed by the plain loop. Double
-// needs a vector unit (SSSE3 or later), the 48-bit real AVX2: before it the
-// 64-bit integer tests are slow or emulated and the lanes barely pay.
+// processor; where not, pictures are computed by the plain loop. Both reals
+// need a vector unit (SSSE3 or later).
 template <PictureReal R>
 bool vectorRowsAvailable();
 
@@ -39,11 +38,17 @@ void restrictVectorRows(int64_t target);
 int64_t vectorRowsTarget();
 
 // For tests: the 48-bit lanes' arithmetic on arrays of 48-bit values held
-// as doubles (count a multiple of 8). slow[i] is set where the lanes leave
-// the result to Real48; elsewhere result[i] must be Real48's. MulExact is
-// only for products a double holds exactly.
-enum class LaneOp48 { Mul, Add, Sub, MulExact };
+// as doubles (count a multiple of 8), on the instruction set the kernel runs
+// on now. slow[i] is set where the lanes leave the result to Real48, or
+// where it lies beyond the range the kernel keeps its values in; elsewhere
+// result[i] must be Real48's. MulExact is only for products a double holds
+// exactly, SubSquares (x - y) for x, y >= 0, SubConstant (x - y) for
+// |x| < 2^12 |y| or y = 0, as the kernel uses them.
+enum class LaneOp48 { Mul, Add, Sub, MulExact, SubSquares, SubConstant };
 void laneArithmetic48(LaneOp48 op, const double* x, const double* y, double* result, uint8_t* slow,
                       size_t count);
+// Whether the lanes' products are fused there: then no product in the range
+// is ever left to Real48.
+bool laneProductsFused();
 
 }  // namespace spw

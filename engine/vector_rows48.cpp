@@ -1,9 +1,9 @@
 // The 48-bit row computation on several columns at once, compiled once per
 // instruction set like vector_rows.cpp. A lane holds a 48-bit value as the
-// double it equals, as Real48 itself does, and rounds every result on its
-// bit pattern with the same tests as Real48's fast path. Where Real48 would
-// take its slow path (a result on a midpoint it cannot settle, or beyond the
-// normal range) the lane's whole step is done again with Real48 itself.
+// double it equals, as Real48 itself does, and rounds every result exactly
+// as Real48 does (engine/real48_lanes-inl.h). The few results the lanes
+// cannot settle (a midpoint the double cannot decide, a value near the ends
+// of the range) make the lane's whole step be done again with Real48 itself.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/vector_rows48.cpp"
 #include <hwy/foreach_target.h>  // must come before highway.h
@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
+#include "engine/real48_lanes-inl.h"
 #include "engine/vector_lanes.h"
 #include "engine/vector_refill-inl.h"
 #include "engine/vector_rows.h"
@@ -22,95 +24,47 @@ namespace spw::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The operations of Real48 on lanes. Each also gathers into `slow` the lanes
-// whose result Real48 would not round the fast way. A zero result, which
-// Real48 makes +0 on its slow path, is +0 here at once.
-class Lanes48 {
- public:
-  using D = hn::ScalableTag<double>;
-  using DU = hn::RebindToUnsigned<D>;
-  using DI = hn::RebindToSigned<D>;
-  using V = hn::Vec<D>;
-  using VU = hn::Vec<DU>;
-  using M = hn::Mask<D>;
+// Where the lanes' results need neither flushing nor saturation, row by
+// row: a bound T of at least 1 and every c either 0 or of a size between
+// 2^-88 and 2^32. Then a point still running has |z| below 2^33 (its z comes
+// from one with |z|^2 <= T), so no result comes near the largest value. Nor
+// near 2^-128, as long as every z part is 0 or at least 2^-44 (2^-29 for the
+// cubic formula), which the kernel tests on zr^2 and zi^2 in every step:
+// all products are then 0 or at least 2^-88, and a nonzero sum of 40-bit
+// values is at least 2^-40 times the larger of them.
+bool lanesKeepTheRange(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns) {
+  const auto usable = [](Real48 v) {
+    const double a = std::fabs(v.toDouble());
+    return a == 0.0 || (a >= 0x1p-88 && a <= 0x1p32);
+  };
+  if (!(kernel.threshold.toDouble() >= 1.0) || !usable(cy)) return false;
+  return std::all_of(columnX, columnX + columns, usable);
+}
 
-  HWY_INLINE V mul(V x, V y, M& slow) const {
-    const V p = hn::Mul(x, y);
-    const VU u = hn::BitCast(du_, p);
-    const M zero = hn::Eq(p, hn::Zero(d_));
-    const M tie = hn::RebindMask(d_, hn::Eq(hn::And(u, drop_), half_));
-    slow = hn::Or(slow, hn::AndNot(zero, hn::Or(tie, outOfRange(u))));
-    // Half up: right wherever the double is not a midpoint.
-    return hn::IfThenZeroElse(zero, hn::BitCast(d_, hn::And(hn::Add(u, half_), keep_)));
-  }
-
-  // A product that the double holds exactly, such as 3 * x: Real48 rounds
-  // it to even, ties included.
-  HWY_INLINE V mulExact(V x, V y, M& slow) const {
-    const V p = hn::Mul(x, y);
-    const VU u = hn::BitCast(du_, p);
-    const M zero = hn::Eq(p, hn::Zero(d_));
-    slow = hn::Or(slow, hn::AndNot(zero, outOfRange(u)));
-    return hn::IfThenZeroElse(zero, roundEven(u));
-  }
-
-  HWY_INLINE V add(V x, V y, M& slow) const {
-    const V s = hn::Add(x, y);
-    const VU u = hn::BitCast(du_, s);
-    const M zero = hn::Eq(s, hn::Zero(d_));
-    const M tie = hn::RebindMask(d_, hn::Eq(hn::And(u, drop_), half_));
-    // An exact sum on a midpoint is rounded to even correctly; only an
-    // inexact one is not.
-    const M exact = hn::And(hn::Eq(hn::Sub(s, x), y), hn::Eq(hn::Sub(s, y), x));
-    slow = hn::Or(slow, hn::AndNot(zero, hn::Or(hn::AndNot(exact, tie), outOfRange(u))));
-    return hn::IfThenZeroElse(zero, roundEven(u));
-  }
-
-  // x - y as x + (0 - y) is in Real48: y's sign flipped.
-  HWY_INLINE V sub(V x, V y, M& slow) const { return add(x, hn::Neg(y), slow); }
-
- private:
-  HWY_INLINE V roundEven(VU u) const {
-    const VU odd = hn::And(hn::ShiftRight<13>(u), one_);
-    return hn::BitCast(d_, hn::And(hn::Add(hn::Add(u, halfLessOne_), odd), keep_));
-  }
-
-  // Real48's range test on the unrounded pattern: rounding moves the
-  // exponent as adding half a unit does. Out when t > the largest t in
-  // range, unsigned, compared signed with the top bits flipped.
-  HWY_INLINE M outOfRange(VU u) const {
-    const VU t = hn::Sub(hn::ShiftLeft<1>(hn::Add(u, half_)), lowest_);
-    return hn::RebindMask(d_, hn::Lt(largestIn_, hn::BitCast(di_, hn::Xor(t, top_))));
-  }
-
-  static constexpr uint64_t kDrop = (uint64_t{1} << 13) - 1;
-  static constexpr uint64_t kHalf = uint64_t{1} << 12;
-  static constexpr uint64_t kMinExp = 1023 - 128, kMaxExp = 1023 + 126;
-  static constexpr uint64_t kTop = uint64_t{1} << 63;
-
-  D d_;
-  DU du_;
-  DI di_;
-  VU drop_, keep_, half_, halfLessOne_, one_, lowest_, top_;
-  hn::Vec<DI> largestIn_;
-
- public:
-  // Written out: an implicit constructor would miss the target's attributes.
-  Lanes48()
-      : drop_(hn::Set(du_, kDrop)),
-        keep_(hn::Set(du_, ~kDrop)),
-        half_(hn::Set(du_, kHalf)),
-        halfLessOne_(hn::Set(du_, kHalf - 1)),
-        one_(hn::Set(du_, 1)),
-        lowest_(hn::Set(du_, kMinExp << 53)),
-        top_(hn::Set(du_, kTop)),
-        largestIn_(hn::Set(di_, static_cast<int64_t>((((kMaxExp - kMinExp + 1) << 53) - 1) ^ kTop))) {}
-};
+// Whether every c of the row is 0 or at least 2^-12 times the largest value
+// it is subtracted from in a step of a point still running: with |z|^2 <= T
+// before the step, zr^2 - zi^2 and 2 zi zr are at most T + 1. Then those
+// differences can be inexact only where the other value is the small one.
+bool constantsDominate(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns) {
+  const double least = std::ldexp(1.0, std::ilogb(kernel.threshold.toDouble() + 1.0) - 12);
+  const auto dominates = [least](Real48 v) { return v.isZero() || std::fabs(v.toDouble()) >= least; };
+  return dominates(cy) && std::all_of(columnX, columnX + columns, dominates);
+}
 
 // Lanes are kept by LaneTable as in the double kernel; an idle lane
 // computes c = 0, which stays at z = 0 and never escapes. Steps with slow
 // lanes are rare, so they are redone one lane at a time.
-template <int Formula, size_t U>
+//
+// The squared modulus m is only needed exactly where a lane is looked at:
+// the loop adds t1 and t2 in double and stops at once where that sum is at
+// least T+, T plus half its 40-bit unit. Below T+ the exact sum is below T+
+// too, so it rounds to at most T (T, an integer, has an even mantissa): the
+// point runs on. Where the loop stops, m is computed exactly.
+//
+// With Dominant (formula 1 only, see constantsDominate) the new z of a step
+// whose m exceeds T may be inexact; it is never used, as the lane takes its
+// next column then.
+template <int Formula, size_t U, bool Dominant>
 uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                      uint8_t* colours, const std::atomic<bool>* stop) {
   const Lanes48 ops;
@@ -122,15 +76,22 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
   if (!lanes.anyRunning()) return 0;
   const Real48 two = Real48::fromInt(2), three = Real48::fromInt(3);
 
-  const V vThreshold = hn::Set(d, kernel.threshold.toDouble());
-  const V vTwo = hn::Set(d, 2.0), vThree = hn::Set(d, 3.0);
+  const double threshold = kernel.threshold.toDouble();
+  const V vThreshold = hn::Set(d, threshold);
+  const V vThresholdUp = hn::Set(d, threshold + std::ldexp(1.0, std::ilogb(threshold) - 40));
+  const V vTiny = hn::Set(d, Formula == 1 ? 0x1p-88 : 0x1p-58);
+  const V vThree = hn::Set(d, 3.0);
+  const V vLow = hn::Set(d, 0x1p-12);
   V zr[U], zi[U], cx[U], cyv[U], m[U];
+  V lowX[U], lowY[U];  // 2^-12 |c|
   M slow[U];
   for (size_t u = 0; u < U; ++u) {
     zr[u] = hn::Zero(d);
     zi[u] = hn::Zero(d);
     cx[u] = hn::Load(d, lanes.cx + u * N);
     cyv[u] = hn::Load(d, lanes.cy + u * N);
+    lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
+    lowY[u] = hn::Mul(hn::Abs(cyv[u]), vLow);
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
@@ -145,29 +106,39 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
       s = hn::FirstN(d, 0);
       const V t1 = ops.mul(zi[u], zi[u], s);
       const V t2 = ops.mul(zr[u], zr[u], s);
+      s = hn::Or(s, ops.eitherBetweenZeroAnd(t1, t2, vTiny));
+      m[u] = hn::Add(t2, t1);
       if constexpr (Formula == 1) {
-        // 2 * zi is exact, and in range whenever zi * zi is.
-        zi[u] = ops.sub(ops.mul(hn::Mul(vTwo, zi[u]), zr[u], s), cyv[u], s);
-        zr[u] = ops.sub(ops.sub(t2, t1, s), cx[u], s);
+        // 2 * zi is exact.
+        const V p = ops.mul(hn::Add(zi[u], zi[u]), zr[u], s);
+        const V squares = ops.subSquares(t2, t1, m[u], s);
+        if constexpr (Dominant) {
+          zi[u] = ops.subConstant(p, cyv[u], lowY[u], s);
+          zr[u] = ops.subConstant(squares, cx[u], lowX[u], s);
+        } else {
+          zi[u] = ops.sub(p, cyv[u], s);
+          zr[u] = ops.sub(squares, cx[u], s);
+        }
       } else {
-        // 3 * zr has at most 42 bits: exact in a double.
-        const V threeZr = ops.mulExact(vThree, zr[u], s);
+        const V threeZr = ops.mulExact(vThree, zr[u]);
         const V nzi = ops.sub(
             ops.sub(ops.mul(ops.mul(threeZr, zr[u], s), zi[u], s), ops.mul(zi[u], t1, s), s), cyv[u], s);
         zr[u] = ops.sub(ops.sub(ops.mul(zr[u], t2, s), ops.mul(threeZr, t1, s), s), cx[u], s);
         zi[u] = nzi;
       }
-      m[u] = ops.add(t2, t1, s);
     }
-    M event = hn::Or(slow[0], hn::Gt(m[0], vThreshold));
-    for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Gt(m[u], vThreshold)));
+    M event = hn::Or(slow[0], hn::Ge(m[0], vThresholdUp));
+    for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Ge(m[u], vThresholdUp)));
     if (HWY_LIKELY(hn::AllFalse(d, event) && step != deadline)) continue;
 
-    // Lanes Real48 rounds the slow way: the step again, by Real48.
     for (size_t u = 0; u < U; ++u) {
-      if (hn::AllFalse(d, slow[u])) continue;
+      // m exactly, from the step's squares again.
+      M& s = slow[u];
+      m[u] = ops.add(ops.mul(oldR[u], oldR[u], s), ops.mul(oldI[u], oldI[u], s), s);
+      // Lanes the lanes cannot settle: the step again, by Real48.
+      if (hn::AllFalse(d, s)) continue;
       uint8_t bits[8] = {};
-      hn::StoreMaskBits(d, slow[u], bits);
+      hn::StoreMaskBits(d, s, bits);
       HWY_ALIGN double oldZr[N], oldZi[N], newZr[N], newZi[N], newM[N];
       hn::Store(oldR[u], d, oldZr);
       hn::Store(oldI[u], d, oldZi);
@@ -194,30 +165,29 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
         refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv, colours, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
+    for (size_t u = 0; u < U; ++u) {
+      lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
+      lowY[u] = hn::Mul(hn::Abs(cyv[u]), vLow);
+    }
   }
 }
 
 uint64_t EscapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                      uint8_t* colours, const std::atomic<bool>* stop) {
-#if HWY_TARGET > HWY_AVX2  // (better targets have lower numbers)
-  // Before AVX2 the lanes do not pay (see vectorRowsAvailable).
-  return computeRow(kernel, cy, columnX, columns, colours, stop);
-#else
-  // The step is long enough to cover its own latency: a few vectors do.
-  constexpr size_t kVectors = std::clamp<size_t>(16 / hn::MaxLanes(hn::ScalableTag<double>()), 1, 4);
-  if (kernel.formula == 2) return escapeRow48<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
-  return escapeRow48<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
-#endif
+  if (!lanesKeepTheRange(kernel, cy, columnX, columns))
+    return computeRow(kernel, cy, columnX, columns, colours, stop);
+  // The step is long enough to cover its own latency: a few vectors do
+  // (three of eight lanes, more of fewer).
+  constexpr size_t kLanes = hn::MaxLanes(hn::ScalableTag<double>());
+  constexpr size_t kVectors = kLanes >= 8 ? 3 : std::clamp<size_t>(16 / kLanes, 1, 4);
+  if (kernel.formula == 2)
+    return escapeRow48<2, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
+  if (constantsDominate(kernel, cy, columnX, columns))
+    return escapeRow48<1, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
+  return escapeRow48<1, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
 }
 
 void LaneArithmetic48(int op, const double* x, const double* y, double* result, uint8_t* slow, size_t count) {
-#if HWY_TARGET > HWY_AVX2
-  for (size_t i = 0; i < count; ++i) {
-    const Real48 a = Real48::fromDouble(x[i]), b = Real48::fromDouble(y[i]);
-    result[i] = (op == 1 ? a + b : op == 2 ? a - b : a * b).toDouble();
-    slow[i] = 0;
-  }
-#else
   const Lanes48 ops;
   const Lanes48::D d;
   constexpr size_t N = hn::MaxLanes(d);
@@ -226,14 +196,21 @@ void LaneArithmetic48(int op, const double* x, const double* y, double* result, 
     const Lanes48::V a = hn::LoadU(d, x + i), b = hn::LoadU(d, y + i);
     const Lanes48::V r = op == 1   ? ops.add(a, b, s)
                          : op == 2 ? ops.sub(a, b, s)
-                         : op == 3 ? ops.mulExact(a, b, s)
+                         : op == 3 ? ops.mulExact(a, b)
+                         : op == 4 ? ops.subSquares(a, b, hn::Add(a, b), s)
+                         : op == 5 ? ops.subConstant(a, b, hn::Mul(hn::Abs(b), hn::Set(d, 0x1p-12)), s)
                                    : ops.mul(a, b, s);
+    // The kernel keeps its values inside the range; here the ends are told.
+    s = hn::Or(s, ops.outOfRange(r));
     hn::StoreU(r, d, result + i);
     uint8_t bits[8] = {};
     hn::StoreMaskBits(d, s, bits);
-    for (size_t l = 0; l < N; ++l) slow[i + l] = (bits[0] >> l) & 1;
+    for (size_t l = 0; l < N; ++l) slow[i + l] = (bits[l / 8] >> (l % 8)) & 1;
   }
-#endif
+}
+
+bool LaneProductsFused() {
+  return Lanes48::kFusedProducts;
 }
 
 }  // namespace spw::HWY_NAMESPACE
@@ -244,10 +221,15 @@ namespace spw {
 
 HWY_EXPORT(EscapeRow48);
 HWY_EXPORT(LaneArithmetic48);
+HWY_EXPORT(LaneProductsFused);
 
 void laneArithmetic48(LaneOp48 op, const double* x, const double* y, double* result, uint8_t* slow,
                       size_t count) {
   HWY_DYNAMIC_DISPATCH(LaneArithmetic48)(static_cast<int>(op), x, y, result, slow, count);
+}
+
+bool laneProductsFused() {
+  return HWY_DYNAMIC_DISPATCH(LaneProductsFused)();
 }
 
 uint64_t computeRowVector(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,

@@ -69,7 +69,7 @@ class Lanes48 : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!vectorRowsAvailable<Real48>())
-      GTEST_SKIP() << "the 48-bit lanes need AVX2, which this processor lacks";
+      GTEST_SKIP() << "the 48-bit lanes need a vector unit, which this processor lacks";
   }
   std::mt19937_64 random_{20240611};
 };
