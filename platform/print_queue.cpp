@@ -85,7 +85,7 @@ int lastErrorCode() {
 
 struct QueueState {
   bool found = false, ready = false;
-  PaperSize paper = PaperSize::A4;
+  std::string media;
 };
 
 QueueState askQueue(http_t* http, const std::string& name) {
@@ -105,9 +105,7 @@ QueueState askQueue(http_t* http, const std::string& name) {
     state.ready = (!printerState || ippGetInteger(printerState, 0) != IPP_PSTATE_STOPPED) &&
                   (!accepting || ippGetBoolean(accepting, 0));
     if (ipp_attribute_t* media = ippFindAttribute(response, "media-default", IPP_TAG_ZERO)) {
-      const char* text = ippGetString(media, 0, nullptr);
-      if (text && std::string_view(text).find("letter") != std::string_view::npos)
-        state.paper = PaperSize::Letter;
+      if (const char* name = ippGetString(media, 0, nullptr)) state.media = name;
     }
   }
   ippDelete(response);
@@ -129,7 +127,7 @@ void dropJob(const std::string& name, int jobId) {
 }
 
 // Sends the job once the stream is complete. 0 or the error code.
-int sendJob(QueueJob& job, http_t* http, const std::string& name, PaperSize paper) {
+int sendJob(QueueJob& job, http_t* http, const std::string& name, const std::string& media) {
   std::string bytes;
   {
     std::lock_guard lock(job.mutex);
@@ -137,7 +135,7 @@ int sendJob(QueueJob& job, http_t* http, const std::string& name, PaperSize pape
   }
   const bool page = job.device.kind == PortKind::PageQueue;
   if (page) {
-    bytes = job.pageMaker ? job.pageMaker(bytes, paper) : std::string();
+    bytes = job.pageMaker ? job.pageMaker(bytes, media) : std::string();
     if (bytes.empty()) return EINVAL;
   }
   {
@@ -209,7 +207,7 @@ void runJob(const std::shared_ptr<QueueJob>& shared) {
     // made: the job goes on a fresh one.
     if (!job.cancelled && ending && state.found) {
       result = httpReconnect2(http, 30000, &job.connectCancel) == 0
-                   ? sendJob(job, http, name, state.paper)
+                   ? sendJob(job, http, name, state.media)
                    : static_cast<int>(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
     } else if (!job.cancelled && ending) {
       result = ENODEV;
@@ -243,7 +241,12 @@ class QueuePrinterDevice : public PrinterDevice {
     std::lock_guard lock(job_->mutex);
     return job_->answer == Answer::Asking;
   }
-  void setPageMaker(PageMaker maker) override { pageMaker_ = std::move(maker); }
+  void setPageMaker(PageMaker maker) override {
+    pageMaker_ = std::move(maker);
+    if (!job_) return;
+    std::lock_guard lock(job_->mutex);
+    job_->pageMaker = pageMaker_;
+  }
   int openPort(const PortDevice& device, bool) override {
     ask(device);
     std::lock_guard lock(job_->mutex);

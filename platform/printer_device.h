@@ -66,11 +66,10 @@ constexpr int kNotReadyCode = 152;
 uint8_t statusRegisterOf(unsigned driverMajor, int lpStatus);
 constexpr unsigned kLpMajor = 6, kUsbLpMajor = 180;
 
-// The paper of a page queue, from the queue's default media.
-enum class PaperSize { A4, Letter };
 // Turns a page queue's complete stream into the PDF of its page on the
-// paper; empty when it cannot.
-using PageMaker = std::function<std::string(const std::string& stream, PaperSize paper)>;
+// queue's default media (its name as CUPS gives it, empty when the queue
+// names none); empty when it cannot.
+using PageMaker = std::function<std::string(const std::string& stream, const std::string& media)>;
 
 class PrinterDevice {
  public:

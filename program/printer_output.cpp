@@ -6,6 +6,7 @@
 #include "platform/codepage437.h"
 #include "platform/keys.h"
 #include "platform/printer_device.h"
+#include "print/page_pdf.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
@@ -335,6 +336,13 @@ void showOutputError(int code) {
 
 int openPrintOutput() {
   PrinterDevice& device = machine().printer();
+  // A page queue draws the dots of the printer the settings name.
+  if (const std::optional<PrinterModel> model = printerModelOf(printerSettings)) {
+    device.setPageMaker([model = *model](const std::string& stream, const std::string& media) {
+      return renderPagePdf(std::span(reinterpret_cast<const uint8_t*>(stream.data()), stream.size()), model,
+                           paperSizeOfMedia(media));
+    });
+  }
   if (port() == kPortFile) {
     const int error = device.createFile(printerSettings.printDevice);
     return error == 0 ? 0 : outputErrorCode(error);
