@@ -6,6 +6,7 @@
 
 #include "program/printer_output.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/pdf_page.h"
 #include "tests/support/print_boxes.h"
 #include "tests/support/print_run.h"
 
@@ -104,6 +105,48 @@ TEST_F(PrintOnQueue, TheDefaultQueueServesCupsAlone) {
   const auto out = printed("");
   EXPECT_EQ(out.at("printAborted"), "0");
   EXPECT_TRUE(job() == toolPrint({"--printer", "ibm9"}));
+}
+
+// On a page queue the job is the page of the stream, one PDF page of the
+// queue's paper (A4 when it names none) with the dots where printview puts
+// them.
+TEST_F(PrintOnQueue, APageQueueGetsOnePageOfItsPaperWithTheDotsInPlace) {
+  constexpr int kDpi = 300;
+  constexpr double kA4Width = 210 / 25.4 * 72, kA4Height = 297 / 25.4 * 72, kTop = 36;
+  testing::Listener letterPrinter(testing::Listener::Mode::Record);
+  ASSERT_TRUE(server_.addRawQueue("Blatt", letterPrinter.port(), {"media-default=na_letter_8.5x11in"}))
+      << server_.fault();
+  const struct {
+    const char* queue;
+    testing::Listener& printer;
+    double width, height, left;
+  } cases[] = {{"Nadel", printer_, kA4Width, kA4Height, (kA4Width - 576) / 2},
+               {"Blatt", letterPrinter, 612, 792, 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.queue);
+    configure({640, "Epson9", 3, {std::string("GeraetCOM1=seite:") + c.queue}});
+    const auto out = printed("");
+    EXPECT_EQ(out.at("printAborted"), "0");
+    ASSERT_TRUE(c.printer.waitForJobs(1)) << "the queue's printer got no job";
+    dir_.write("page.pdf", c.printer.jobs().front());
+    const testing::PdfInfo info = testing::readPdfInfo(dir_.file("page.pdf"));
+    ASSERT_EQ(info.error, "");
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_NEAR(info.width, c.width, 0.01);
+    EXPECT_NEAR(info.height, c.height, 0.01);
+
+    toolPrint({"--printer", "epson9"});
+    const auto view = testing::runProcess(SPWTOOL_PATH, {"printview", dir_.file("tool.prn"), "--printer",
+                                                         "epson9", "-o", dir_.file("plain.png")});
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    const IndexedImage plain = shot("plain.png");
+    // The whole page: every dot of the picture.
+    testing::RgbRaster raster;
+    std::string error;
+    ASSERT_TRUE(testing::rasterizePdf(dir_.file("page.pdf"), kDpi, 0, 0, 0, 0, raster, error)) << error;
+    EXPECT_TRUE(testing::rasterShowsPlainDots(raster, kDpi, 0, 0, plain,
+                                              testing::PlainOnPdf{c.left, kTop, 216, 0.34}));
+  }
 }
 
 // A missing queue, a server that is not there and a stopped queue each give
