@@ -181,6 +181,24 @@ TEST_F(PrintOnQueue, AMissingOrStoppedQueueGivesItsBoxAtOnce) {
   EXPECT_TRUE(printer_.jobs().empty());
 }
 
+// A job the server refuses (here: larger than it takes) ends with the
+// output's error box and the refusal's IPP status; nothing is printed.
+TEST_F(PrintOnQueue, AJobTheServerRefusesGivesTheOutputErrorWithItsCode) {
+  testing::CupsServer small("MaxRequestSize 64k\n");
+  ASSERT_EQ(small.fault(), "");
+  testing::Listener printer(testing::Listener::Mode::Record);
+  ASSERT_TRUE(small.addRawQueue("Nadel", printer.port())) << small.fault();
+  configure({640, "Epson9", 1, {"GeraetLPT1=cups:Nadel"}});
+  std::string console;
+  const auto out = printed("key Enter\nshot menu.png\n", "", &console, small.address());
+  // 0x0409: the request is too large.
+  EXPECT_NE(console.find("notice Fehler|Bei der Ausgabe trat ein Fehler|(1033) auf.\n"), std::string::npos)
+      << console;
+  EXPECT_EQ(out.at("printAborted"), "0");
+  expectMenuBack("after the error box");
+  EXPECT_TRUE(printer.jobs().empty());
+}
+
 // A server that takes the connection and never answers: the error box of a
 // port that takes nothing, after the 3 seconds.
 TEST_F(PrintOnQueue, AServerThatNeverAnswersGivesTheErrorBoxAfterThreeSeconds) {

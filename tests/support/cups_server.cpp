@@ -116,7 +116,7 @@ bool socketAnswers(const std::string& path) {
 
 }  // namespace
 
-CupsServer::CupsServer() {
+CupsServer::CupsServer(const std::string& settings) {
   const std::string cupsd = cupsProgram("cupsd");
   if (cupsd.empty()) {
     fault_ = "cupsd is not installed (Debian's cups-daemon; tools/install-deps.sh installs it)";
@@ -144,7 +144,8 @@ CupsServer::CupsServer() {
   dir_.write("cupsd.conf", "Listen " + socket_ +
                                "\nLogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                               "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+                               "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n" +
+                               settings);
   dir_.write("cups-files.conf", "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nCacheDir " + root +
                                     "/cache\nStateDir " + root + "/state\nTempDir " + root +
                                     "/tmp\nErrorLog " + root + "/log/error_log\nAccessLog " + root +

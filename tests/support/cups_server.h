@@ -51,7 +51,8 @@ class Listener {
 
 class CupsServer {
  public:
-  CupsServer();
+  // `settings`: further lines of its cupsd.conf.
+  explicit CupsServer(const std::string& settings = "");
   ~CupsServer();
   CupsServer(const CupsServer&) = delete;
   CupsServer& operator=(const CupsServer&) = delete;
