@@ -149,27 +149,36 @@ TEST_F(PrintOnQueue, APageQueueGetsOnePageOfItsPaperWithTheDotsInPlace) {
   }
 }
 
-// A missing queue, a server that is not there and a stopped queue each give
-// their box within the 3 seconds; Abbruch leaves the program working and
-// nothing reaches the printer.
+// A missing queue, a server that is not there, a stopped queue and one that
+// accepts no jobs each give their box within the 3 seconds, on a parallel
+// and a serial port; Abbruch leaves the program working and nothing reaches
+// the printer.
 TEST_F(PrintOnQueue, AMissingOrStoppedQueueGivesItsBoxAtOnce) {
   const PrinterMessage offLine{"Der Drucker ist nicht 'On Line' !", ""};
   const struct {
     const char* name;
-    const char* value;
+    const char* line;
+    std::vector<std::pair<const char*, const char*>> before;  // CUPS commands on the queue
     PrinterMessage message;
     bool stopServer;
   } cases[] = {
-      {"missing queue", "cups:Keine", missingPortMessage("LPT1"), false},
-      {"stopped queue", "cups:Nadel", offLine, false},
-      {"no server", "cups:Nadel", missingPortMessage("LPT1"), true},
+      {"missing queue", "GeraetLPT1=cups:Keine", {}, missingPortMessage("LPT1"), false},
+      {"missing page queue", "GeraetCOM1=seite:Keine", {}, missingPortMessage("COM1"), false},
+      {"stopped queue", "GeraetLPT1=cups:Nadel", {{"cupsdisable", "Nadel"}}, offLine, false},
+      {"rejecting queue",
+       "GeraetCOM1=cups:Nadel",
+       {{"cupsenable", "Nadel"}, {"cupsreject", "Nadel"}},
+       offLine,
+       false},
+      {"no server", "GeraetLPT1=cups:Nadel", {}, missingPortMessage("LPT1"), true},
   };
   for (const auto& c : cases) {
-    if (std::string(c.name) == "stopped queue") {
-      ASSERT_EQ(server_.command("cupsdisable", {"Nadel"}).exitCode, 0);
+    for (const auto& [command, queue] : c.before) {
+      ASSERT_EQ(server_.command(command, {queue}).exitCode, 0) << command;
     }
     if (c.stopServer) server_.stop();
-    configure({640, "Epson9", 1, {std::string("GeraetLPT1=") + c.value}});
+    const int port = std::string(c.line).find("COM1") != std::string::npos ? 3 : 1;
+    configure({640, "Epson9", port, {c.line}});
     std::string console;
     const auto out = printed("dump box.txt\nshot box.png\nkey Esc\nshot menu.png\n", "", &console);
     EXPECT_EQ(out.at("printAborted"), "1") << c.name;
