@@ -99,6 +99,19 @@ TEST_F(PrintOnQueue, EscInTheMiddleSendsTheCleanTail) {
   expectMenuBack("after Esc");
 }
 
+// Abbruch in the error box drops the job: the next whole print is the
+// first and only thing the printer gets.
+TEST_F(PrintOnQueue, AbbruchInTheErrorBoxDropsTheJob) {
+  configure({640, "Epson9", 1, {"GeraetLPT1=cups:Nadel"}});
+  auto out = printed("key A\nshot menu.png\n", "atbyte 1000 writefail EIO\n");
+  EXPECT_EQ(out.at("printAborted"), "1");
+  expectMenuBack("after Abbruch");
+  out = printed("");
+  EXPECT_EQ(out.at("printAborted"), "0");
+  EXPECT_TRUE(job() == toolPrint({"--printer", "epson9"}));
+  EXPECT_EQ(printer_.jobs().size(), 1u);
+}
+
 TEST_F(PrintOnQueue, TheDefaultQueueServesCupsAlone) {
   ASSERT_EQ(server_.command("lpadmin", {"-d", "Nadel"}).exitCode, 0);
   configure({640, "IBMpro9", 2, {"GeraetLPT2=cups:"}});

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -154,6 +155,8 @@ CupsServer::CupsServer(const std::string& settings) {
                                     systemGroup + "\n");
   pid_ = ::fork();
   if (pid_ == 0) {
+    // Not even a test that dies leaves its server behind.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int log = ::open((root + "/log/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(log, 1);
     ::dup2(log, 2);
