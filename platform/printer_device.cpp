@@ -84,6 +84,16 @@ std::optional<PortDevice> parsePortDevice(std::string_view text, bool serial) {
   PortDevice device;
   text = trimmed(text);
   if (text.empty()) return device;
+  for (const auto& [prefix, kind] : {std::pair{std::string_view("CUPS:"), PortKind::RawQueue},
+                                     std::pair{std::string_view("SEITE:"), PortKind::PageQueue}}) {
+    if (text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix)) {
+      device.kind = kind;
+      device.path = std::string(trimmed(text.substr(prefix.size())));
+      // CUPS takes no blanks, slashes or number signs in a queue's name.
+      if (device.path.find_first_of(" \t/#") != std::string::npos) return std::nullopt;
+      return device;
+    }
+  }
   if (!serial) {
     device.path = std::string(text);
     return device;
@@ -119,7 +129,7 @@ std::optional<PortDevice> parsePortDevice(std::string_view text, bool serial) {
 
 PortDevice resolvedPortDevice(int port, const PortDevice& configured) {
   PortDevice device = configured;
-  if (!device.path.empty()) return device;
+  if (!device.path.empty() || device.isQueue()) return device;
   if (port == kPortLpt1 || port == kPortLpt2) {
     const std::string number = port == kPortLpt1 ? "0" : "1";
     device.path = "/dev/lp" + number;
@@ -166,13 +176,34 @@ HostPrinterDevice::~HostPrinterDevice() {
   if (fd_ >= 0 && !file_.isOpen()) ::close(fd_);
 }
 
+PrinterDevice& HostPrinterDevice::queue() {
+  if (!queue_) queue_ = makeQueuePrinterDevice();
+  return *queue_;
+}
+
+void HostPrinterDevice::leaveQueue() {
+  if (queueInUse_) queue_->discard();
+  queueInUse_ = false;
+}
+
 bool HostPrinterDevice::exists(const PortDevice& device, bool serial) {
+  if (device.isQueue()) {
+    if (fd_ >= 0) discard();
+    queueInUse_ = true;
+    return queue().exists(device, serial);
+  }
+  leaveQueue();
   if (!pathExists(device.path)) return false;
   const bool serialNode = device.path.rfind("/dev/ttyS", 0) == 0;
   return !serial || !serialNode || hasUart(device.path);
 }
 
 int HostPrinterDevice::openPort(const PortDevice& device, bool serial) {
+  if (device.isQueue()) {
+    if (fd_ >= 0) discard();
+    queueInUse_ = true;
+    return queue().openPort(device, serial);
+  }
   discard();
   const int fd = ::open(device.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return errno;
@@ -203,6 +234,7 @@ int HostPrinterDevice::createFile(const std::string& path) {
 }
 
 std::optional<uint8_t> HostPrinterDevice::status() {
+  if (queueInUse_) return queue_->status();
   struct stat info {};
   if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) return std::nullopt;
   const unsigned driver = major(info.st_rdev);
@@ -213,6 +245,7 @@ std::optional<uint8_t> HostPrinterDevice::status() {
 }
 
 int HostPrinterDevice::writeByte(uint8_t byte) {
+  if (queueInUse_) return queue_->writeByte(byte);
   if (fd_ < 0) return EBADF;
   for (;;) {
     const ssize_t written = ::write(fd_, &byte, 1);
@@ -224,6 +257,7 @@ int HostPrinterDevice::writeByte(uint8_t byte) {
 }
 
 bool HostPrinterDevice::waitWritable(int milliseconds) {
+  if (queueInUse_) return queue_->waitWritable(milliseconds);
   if (fd_ < 0) return false;
   struct pollfd watch {};
   watch.fd = fd_;
@@ -232,16 +266,26 @@ bool HostPrinterDevice::waitWritable(int milliseconds) {
 }
 
 int HostPrinterDevice::pendingBytes() {
+  if (queueInUse_) return queue_->pendingBytes();
   int queued = 0;
   if (fd_ < 0 || !::isatty(fd_) || ::ioctl(fd_, TIOCOUTQ, &queued) != 0) return 0;
   return queued;
 }
 
+void HostPrinterDevice::finishStream() {
+  if (queueInUse_) queue_->finishStream();
+}
+
 void HostPrinterDevice::discardPending() {
+  if (queueInUse_) return queue_->discardPending();
   if (fd_ >= 0 && ::isatty(fd_)) ::tcflush(fd_, TCOFLUSH);
 }
 
 int HostPrinterDevice::close() {
+  if (queueInUse_) {
+    queueInUse_ = false;
+    return queue_->close();
+  }
   if (fd_ < 0) return 0;
   if (file_.isOpen()) {
     fd_ = -1;
@@ -253,6 +297,7 @@ int HostPrinterDevice::close() {
 }
 
 void HostPrinterDevice::discard() {
+  leaveQueue();
   if (file_.isOpen()) {
     fd_ = -1;
     file_.discard();

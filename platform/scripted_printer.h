@@ -30,6 +30,8 @@ class ScriptedPrinterDevice : public PrinterDevice {
   uint64_t bytesTaken() const { return taken_; }
 
   bool exists(const PortDevice& device, bool serial) override { return real_.exists(device, serial); }
+  bool answerPending() override { return real_.answerPending(); }
+  void setPageMaker(PageMaker maker) override { real_.setPageMaker(std::move(maker)); }
   int openPort(const PortDevice& device, bool serial) override {
     return opened(real_.openPort(device, serial));
   }
@@ -56,6 +58,7 @@ class ScriptedPrinterDevice : public PrinterDevice {
     return failingWrites_ > 0 ? false : real_.waitWritable(milliseconds);
   }
   int pendingBytes() override { return real_.pendingBytes(); }
+  void finishStream() override { real_.finishStream(); }
   void discardPending() override { real_.discardPending(); }
   int close() override {
     const int result = real_.close();

@@ -6,6 +6,7 @@
 #include "platform/codepage437.h"
 #include "platform/keys.h"
 #include "platform/printer_device.h"
+#include "print/page_pdf.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
 #include "ui/graphics_screen.h"
@@ -33,8 +34,15 @@ int port() {
   return printerSettings.printerPort;
 }
 
+// A CUPS queue on the port: its state is always asked.
+bool queuePort() {
+  const int p = port();
+  return p >= kPortLpt1 && p <= kPortCom3 &&
+         printerSettings.portDevices[static_cast<size_t>(p - 1)].isQueue();
+}
+
 bool parallelStatusWatched() {
-  return port() == kPortLpt2 || (port() == kPortLpt1 && printerSettings.lpt1Net != 2);
+  return port() == kPortLpt2 || (port() == kPortLpt1 && printerSettings.lpt1Net != 2) || queuePort();
 }
 
 PortDevice portDevice() {
@@ -163,6 +171,25 @@ bool busyAndSelected(uint8_t status) {
   return !(status & kNotBusy) && (status & kSelected);
 }
 
+// A queue's server answers in the background; its answer is waited for on
+// the program's clock (and in real time, which a headless clock does not
+// take), with the error box when it stays away for 3 seconds.
+bool queueAnswered(PrinterDevice& device) {
+  System& m = machine();
+  device.exists(portDevice(), isSerialPort(port()));
+  for (uint64_t start = m.millis(); device.answerPending();) {
+    if (m.millis() - start >= kBusyWaitMs) {
+      showOutputError(kNotReadyCode);
+      if (printAborted) return false;
+      start = m.millis();
+      continue;
+    }
+    device.waitWritable(kPollMs);
+    m.delayMs(kPollMs);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<PrinterMessage> printerStatusMessage(uint8_t status) {
@@ -204,15 +231,17 @@ PrinterMessage outputErrorLines(int code, int port, std::string_view device) {
 
 bool printerReady() {
   const int p = port();
-  if (p == kPortFile || (p == kPortLpt1 && printerSettings.lpt1Net == 2)) return true;
+  const bool queue = queuePort();
+  if (p == kPortFile || (p == kPortLpt1 && printerSettings.lpt1Net == 2 && !queue)) return true;
   PrinterDevice& device = machine().printer();
   const bool serial = isSerialPort(p);
+  if (queue && !device.isOpen() && !queueAnswered(device)) return false;
   // An open device exists; the print command's output is opened by the
   // first look at its status.
   const bool missing = !device.isOpen() && !device.exists(portDevice(), serial);
   std::optional<uint8_t> status;
   if (!missing) {
-    if (serial) return true;
+    if (serial && !queue) return true;
     if (!device.isOpen() && device.openPort(portDevice(), false) != 0) return true;
     status = device.status();
     if (!status) return true;  // a file, a pipe or a terminal: nothing to watch
@@ -307,6 +336,13 @@ void showOutputError(int code) {
 
 int openPrintOutput() {
   PrinterDevice& device = machine().printer();
+  // A page queue draws the dots of the printer the settings name.
+  if (const std::optional<PrinterModel> model = printerModelOf(printerSettings)) {
+    device.setPageMaker([model = *model](const std::string& stream, const std::string& media) {
+      return renderPagePdf(std::span(reinterpret_cast<const uint8_t*>(stream.data()), stream.size()), model,
+                           paperSizeOfMedia(media));
+    });
+  }
   if (port() == kPortFile) {
     const int error = device.createFile(printerSettings.printDevice);
     return error == 0 ? 0 : outputErrorCode(error);
@@ -320,10 +356,13 @@ int closePrintOutput() {
   System& m = machine();
   PrinterDevice& device = m.printer();
   if (!device.isOpen()) return 0;
-  // A serial line drains before it closes, but not for ever.
+  // A serial line drains before it closes, but not for ever; so does a
+  // queue's job on its way to the server.
+  device.finishStream();
   int code = 0;
   uint64_t movedAt = m.millis();
   for (int pending = device.pendingBytes(); pending > 0;) {
+    if (queuePort()) device.waitWritable(kPollMs);
     m.delayMs(kPollMs);
     const int now = device.pendingBytes();
     if (now < pending) movedAt = m.millis();
@@ -340,7 +379,8 @@ int closePrintOutput() {
 }
 
 void abandonPrintOutput() {
-  if (port() == kPortFile)
+  // A queue's job is dropped: nothing of it reaches the printer.
+  if (port() == kPortFile || queuePort())
     machine().printer().discard();
   else
     closePrintOutput();

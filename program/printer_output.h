@@ -38,7 +38,7 @@ bool sendPrinterByte(uint8_t byte);
 int openPrintOutput();
 int closePrintOutput();
 // Ends an output that was given up: a print file leaves the old one as it
-// was, a device is closed as usual.
+// was, a queue drops its job, a device is closed as usual.
 void abandonPrintOutput();
 
 // What the status box says about a parallel status register, in code page

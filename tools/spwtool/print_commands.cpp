@@ -11,6 +11,7 @@
 #include "tools/spwtool/picture_io.h"
 #include "tools/spwtool/print_output.h"
 #include "tools/spwtool/print_page.h"
+#include "tools/spwtool/print_queue_output.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {
@@ -62,8 +63,9 @@ bool endsWithPdf(const std::string& path) {
 int runPrintCommand(const std::vector<std::string>& args) {
   constexpr const char* kName = "print";
   std::string input, output;
+  std::optional<std::string> queue;
   std::optional<PrinterModel> model;
-  bool quiet = false;
+  bool quiet = false, page = false;
   PrinterSettings settings;
   settings.printRotated = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -97,14 +99,21 @@ int runPrintCommand(const std::vector<std::string>& args) {
     } else if (option == "-o") {
       if (!hasValue) return usage(kName, "-o needs a file or device");
       output = args[++i];
+    } else if (option == "--queue") {
+      if (!hasValue) return usage(kName, "--queue needs the name of a CUPS queue (\"\" for the default one)");
+      queue = args[++i];
+    } else if (option == "--page") {
+      page = true;
     } else if (input.empty() && !option.empty() && option[0] != '-') {
       input = option;
     } else {
       return usage(kName, "unknown argument '" + option + "'");
     }
   }
-  if (input.empty() || output.empty() || !model)
-    return usage(kName, "give a picture, --printer and -o: spwtool print IN --printer epson9 -o OUT");
+  if (input.empty() || output.empty() == !queue || !model)
+    return usage(kName,
+                 "give a picture, --printer and -o or --queue: spwtool print IN --printer epson9 -o OUT");
+  if (page && !queue) return usage(kName, "--page goes with --queue");
   settings.printerType = printerTypeOf(*model);
   settings.printer24Pin = is24Pin(*model);
 
@@ -119,7 +128,9 @@ int runPrintCommand(const std::vector<std::string>& args) {
   CollectingSink sink;
   printPicture(canvas, settings, picture.scheme, sink);
   ProgressLine progress("bytes", quiet);
-  if (!sendPrintOutput(output, sink.bytes, progress, error)) {
+  const bool sent = queue ? sendPrintToQueue(*queue, page, *model, sink.bytes, progress, error)
+                          : sendPrintOutput(output, sink.bytes, progress, error);
+  if (!sent) {
     reportFault(kName, error);
     return kExitFailure;
   }

@@ -21,7 +21,7 @@ void printHelp() {
       "       spwtool info FILE\n"
       "       spwtool convert IN OUT.png|OUT.spw|OUT.pcx\n"
       "       spwtool print IN --printer epson9|epson24|ibm9|ibm24 [--rotated] [--frame N]\n"
-      "                     [--margin N] [--strength N] [--no-black] [--quiet] -o OUT\n"
+      "                     [--margin N] [--strength N] [--no-black] [--quiet] -o OUT | --queue QUEUE [--page]\n"
       "       spwtool printview FILE --printer epson9|epson24|ibm9|ibm24 [-o PAGE.png] [--look] [--list]\n"
       "                         [-o PAGE.pdf [--paper a4|letter]]\n"
       "       spwtool --help\n"
