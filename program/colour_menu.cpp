@@ -139,9 +139,9 @@ int rowOf(SchemeSteps steps) {
 
 }  // namespace
 
-void colourOptionsMenu() {
-  helpTopic = static_cast<uint8_t>(kBox.helpTopic);
-  SchemeChoice choice = schemeChoice(pictureParams.scheme);
+void colourOptionsMenu(ProgramState& program) {
+  program.helpTopic = static_cast<uint8_t>(kBox.helpTopic);
+  SchemeChoice choice = schemeChoice(program.pictureParams.scheme);
   hidePointer();
   openMenuBox(kBox.area);
   drawItems();
@@ -241,8 +241,8 @@ void colourOptionsMenu() {
     waitRelease();
     break;
   }
-  pictureParams.scheme = static_cast<uint8_t>(schemeNumber(choice));
-  closeMenuWithoutCommand(kBox, help);
+  program.pictureParams.scheme = static_cast<uint8_t>(schemeNumber(choice));
+  closeMenuWithoutCommand(program, kBox, help);
 }
 
 }  // namespace spw

@@ -16,7 +16,6 @@ namespace {
 constexpr std::string_view kConfigName = "SPIRWERK.CFG";
 
 // The values as they stood after reading, for the comparison at exit.
-ComparedSettings settingsAtStart;
 
 std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -89,7 +88,7 @@ std::string locateConfigFile(const std::string& programDirectory) {
   return {};
 }
 
-void readConfig() {
+void readConfig(ProgramState& program) {
   std::string path = locateConfigFile(directoryOf(programPath()));
   if (path.empty()) failWith(ConfigFault::NotFound);
   printWithPath("Lade die Konfigurationsdatei :", path);
@@ -97,9 +96,9 @@ void readConfig() {
   if (!file) failWith(ConfigFault::CannotOpen);
 
   ConfigSettings settings;
-  settings.printer = printerSettings;
-  settings.formula = pictureParams.formula;
-  settings.scheme = pictureParams.scheme;
+  settings.printer = program.printerSettings;
+  settings.formula = program.pictureParams.formula;
+  settings.scheme = program.pictureParams.scheme;
   ConfigLineReader lines(*file);
   const ConfigProblem problem = readConfigText(lines, settings);
   if (lines.readError() != 0) endWithInputOutputError(path);
@@ -110,15 +109,15 @@ void readConfig() {
   }
   appConfig = settings.app;
   appConfig.configPath = path;
-  printerSettings = settings.printer;
-  pictureParams.formula = settings.formula;
-  pictureParams.scheme = settings.scheme;
-  settingsAtStart = comparedSettings(printerSettings, appConfig.smallPictureLoadMode);
+  program.printerSettings = settings.printer;
+  program.pictureParams.formula = settings.formula;
+  program.pictureParams.scheme = settings.scheme;
+  program.settingsAtStart = comparedSettings(program.printerSettings, appConfig.smallPictureLoadMode);
 }
 
-void updateConfig() {
-  ComparedSettings now = comparedSettings(printerSettings, appConfig.smallPictureLoadMode);
-  if (now == settingsAtStart) return;
+void updateConfig(const ProgramState& program) {
+  ComparedSettings now = comparedSettings(program.printerSettings, appConfig.smallPictureLoadMode);
+  if (now == program.settingsAtStart) return;
   const std::string& path = appConfig.configPath;
   printWithPath("Aktualisiere die Konfigurationsdatei :", path);
   std::unique_ptr<RegularFileReader> previous = RegularFileReader::open(path);

@@ -57,7 +57,7 @@ void drawFrame(int ax, int ay, int rx, int ty) {
 
 }  // namespace
 
-void zoomSelection() {
+void zoomSelection(ProgramState& program) {
   const int ax = mousePointer.x, ay = mousePointer.y;
   hidePointer();
   FrameEdges edges;
@@ -106,19 +106,19 @@ void zoomSelection() {
     pendingCommand = CmdNone;
     return;
   }
-  applyZoomBounds(pictureParams, ax, ay, rx, ty, screen().maxX(), screen().maxY());
+  applyZoomBounds(program.pictureParams, ax, ay, rx, ty, screen().maxX(), screen().maxY());
   pendingCommand = CmdCompute;
-  if (isNearlySymmetric(pictureParams)) askMakeSymmetric();
+  if (isNearlySymmetric(program.pictureParams)) askMakeSymmetric(program);
 }
 
-void askMakeSymmetric() {
+void askMakeSymmetric(ProgramState& program) {
   const int x1 = screen().maxX() / 2 - 185, y1 = screen().maxY() / 3 - 100;
   hidePointer();
   uint8_t answer =
       askYesNoCancelLarge({x1, y1, x1 + 370, y1 + 175}, "Hinweis", "Der von Ihnen gew\x84hlte Ausschnitt",
                           "ist fast symmetrisch.", "Soll er ganz symmetriert werden ?");
   if (answer == 'J') {
-    makeSymmetric(pictureParams);
+    makeSymmetric(program.pictureParams);
     pendingCommand = CmdCompute;
   } else if (answer == 'N') {
     pendingCommand = CmdCompute;
@@ -127,9 +127,9 @@ void askMakeSymmetric() {
   }
 }
 
-void zoomInstructions() {
+void zoomInstructions(ProgramState& program) {
   ScreenCanvas& canvas = screen();
-  helpTopic = 1;
+  program.helpTopic = 1;
   const int left = canvas.maxX() / 2 - 205, right = canvas.maxX() / 2 + 205;
   const int top = canvas.maxY() / 3 - 100, bottom = canvas.maxY() / 3 + 235;
   hidePointer();

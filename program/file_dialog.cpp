@@ -18,10 +18,6 @@
 
 namespace spw {
 
-std::string pictureFileName;
-std::string workFileName;
-bool saveAsPcx = false;
-
 namespace filedialog {
 
 using toolkit::fillArea;
@@ -90,7 +86,7 @@ void drawTitle() {
   const char* title = s.mode == FileDialogMode::Load        ? "Bild laden"
                       : s.mode == FileDialogMode::PrintFile ? "Druckdateiname"
                                                             : "Bild speichern";
-  const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
+  const char* format = state().program->saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
   int x = s.cx, formatX = s.cx + 110;
   if (s.mode == FileDialogMode::Save) {
     // Title and format side by side, centred together by the font's widths.
@@ -290,7 +286,7 @@ void confirm() {
   showPointer();
   if (mousePointer.buttons & 1) waitRelease();
   if (pendingCommand == CmdExit || s.command != kKeyEnter) return;
-  if (workFileName.empty()) {
+  if (state().program->workFileName.empty()) {
     s.command = kKeyTab;
     s.focus = FocusName;
     drawButton(kKeyEnter, false);
@@ -298,16 +294,17 @@ void confirm() {
   }
   // The name suggested, or kept after Abbruch at that question, may be none
   // that DOS can write.
-  if (refuseNoDosName(workFileName, shownDirectoryText(s.shownDirectory) + workFileName)) {
+  if (refuseNoDosName(state().program->workFileName,
+                      shownDirectoryText(s.shownDirectory) + state().program->workFileName)) {
     drawButton(kKeyEnter, false);
     return;
   }
-  if (s.mode != FileDialogMode::Load && targetExists(workFileName)) {
+  if (s.mode != FileDialogMode::Load && targetExists(state().program->workFileName)) {
     uint8_t answer = 0;
     {
       PointerHidden hidden;
       answer = askOkCancel({s.cx - 200, s.box.top + 80, s.cx + 200, s.box.top + 230}, "Hinweis",
-                           "Datei '" + workFileName + "' bereits vorhanden !",
+                           "Datei '" + state().program->workFileName + "' bereits vorhanden !",
                            "Alte Datei \x81"
                            "berschreiben ?");
     }
@@ -320,7 +317,7 @@ void confirm() {
       return;
     }
   }
-  if (s.mode == FileDialogMode::Save && !saveAsPcx) {
+  if (s.mode == FileDialogMode::Save && !state().program->saveAsPcx) {
     const ScreenCanvas& canvas = screen();
     const char drive = dosDrives().currentDrive();
     s.freeBytes = dosDrives().freeBytes(drive);
@@ -340,7 +337,7 @@ void confirm() {
   }
 }
 
-// Runs the parts until OK, Abbruch, Hilfe or the end of the program.
+// Runs the parts until OK, Abbruch, Hilfe or the end of the state().program->
 void runLoop() {
   State& s = state();
   showPointer();
@@ -411,20 +408,21 @@ void runLoop() {
 }  // namespace
 }  // namespace filedialog
 
-void runFileDialog(FileDialogMode mode) {
+void runFileDialog(ProgramState& program, FileDialogMode mode) {
   using namespace filedialog;
   State& s = state();
+  s.program = &program;
   s.mode = mode;
-  helpTopic = 1;
-  workFileName = pictureFileName;
+  program.helpTopic = 1;
+  program.workFileName = program.pictureFileName;
   s.keepSuggestedName = false;
   if (mode != FileDialogMode::Load) {
-    const size_t point = workFileName.rfind('.');
-    s.suggestedExtension = point == std::string::npos ? "" : workFileName.substr(point);
+    const size_t point = program.workFileName.rfind('.');
+    s.suggestedExtension = point == std::string::npos ? "" : program.workFileName.substr(point);
     if (mode == FileDialogMode::Save && point != std::string::npos) {
-      const std::string base = workFileName.substr(0, point);
-      if (s.suggestedExtension == ".PCX" && !saveAsPcx) workFileName = base + ".SPW";
-      if (s.suggestedExtension == ".SPW" && saveAsPcx) workFileName = base + ".PCX";
+      const std::string base = program.workFileName.substr(0, point);
+      if (s.suggestedExtension == ".PCX" && !program.saveAsPcx) program.workFileName = base + ".SPW";
+      if (s.suggestedExtension == ".SPW" && program.saveAsPcx) program.workFileName = base + ".PCX";
     }
     s.keepSuggestedName = true;
   }
@@ -439,10 +437,10 @@ void runFileDialog(FileDialogMode mode) {
     const uint8_t command = pendingCommand == CmdExit ? 'x' : s.command;
     closeDialog();
     if (command == kKeyEscape) pendingCommand = CmdCancel;
-    if (command == kKeyEnter) pictureFileName = workFileName;
+    if (command == kKeyEnter) program.pictureFileName = program.workFileName;
     if (command != 'h') return;
-    helpTopic = mode == FileDialogMode::Load ? 14 : 9;
-    runHelpViewer();
+    program.helpTopic = mode == FileDialogMode::Load ? 14 : 9;
+    runHelpViewer(program);
     if (mousePointer.buttons & 2) {
       pendingCommand = CmdCancel;
       return;

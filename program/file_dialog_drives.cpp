@@ -81,7 +81,7 @@ void chooseDrive(int candidate) {
       markDrive(current, kLamp, kWhite);
     } else {
       dosDrives().changeDrive(letter);
-      workFileName.clear();
+      state().program->workFileName.clear();
       s.lastNameWritten.clear();
       if (s.mode != FileDialogMode::Load) showFreeSpace();
     }

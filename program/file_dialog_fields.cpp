@@ -265,7 +265,7 @@ bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std
     s.rebuildNameText = false;
     if (!kept.empty()) s.nameText = kept;
   } else {
-    drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+    drawNameFieldText(shownDirectoryText(s.shownDirectory) + state().program->workFileName);
     s.command = 0;
   }
   return true;
@@ -344,7 +344,7 @@ void runNameField() {
   s.focus = FocusName;
   const int rememberedRow = s.files.selectedRow;
   if (s.rebuildNameText)
-    s.nameText = shownDirectoryText(s.shownDirectory) + workFileName;
+    s.nameText = shownDirectoryText(s.shownDirectory) + state().program->workFileName;
   else
     s.rebuildNameText = true;
   s.command = editLineField(s.box.left + 13, s.box.top + 70, s.box.right - 20, s.nameText, kNameFieldLength);
@@ -374,14 +374,14 @@ void runNameField() {
     PointerHidden hidden;
     if (row >= 1 && row <= 10) drawListRow(s.files, row, false);
     s.files.selectedRow = 0;
-    workFileName.clear();
+    state().program->workFileName.clear();
     s.lastNameWritten.clear();
     return;
   }
   if (name.find('.') == std::string::npos) {
     const std::string& mask = appConfig.defaultExtension;
     if (mask.find_first_of("*?") != std::string::npos) {
-      if (s.mode == FileDialogMode::Save && saveAsPcx)
+      if (s.mode == FileDialogMode::Save && state().program->saveAsPcx)
         name += ".PCX";
       else if (s.mode == FileDialogMode::PrintFile)
         name += s.suggestedExtension;
@@ -393,7 +393,7 @@ void runNameField() {
     name = name.substr(0, 12);
   }
   // A name the field already held (the suggested one) is checked by OK.
-  if (name != workFileName && refuseNoDosName(name)) return;
+  if (name != state().program->workFileName && refuseNoDosName(name)) return;
   const bool found = findFileEntry(name);
   if (s.mode == FileDialogMode::Load && !found) {
     const std::string completed = shownDirectoryText(s.shownDirectory) + name;
@@ -403,9 +403,9 @@ void runNameField() {
       drawNameFieldText(completed);
     return;
   }
-  if (name != workFileName || directoryChanged) {
-    workFileName = name;
-    drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+  if (name != state().program->workFileName || directoryChanged) {
+    state().program->workFileName = name;
+    drawNameFieldText(shownDirectoryText(s.shownDirectory) + state().program->workFileName);
     if (found) {
       PointerHidden hidden;
       const int selected = s.files.selectedRow;
@@ -453,7 +453,7 @@ void runMaskField() {
 
 void redrawNameField() {
   const State& s = state();
-  drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+  drawNameFieldText(shownDirectoryText(s.shownDirectory) + state().program->workFileName);
 }
 
 }  // namespace spw::filedialog

@@ -45,6 +45,7 @@ struct State {
   uint8_t command = kKeyTab;
   ListState files, dirs;
   std::string chosenDirectory;
+  ProgramState* program = nullptr;  // the file names it works on, while it is open
 };
 
 State& state();

@@ -373,11 +373,11 @@ void drawListLabel(const ListState& list, uint8_t text, uint8_t underscore) {
 // The working name in the name field, when the list changed it.
 void showChosenName() {
   State& s = state();
-  if (machine().keyPressed() || workFileName == s.lastNameWritten) return;
+  if (machine().keyPressed() || state().program->workFileName == s.lastNameWritten) return;
   // The whole field anew: the old name's underscores lie below the rows of
   // its letters, and the directory's last letter reaches into the name's.
   redrawNameField();
-  s.lastNameWritten = workFileName;
+  s.lastNameWritten = state().program->workFileName;
 }
 
 void runList(ListState& list) {
@@ -387,7 +387,7 @@ void runList(ListState& list) {
   if (list.isFileList) {
     if (list.selectedRow < 1 && list.count() > 0) select(list, 1);
     if (list.count() == 0) {
-      workFileName.clear();
+      state().program->workFileName.clear();
       s.lastNameWritten.clear();
     }
   } else {
@@ -441,7 +441,8 @@ void drawListRow(ListState& list, int row, bool selected) {
   drawBoldText(list.x1 + 6, top + 7, name);
   setBodyText();
   if (selected) {
-    (list.isFileList ? workFileName : state().chosenDirectory) = list.names[static_cast<size_t>(index)];
+    (list.isFileList ? state().program->workFileName : state().chosenDirectory) =
+        list.names[static_cast<size_t>(index)];
     lit(list) = row;
   } else if (lit(list) == row) {
     lit(list) = 0;
@@ -473,14 +474,14 @@ void readDirectoryLists() {
   ListState& files = s.files;
   files.first = files.firstAtRedraw = 1;
   files.selectedRow = 0;
-  if (!findFileEntry(workFileName)) {
+  if (!findFileEntry(state().program->workFileName)) {
     if (s.keepSuggestedName)
       s.keepSuggestedName = false;
     else
-      workFileName.clear();
+      state().program->workFileName.clear();
   }
-  if (!workFileName.empty()) redrawNameField();
-  s.lastNameWritten = workFileName;
+  if (!state().program->workFileName.empty()) redrawNameField();
+  s.lastNameWritten = state().program->workFileName;
   drawWholeList(files, true);
 
   ListState& dirs = s.dirs;

@@ -25,11 +25,9 @@ constexpr std::string_view kPrevious = "<", kNext = ">";
 
 enum class Action { None, Close, Contents, Back, Previous, Next };
 
-int pageOnScreen = 0;
-
 class HelpViewer {
  public:
-  HelpViewer() {
+  explicit HelpViewer(ProgramState& program) : program_(program) {
     const ScreenCanvas& canvas = screen();
     box_.left = (2 * canvas.maxX()) / 3 - 200;
     box_.right = box_.left + 404;
@@ -40,7 +38,7 @@ class HelpViewer {
   void run() {
     pointerWasShown_ = mousePointer.shown;
     open();
-    show_ = helpTopic;
+    show_ = program_.helpTopic;
     current_ = kNoPage;
     history_.fill(kNoPage);
     WheelReader wheel;
@@ -70,7 +68,7 @@ class HelpViewer {
     drawPanel(box_, 3, 5, 1);
     drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Spiralwerk Hilfe");
     drawNavButton(box_.left + 44, rowY(), false, 0, kEnde);
-    drawNavButton(box_.left + 123, rowY(), false, helpTopic == 1 ? 1 : 0, kInhalt);
+    drawNavButton(box_.left + 123, rowY(), false, program_.helpTopic == 1 ? 1 : 0, kInhalt);
     drawNavButton(box_.left + 202, rowY(), false, 1, kZurueck);
     drawNavButton(box_.right - 123, rowY(), false, 1, kPrevious);
     drawNavButton(box_.right - 44, rowY(), false, 1, kNext);
@@ -84,7 +82,7 @@ class HelpViewer {
     if (mousePointer.buttons & 1) waitRelease();
     if (!pointerWasShown_) hidePointer();
     restoreAreaInThirds(box_);
-    helpTopic = 1;
+    program_.helpTopic = 1;
   }
 
   void display() {
@@ -130,7 +128,7 @@ class HelpViewer {
     for (size_t i = history_.size() - 1; i > 0; --i) history_[i] = history_[i - 1];
     history_[0] = current_;
     current_ = show_;
-    pageOnScreen = current_;
+    program_.helpPageOnScreen = current_;
     selected_ = 0;
     drawNavButton(box_.left + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
     drawNavButton(box_.left + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
@@ -306,24 +304,21 @@ class HelpViewer {
   std::array<uint8_t, 10> history_{};
   const HelpPage* page_ = nullptr;
   bool pointerWasShown_ = false;
+  ProgramState& program_;
 };
 
 }  // namespace
 
-void runHelpViewer() {
-  HelpViewer viewer;
+void runHelpViewer(ProgramState& program) {
+  HelpViewer viewer(program);
   viewer.run();
-  pageOnScreen = 0;
+  program.helpPageOnScreen = 0;
 }
 
-int shownHelpPage() {
-  return pageOnScreen;
-}
-
-void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog) {
+void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<uint8_t()>& runDialog) {
   while (runDialog() == 'h') {
-    helpTopic = topic;
-    runHelpViewer();
+    program.helpTopic = topic;
+    runHelpViewer(program);
     if (mousePointer.buttons & 2) {
       pendingCommand = CmdCancel;
       return;

@@ -59,12 +59,12 @@ void showLoadError(int halfWidth, int bottom, const std::string& line1, const st
   showPointer();
 }
 
-void reportLoadFault(const PictureStatus& status) {
+void reportLoadFault(ProgramState& program, const PictureStatus& status) {
   if (status.fault == PictureFault::ReadError && status.error == dosfault::kNotReady) {
     showLoadError(150, 310, "Laufwerk " + std::string(1, dosDrives().currentDrive()) + " ist nicht bereit !",
                   "");
   } else {
-    const auto lines = loadFaultLines(status, workFileName);
+    const auto lines = loadFaultLines(status, program.workFileName);
     showLoadError(status.fault == PictureFault::ReadError ? 150 : 160, 330, lines[0], lines[1]);
   }
   pendingCommand = CmdCancel;
@@ -90,8 +90,9 @@ void placedBounds(const LoadedPicture& p, int xOff, int yOff, Real& x1, Real& x2
 enum class Fit { Full, Placed, Stop };
 
 // A picture of another width: switch the screen, place it, or give up.
-Fit askAboutResolution(const LoadedPicture& picture, bool& barShown, Placement& placement) {
-  const std::string& name = workFileName;
+Fit askAboutResolution(ProgramState& program, const LoadedPicture& picture, bool& barShown,
+                       Placement& placement) {
+  const std::string& name = program.workFileName;
   const int half = screen().maxX() / 2;
   std::string resolution = picture.width == 640   ? "640x480. "
                            : picture.width == 800 ? "800x600. "
@@ -106,7 +107,7 @@ Fit askAboutResolution(const LoadedPicture& picture, bool& barShown, Placement& 
     showPointer();
   }
   if (answer == 'J') {
-    switchResolution(picture.width);
+    switchResolution(program, picture.width);
     barShown = false;
     showPointer();
     hidePointer();
@@ -135,10 +136,10 @@ void prepareBackground(int xOff, int yOff, int width, int height) {
 
 }  // namespace
 
-void loadPictureCommand() {
-  runFileDialog(FileDialogMode::Load);
+void loadPictureCommand(ProgramState& program) {
+  runFileDialog(program, FileDialogMode::Load);
   if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
-  const std::string& name = workFileName;
+  const std::string& name = program.workFileName;
 
   std::unique_ptr<ByteSource> file;
   uint8_t first[4] = {};
@@ -164,12 +165,12 @@ void loadPictureCommand() {
   if (!status) {
     ScreenCanvas scratch;
     scratch.setMode(picture.width);
-    DacPalette scratchTable = paletteTable;
+    DacPalette scratchTable = program.paletteTable;
     status = readPixels(recording, picture, 0, 0, scratch, scratchTable);
   }
   file.reset();
   if (status) {
-    reportLoadFault(status);
+    reportLoadFault(program, status);
     return;
   }
   const std::vector<uint8_t> bytes = recording.take();
@@ -178,20 +179,21 @@ void loadPictureCommand() {
   Placement placement;
   placement.cancelled = true;
   Fit fit = Fit::Full;
-  if (picture.width != screen().width()) fit = askAboutResolution(picture, barShown, placement);
+  if (picture.width != screen().width()) fit = askAboutResolution(program, picture, barShown, placement);
   if (fit == Fit::Stop) return;
   const bool placed = fit == Fit::Placed;
   const int xOff = placed ? placement.xOff : 0, yOff = placed ? placement.yOff : 0;
 
   if (placed) {
-    placedBounds(picture, xOff, yOff, pictureParams.x1, pictureParams.x2, pictureParams.y1, pictureParams.y2);
+    placedBounds(picture, xOff, yOff, program.pictureParams.x1, program.pictureParams.x2,
+                 program.pictureParams.y1, program.pictureParams.y2);
   } else {
-    pictureParams.x1 = picture.x1;
-    pictureParams.x2 = picture.x2;
-    pictureParams.y1 = picture.y1;
-    pictureParams.y2 = picture.y2;
+    program.pictureParams.x1 = picture.x1;
+    program.pictureParams.x2 = picture.x2;
+    program.pictureParams.y1 = picture.y1;
+    program.pictureParams.y2 = picture.y2;
   }
-  pictureParams.scheme = picture.scheme;
+  program.pictureParams.scheme = picture.scheme;
   const bool pointerWasShown = mousePointer.shown;
   if (barShown) closeMenuBarPanel();
   hidePointer();
@@ -200,13 +202,13 @@ void loadPictureCommand() {
   MemorySource replay(bytes);
   LoadedPicture drawn;
   readHeader(replay, drawn, pcx);
-  readPixels(replay, drawn, xOff, yOff, screen(), paletteTable);
+  readPixels(replay, drawn, xOff, yOff, screen(), program.paletteTable);
 
-  pictureParams.iterLimit = drawn.iterLimit;
-  pictureParams.depth = drawn.depth;
-  pictureParams.formula = drawn.formula;
-  pictureParams.nextLine = placed ? 0 : drawn.nextLine;
-  picturePresent = true;
+  program.pictureParams.iterLimit = drawn.iterLimit;
+  program.pictureParams.depth = drawn.depth;
+  program.pictureParams.formula = drawn.formula;
+  program.pictureParams.nextLine = placed ? 0 : drawn.nextLine;
+  program.picturePresent = true;
   if (pointerWasShown) showPointer();
   pendingCommand = CmdLoaded;
 }

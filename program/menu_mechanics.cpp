@@ -43,12 +43,12 @@ void moveToMenu(char letter) {
   stuffKeys(std::string_view(pairs, 4));
 }
 
-void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked) {
+void closeMenuWithoutCommand(ProgramState& program, const MenuBox& box, bool helpAsked) {
   restoreAreaInThirds(box.area);
   pollPointer();
   if (mousePointer.y < 27 && mousePointer.x >= box.titleLow && mousePointer.x <= box.titleHigh) waitRelease();
   if (helpAsked) {
-    runHelpViewer();
+    runHelpViewer(program);
     // The menu opens again after the help, unless the help was left with the
     // right button (which closes the bar) or the program is ending: a letter
     // left in the buffer would stop the next computation at once.
@@ -59,7 +59,7 @@ void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked) {
   }
   const bool overHelpTitle =
       mousePointer.buttons == 1 && mousePointer.y < 27 && mousePointer.x > screen().maxX() - 65;
-  if (!overHelpTitle) helpTopic = 1;
+  if (!overHelpTitle) program.helpTopic = 1;
 }
 
 }  // namespace spw

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "program/program_state.h"
 #include "ui/rect.h"
 
 namespace spw {
@@ -37,6 +38,6 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit)
 void moveToMenu(char letter);
 
 // Closes a menu that ends without a command, as every menu does.
-void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked);
+void closeMenuWithoutCommand(ProgramState& program, const MenuBox& box, bool helpAsked);
 
 }  // namespace spw

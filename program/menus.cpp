@@ -45,9 +45,9 @@ struct MenuResult {
 };
 
 // The shared loop of the pull-down menus.
-MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, const KeyRule& rule,
-                       void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
-  helpTopic = static_cast<uint8_t>(box.helpTopic);
+MenuResult runPullDown(ProgramState& program, const MenuBox& box, const MenuItem* items, int count,
+                       const KeyRule& rule, void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
+  program.helpTopic = static_cast<uint8_t>(box.helpTopic);
   hidePointer();
   openMenuBox(box.area);
   drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.area.right - 4);
@@ -113,7 +113,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     }
     break;
   }
-  closeMenuWithoutCommand(box, help);
+  closeMenuWithoutCommand(program, box, help);
   return {-1, esc};
 }
 
@@ -197,7 +197,7 @@ bool endsDispatcher() {
 
 }  // namespace
 
-void menuDispatcher() {
+void menuDispatcher(ProgramState& program) {
   drawMenuBar();
   waitRelease();
   bool esc = false;
@@ -220,12 +220,12 @@ void menuDispatcher() {
       } else if (key == kKeyEscape) {
         esc = true;
       }
-      if (target == 'D') fileMenu();
-      if (target == 'B') computeMenu();
-      if (target == 'F') colourOptionsMenu();
-      if (target == 'A') resolutionMenu();
-      if (target == ' ') showInfoBox();
-      if (target == 'H') runHelpViewer();
+      if (target == 'D') fileMenu(program);
+      if (target == 'B') computeMenu(program);
+      if (target == 'F') colourOptionsMenu(program);
+      if (target == 'A') resolutionMenu(program);
+      if (target == ' ') showInfoBox(program);
+      if (target == 'H') runHelpViewer(program);
     } else if (mousePointer.buttons == 1 && mousePointer.y >= 27) {
       // A click below the bar does nothing; it is only waited out, so the
       // held button is not seen again and again.
@@ -233,17 +233,17 @@ void menuDispatcher() {
     } else if (mousePointer.buttons == 1 && mousePointer.y < 27) {
       const int x = mousePointer.x;
       if (x < 35)
-        showInfoBox();
+        showInfoBox(program);
       else if (x <= 99)
-        fileMenu();
+        fileMenu(program);
       else if (x <= 221)
-        computeMenu();
+        computeMenu(program);
       else if (x <= 354)
-        colourOptionsMenu();
+        colourOptionsMenu(program);
       else if (x >= 355 && x <= 464)
-        resolutionMenu();
+        resolutionMenu(program);
       else if (x > screen().maxX() - 65)
-        runHelpViewer();
+        runHelpViewer(program);
       else
         waitRelease();  // between the titles: as below the bar
     }
@@ -252,12 +252,12 @@ void menuDispatcher() {
   if (pendingCommand == CmdLoaded) pendingCommand = CmdNone;
 }
 
-void fileMenu() {
-  const bool printable = picturePresent && printerSettings.type() != PrinterType::None;
+void fileMenu(ProgramState& program) {
+  const bool printable = program.picturePresent && program.printerSettings.type() != PrinterType::None;
   const MenuItem items[] = {
       {34, 45, "", "L", "aden", true, 27, 46, true},
-      {54, 45, "", "S", "peichern (SPW)", true, 47, 66, picturePresent},
-      {74, 45, "Speichern (", "P", "CX)", true, 67, 86, picturePresent},
+      {54, 45, "", "S", "peichern (SPW)", true, 47, 66, program.picturePresent},
+      {74, 45, "Speichern (", "P", "CX)", true, 67, 86, program.picturePresent},
       {94, 45, "", "D", "rucken", true, 87, 106, printable},
       {114, 45, "Drucker", "e", "inrichtung", true, 107, 126, true},
       {134, 45, "", "B", "eenden        Alt-X", false, 127, 152, true},
@@ -272,27 +272,27 @@ void fileMenu() {
                                     {kScanLeft, ' '}})
                     : moveFor(key, {{'A', 'A'}, {'F', 'F'}, {' ', ' '}});
   };
-  int chosen = runPullDown(box, items, 6, rule).chosen;
-  if (chosen == 0) loadPictureCommand();
+  int chosen = runPullDown(program, box, items, 6, rule).chosen;
+  if (chosen == 0) loadPictureCommand(program);
   if (chosen == 1 || chosen == 2) {
-    saveAsPcx = chosen == 2;
-    savePictureCommand();
+    program.saveAsPcx = chosen == 2;
+    savePictureCommand(program);
   }
-  if (chosen == 3) runPrintDialog();
-  if (chosen == 4) runPrinterSetupDialog();
+  if (chosen == 3) runPrintDialog(program);
+  if (chosen == 4) runPrinterSetupDialog(program);
   if (chosen == 5) pendingCommand = CmdExit;
 }
 
-void computeMenu() {
+void computeMenu(ProgramState& program) {
   pendingCommand = CmdNone;
   const MenuItem items[] = {
       {34, 110, "", "A", "pfelm\x84nnchen", false, 27, 46, true},
       {54, 110, "", "S", "pirale + Sonne", false, 47, 66, true},
       {74, 110, "S", "o", "nne", false, 67, 86, true},
       {94, 110, "Apfel ", "F", "ormel 2", false, 87, 116, true},
-      {124, 110, "", "B", "erechnung fortsetzen", false, 117, 136, pictureParams.nextLine != 0},
+      {124, 110, "", "B", "erechnung fortsetzen", false, 117, 136, program.pictureParams.nextLine != 0},
       {144, 110, "", "P", "arametereingabe", true, 137, 156, true},
-      {164, 110, "", "Z", "oom in Fenster", true, 157, 182, picturePresent},
+      {164, 110, "", "Z", "oom in Fenster", true, 157, 182, program.picturePresent},
   };
   const MenuBox box{{100, 24, 320, 185}, 16, 'B', 100, 221, 302};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
@@ -308,11 +308,12 @@ void computeMenu() {
     screen().setColor(0);
     drawBoldText(110, 109, std::string(20, '\xc4'));
   };
-  MenuResult result = runPullDown(box, items, 7, rule, drawRule);
-  if (result.chosen >= 0 && result.chosen <= 3) setPreset(presets[static_cast<size_t>(result.chosen)]);
+  MenuResult result = runPullDown(program, box, items, 7, rule, drawRule);
+  if (result.chosen >= 0 && result.chosen <= 3)
+    setPreset(program, presets[static_cast<size_t>(result.chosen)]);
   if (result.chosen == 4) pendingCommand = CmdCompute;
-  if (result.chosen == 5) runParameterDialog();
-  if (result.chosen == 6) zoomInstructions();
+  if (result.chosen == 5) runParameterDialog(program);
+  if (result.chosen == 6) zoomInstructions(program);
   if (result.esc) pendingCommand = CmdCancel;
 }
 
@@ -339,7 +340,7 @@ void drawResolutionRings() {
 
 }  // namespace
 
-void resolutionMenu() {
+void resolutionMenu(ProgramState& program) {
   setBodyText();
   const MenuItem items[] = {
       {39, 385, "", "6", "40 x 480 Punkte", false, 27, 51, modeNumberFor(640) != 0},
@@ -349,10 +350,10 @@ void resolutionMenu() {
   const MenuBox box{
       {kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3]}, 3, 'A', 353, 464, 0};
   bool byKey = false;
-  auto rule = [&byKey](uint8_t key, bool extended) -> MenuAction {
+  auto rule = [&byKey, &program](uint8_t key, bool extended) -> MenuAction {
     if (extended && key == kScanRight) {
       // Right of the last menu lies the help title: the contents.
-      helpTopic = 1;
+      program.helpTopic = 1;
       return {MenuAction::Help, 0, 0};
     }
     if (extended)
@@ -360,7 +361,7 @@ void resolutionMenu() {
     byKey = true;
     return moveFor(key, {{'B', 'B'}, {'F', 'F'}, {'D', 'D'}, {' ', ' '}});
   };
-  MenuResult result = runPullDown(box, items, 3, rule, drawResolutionRings, true);
+  MenuResult result = runPullDown(program, box, items, 3, rule, drawResolutionRings, true);
   if (result.chosen < 0) return;
   const int width = kWidths[result.chosen];
   hidePointer();
@@ -371,41 +372,41 @@ void resolutionMenu() {
   if (byKey) machine().delayMs(300);
   waitRelease();
   bool change = width != screen().width();
-  if (change && picturePresent) {
+  if (change && program.picturePresent) {
     hidePointer();
     change = askOkCancel({272, 124, 592, 264}, "Hinweis", "Das aktuelle Bild wird beim ",
                          "Aufl\x94sungswechsel gel\x94scht !") == kKeyEnter;
     showPointer();
   }
   if (!change) {
-    closeMenuWithoutCommand(box, false);
+    closeMenuWithoutCommand(program, box, false);
     return;
   }
   restoreAreaInThirds(box.area);
-  changeResolution(width);
+  changeResolution(program, width);
 }
 
-void switchResolution(int width) {
+void switchResolution(ProgramState& program, int width) {
   const int mode = modeNumberFor(width);
-  printerSettings.printRotated = width != 640;
+  program.printerSettings.printRotated = width != 640;
   closeMenuBarPanel();
   hidePointer();
   reinitGraphics(width, mode);
   buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
-               paletteTable);
+               program.paletteTable);
   setScreenPointerRanges();
 }
 
-void changeResolution(int width) {
-  switchResolution(width);
-  drawStartScreen();
+void changeResolution(ProgramState& program, int width) {
+  switchResolution(program, width);
+  drawStartScreen(program);
   showPointer();
   hidePointer();
-  pictureParams.nextLine = 0;
+  program.pictureParams.nextLine = 0;
   pendingCommand = CmdResolution;
 }
 
-void showInfoBox() {
+void showInfoBox(ProgramState& program) {
   ScreenCanvas& canvas = screen();
   hidePointer();
   const int x0 = canvas.maxX() / 2 - 180, y0 = canvas.maxY() / 2 - 80;
@@ -485,8 +486,8 @@ void showInfoBox() {
   setBodyText();
   showPointer();
   if (help) {
-    helpTopic = 1;
-    runHelpViewer();
+    program.helpTopic = 1;
+    runHelpViewer(program);
     // The menu bar then opens the information box again.
     if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) stuffKeys(std::string_view(" \x39", 2));
   }

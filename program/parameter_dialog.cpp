@@ -67,7 +67,7 @@ struct FormulaLine {
 
 class ParameterDialog : DialogSteps {
  public:
-  explicit ParameterDialog(Working& w) : w_(w) {
+  ParameterDialog(ProgramState& program, Working& w) : w_(w), program_(program) {
     ScreenCanvas& canvas = screen();
     box_.left = canvas.maxX() / 2 - 197;
     box_.top = canvas.maxY() / 3 - 120;
@@ -384,7 +384,7 @@ class ParameterDialog : DialogSteps {
 
   void finish(uint8_t key) {
     closeDialog(box_, buttons(), key, [this] {
-      setPicture(w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
+      setPicture(program_, w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
       pendingCommand = CmdCompute;
     });
   }
@@ -393,16 +393,18 @@ class ParameterDialog : DialogSteps {
   Rect box_;
   int current_ = 0, previous_ = 0;
   int marked_ = 1;
+  ProgramState& program_;
 };
 
 }  // namespace
 
-void runParameterDialog() {
-  Working w{pictureParams.x1,        pictureParams.x2,    pictureParams.y1,     pictureParams.y2,
-            pictureParams.iterLimit, pictureParams.depth, pictureParams.formula};
+void runParameterDialog(ProgramState& program) {
+  Working w{program.pictureParams.x1,     program.pictureParams.x2,        program.pictureParams.y1,
+            program.pictureParams.y2,     program.pictureParams.iterLimit, program.pictureParams.depth,
+            program.pictureParams.formula};
   // The dialog comes back after the help with the values being edited.
-  runDialogWithHelp(kHelpTopicDialog, [&w] { return ParameterDialog(w).run(); });
-  helpTopic = 1;
+  runDialogWithHelp(program, kHelpTopicDialog, [&] { return ParameterDialog(program, w).run(); });
+  program.helpTopic = 1;
 }
 
 }  // namespace spw

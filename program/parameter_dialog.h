@@ -2,10 +2,12 @@
 // and formula, edited on a copy that only OK stores.
 #pragma once
 
+#include "program/program_state.h"
+
 namespace spw {
 
 // OK stores the values and asks for a computation (CmdCompute); Abbruch,
 // Esc and a click outside leave the picture alone (CmdCancel).
-void runParameterDialog();
+void runParameterDialog(ProgramState& program);
 
 }  // namespace spw

@@ -16,14 +16,16 @@ namespace {
 
 class PortSink : public PrinterSink {
  public:
-  bool ready() override { return printerReady(); }
-  bool stopRequested() override { return printerStopRequested(); }
-  bool put(uint8_t byte) override { return sendPrinterByte(byte); }
+  explicit PortSink(ProgramState& program) : program_(program) {}
+  bool ready() override { return printerReady(program_); }
+  bool stopRequested() override { return printerStopRequested(program_); }
+  bool put(uint8_t byte) override { return sendPrinterByte(program_, byte); }
   // The second half of the picture lies under the first box's place.
   void halfway() override {
     closeBusyBox(BusyPrintRight);
     openBusyBox(BusyPrintLeft, "");
   }
+  ProgramState& program_;
 };
 
 // The host file the dialog chose in the current directory: an entry of that
@@ -49,51 +51,51 @@ std::string printFileName(const std::string& pictureName) {
   return (base + ".PRN").substr(0, 12);
 }
 
-PrintOutcome printPicture(int scheme) {
-  PortSink sink;
-  return printPicture(screen(), printerSettings, scheme, sink);
+PrintOutcome printPicture(ProgramState& program, int scheme) {
+  PortSink sink(program);
+  return printPicture(screen(), program.printerSettings, scheme, sink);
 }
 
-void printCommand() {
-  printAborted = false;
-  PrinterSettings& settings = printerSettings;
+void printCommand(ProgramState& program) {
+  program.printRun.aborted = false;
+  PrinterSettings& settings = program.printerSettings;
   if (settings.printerPort == 6) {
-    const std::string rememberedName = pictureFileName;
+    const std::string rememberedName = program.pictureFileName;
     // By its host path: the short names on the way may change meanwhile.
     const std::string rememberedDirectory = currentDirectory();
-    pictureFileName = printFileName(rememberedName);
-    runFileDialog(FileDialogMode::PrintFile);
+    program.pictureFileName = printFileName(rememberedName);
+    runFileDialog(program, FileDialogMode::PrintFile);
     // The path stays whole, however long: it is the file that is written.
-    settings.printDevice = printFilePath(pictureFileName);
-    pictureFileName = rememberedName;
+    settings.printDevice = printFilePath(program.pictureFileName);
+    program.pictureFileName = rememberedName;
     dosDrives().enterHostDirectory(rememberedDirectory);
     hidePointer();
     if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   }
-  if (!printerReady()) {
-    abandonPrintOutput();
+  if (!printerReady(program)) {
+    abandonPrintOutput(program);
     return;
   }
-  for (int code; (code = openPrintOutput()) != 0;) {
+  for (int code; (code = openPrintOutput(program)) != 0;) {
     errorBeep();
     errorBeep();
-    showOutputError(code);
-    if (printAborted) {
+    showOutputError(program, code);
+    if (program.printRun.aborted) {
       showPointer();
       pendingCommand = CmdNone;
-      abandonPrintOutput();
+      abandonPrintOutput(program);
       return;
     }
   }
   openBusyBox(BusyPrintRight, "");
-  const PrintOutcome outcome = printPicture(pictureParams.scheme);
+  const PrintOutcome outcome = printPicture(program, program.pictureParams.scheme);
   if (busyBoxOpen) closeBusyBox(busyBoxKind);
   // After Abbruch the print is broken and an old print file stays. A stop
   // with Esc ends with the printer's clean tail, a whole stream that takes
   // the old one's place. A file or line that fails at the end must not pass
   // for a finished print.
   if (outcome == PrintOutcome::Aborted) {
-    abandonPrintOutput();
+    abandonPrintOutput(program);
     return;
   }
   if (const int closeCode = closePrintOutput(); closeCode != 0) showCloseError(closeCode);

@@ -5,16 +5,17 @@
 #include <string>
 
 #include "print/raster_output.h"
+#include "program/program_state.h"
 
 namespace spw {
 
 // Run with the pointer hidden.
-void printCommand();
+void printCommand(ProgramState& program);
 
 // The raster output of the screen for the colour scheme, through the
 // printer port, with the busy box moved from the right to the left half in
 // the middle of the picture.
-PrintOutcome printPicture(int scheme);
+PrintOutcome printPicture(ProgramState& program, int scheme);
 
 // The print file's name: the name part of a picture file's name with the
 // extension ".PRN".

@@ -67,14 +67,14 @@ constexpr CheckRow kRotatedRow{2, 115, 'U', kScanAltU, "um 90\xf8 gedreht ausdru
 
 class PrintDialog : DialogSteps {
  public:
-  explicit PrintDialog(Working& w) : w_(w) {
+  PrintDialog(ProgramState& program, Working& w) : w_(w), program_(program) {
     const ScreenCanvas& canvas = screen();
     box_.left = canvas.maxX() / 2 - 200;
     box_.top = canvas.maxY() / 3 - 100;
     box_.right = box_.left + 400;
     box_.bottom = box_.top + 265;
     wide_ = canvas.width() == 1024;
-    dynamic_ = isDynamicScheme(pictureParams.scheme);
+    dynamic_ = isDynamicScheme(program_.pictureParams.scheme);
   }
 
   uint8_t run() {
@@ -89,14 +89,14 @@ class PrintDialog : DialogSteps {
 
   void draw() {
     ScreenCanvas& canvas = screen();
-    helpTopic = 1;
+    program_.helpTopic = 1;
     openDialogBox(box_, "Drucken");
-    const int port = printerSettings.printerPort;
-    printerSettings.printDevice = portName(port);
+    const int port = program_.printerSettings.printerPort;
+    program_.printerSettings.printDevice = portName(port);
     const std::string printer =
-        std::string(printerSettings.type() == PrinterType::Ibm ? "IBM-Proprinter kompatibel, "
-                                                               : "Epson kompatibler Drucker, ") +
-        (printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
+        std::string(program_.printerSettings.type() == PrinterType::Ibm ? "IBM-Proprinter kompatibel, "
+                                                                        : "Epson kompatibler Drucker, ") +
+        (program_.printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
     canvas.setTextStyle(TextFont::Small, 5);
     canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
     // Our letters are wider than the box was made for: narrower ones keep
@@ -355,7 +355,8 @@ class PrintDialog : DialogSteps {
     if (strength)
       editWordField(box_.left + 153, box_.top + 146, 1, w_.strength, key, 'D');
     else
-      editWordField(box_.left + 153, box_.top + 176, 1, w_.frame, key, 'R', pictureParams.scheme >= 5);
+      editWordField(box_.left + 153, box_.top + 176, 1, w_.frame, key, 'R',
+                    program_.pictureParams.scheme >= 5);
     hidePointer();
     if (strength)
       drawStrengthLabel(kBlack);
@@ -372,10 +373,10 @@ class PrintDialog : DialogSteps {
 
   void finish(uint8_t key) {
     closeDialog(box_, buttons(), key, [this] {
-      printerSettings.printStrength = w_.strength;
-      printerSettings.printBlackAreas = w_.black;
-      printerSettings.printRotated = w_.rotated;
-      printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
+      program_.printerSettings.printStrength = w_.strength;
+      program_.printerSettings.printBlackAreas = w_.black;
+      program_.printerSettings.printRotated = w_.rotated;
+      program_.printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
       pendingCommand = CmdPrint;
     });
   }
@@ -384,14 +385,15 @@ class PrintDialog : DialogSteps {
   Rect box_;
   bool wide_ = false, dynamic_ = false;
   int field_ = 0;
+  ProgramState& program_;
 };
 
 }  // namespace
 
-void runPrintDialog() {
-  const PrinterSettings& s = printerSettings;
+void runPrintDialog(ProgramState& program) {
+  const PrinterSettings& s = program.printerSettings;
   Working w{s.printStrength, s.printBlackAreas, s.printRotated, s.printFrame};
-  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrintDialog(w).run(); });
+  runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrintDialog(program, w).run(); });
 }
 
 }  // namespace spw

@@ -16,8 +16,6 @@
 
 namespace spw {
 
-bool printAborted = false;
-
 namespace {
 
 constexpr uint8_t kNotBusy = 0x80, kPaperOut = 0x20, kSelected = 0x10, kNoError = 0x08;
@@ -27,32 +25,31 @@ constexpr int kPollMs = 10;
 
 // Shown status and error boxes, so that waiting for a device starts anew
 // after the user had a box in front of him.
-unsigned boxesShown = 0;
 
-int port() {
-  return printerSettings.printerPort;
+int port(ProgramState& program) {
+  return program.printerSettings.printerPort;
 }
 
-bool parallelStatusWatched() {
-  return port() == kPortLpt2 || (port() == kPortLpt1 && printerSettings.lpt1Net != 2);
+bool parallelStatusWatched(ProgramState& program) {
+  return port(program) == kPortLpt2 || (port(program) == kPortLpt1 && program.printerSettings.lpt1Net != 2);
 }
 
-PortDevice portDevice() {
-  const int p = port();
+PortDevice portDevice(ProgramState& program) {
+  const int p = port(program);
   const PortDevice configured = p >= kPortLpt1 && p <= kPortCom3
-                                    ? printerSettings.portDevices[static_cast<size_t>(p - 1)]
+                                    ? program.printerSettings.portDevices[static_cast<size_t>(p - 1)]
                                     : PortDevice{};
   return resolvedPortDevice(p, configured);
 }
 
-std::string shownDevice() {
-  return utf8ToCp437(printerSettings.printDevice);
+std::string shownDevice(ProgramState& program) {
+  return utf8ToCp437(program.printerSettings.printDevice);
 }
 
 // The box of printerReady: drawn once, its text following the printer.
 class StatusBox {
  public:
-  StatusBox() {
+  explicit StatusBox(ProgramState& program) : program_(program) {
     const ScreenCanvas& canvas = screen();
     box_.left = canvas.maxX() / 2 - 180;
     box_.right = box_.left + 360;
@@ -67,7 +64,7 @@ class StatusBox {
         closeBusyBox(busyKind_);
       }
       openTitledPanel(box_, "Fehler");
-      ++boxesShown;
+      ++program_.printRun.boxesShown;
     } else {
       toolkit::fillArea({box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45},
                         appConfig.noticeColour);
@@ -157,6 +154,7 @@ class StatusBox {
   Rect box_;
   bool drawn_ = false;
   int busyKind_ = 0;
+  ProgramState& program_;
 };
 
 bool busyAndSelected(uint8_t status) {
@@ -202,18 +200,18 @@ PrinterMessage outputErrorLines(int code, int port, std::string_view device) {
   }
 }
 
-bool printerReady() {
-  const int p = port();
-  if (p == kPortFile || (p == kPortLpt1 && printerSettings.lpt1Net == 2)) return true;
+bool printerReady(ProgramState& program) {
+  const int p = port(program);
+  if (p == kPortFile || (p == kPortLpt1 && program.printerSettings.lpt1Net == 2)) return true;
   PrinterDevice& device = machine().printer();
   const bool serial = isSerialPort(p);
   // An open device exists; the print command's output is opened by the
   // first look at its status.
-  const bool missing = !device.isOpen() && !device.exists(portDevice(), serial);
+  const bool missing = !device.isOpen() && !device.exists(portDevice(program), serial);
   std::optional<uint8_t> status;
   if (!missing) {
     if (serial) return true;
-    if (!device.isOpen() && device.openPort(portDevice(), false) != 0) return true;
+    if (!device.isOpen() && device.openPort(portDevice(program), false) != 0) return true;
     status = device.status();
     if (!status) return true;  // a file, a pipe or a terminal: nothing to watch
     System& m = machine();
@@ -223,10 +221,10 @@ bool printerReady() {
       if (!status) return true;
     }
   }
-  StatusBox box;
+  StatusBox box(program);
   for (;;) {
     const std::optional<PrinterMessage> message =
-        missing ? std::optional<PrinterMessage>(missingPortMessage(shownDevice()))
+        missing ? std::optional<PrinterMessage>(missingPortMessage(shownDevice(program)))
                 : printerStatusMessage(*status);
     if (!message) {
       box.close(false);
@@ -235,14 +233,14 @@ bool printerReady() {
     box.show(*message);
     if (box.wait(status)) {
       box.close(true);
-      printAborted = true;
+      program.printRun.aborted = true;
       return false;
     }
     if (!missing) status = device.status().value_or(*status);
   }
 }
 
-bool printerStopRequested() {
+bool printerStopRequested(ProgramState& program) {
   System& m = machine();
   if (!m.keyPressed()) return false;
   const uint8_t key = m.readKey();
@@ -253,20 +251,20 @@ bool printerStopRequested() {
   } else if (key != kKeyEscape) {
     return false;
   }
-  printAborted = true;
+  program.printRun.aborted = true;
   return true;
 }
 
-bool sendPrinterByte(uint8_t byte) {
+bool sendPrinterByte(ProgramState& program, uint8_t byte) {
   System& m = machine();
   PrinterDevice& device = m.printer();
-  const bool watched = parallelStatusWatched();
+  const bool watched = parallelStatusWatched(program);
   uint64_t refusedSince = m.millis();
   bool claimedWritable = false;  // and then refused all the same: wait on the clock
   for (;;) {
-    const unsigned boxesBefore = boxesShown;
-    if (watched && !printerReady()) return false;
-    if (boxesShown != boxesBefore) refusedSince = m.millis();
+    const unsigned boxesBefore = program.printRun.boxesShown;
+    if (watched && !printerReady(program)) return false;
+    if (program.printRun.boxesShown != boxesBefore) refusedSince = m.millis();
     const int result = device.writeByte(byte);
     if (result == 0) return true;
     if (result == EAGAIN && m.millis() - refusedSince < kBusyWaitMs) {
@@ -276,43 +274,43 @@ bool sendPrinterByte(uint8_t byte) {
       if (!claimedWritable) m.delayMs(kPollMs);
       continue;
     }
-    showOutputError(result == EAGAIN ? kNotReadyCode : outputErrorCode(result));
-    if (printAborted) return false;
+    showOutputError(program, result == EAGAIN ? kNotReadyCode : outputErrorCode(result));
+    if (program.printRun.aborted) return false;
     refusedSince = m.millis();
   }
 }
 
-void sendPrinterText(std::string_view text) {
+void sendPrinterText(ProgramState& program, std::string_view text) {
   for (char c : text) {
-    if (printerStopRequested() || !sendPrinterByte(static_cast<uint8_t>(c))) return;
-    if (printAborted) return;
+    if (printerStopRequested(program) || !sendPrinterByte(program, static_cast<uint8_t>(c))) return;
+    if (program.printRun.aborted) return;
   }
 }
 
-void showOutputError(int code) {
-  const PrinterMessage lines = outputErrorLines(code, port(), shownDevice());
+void showOutputError(ProgramState& program, int code) {
+  const PrinterMessage lines = outputErrorLines(code, port(program), shownDevice(program));
   int kind = 0;
   if (busyBoxOpen) {
     kind = busyBoxKind;
     closeBusyBox(kind);
   }
-  ++boxesShown;
+  ++program.printRun.boxesShown;
   const ScreenCanvas& canvas = screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
   if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == kKeyEscape)
-    printAborted = true;
+    program.printRun.aborted = true;
   else if (kind != 0)
     openBusyBox(kind, "");
 }
 
-int openPrintOutput() {
+int openPrintOutput(ProgramState& program) {
   PrinterDevice& device = machine().printer();
-  if (port() == kPortFile) {
-    const int error = device.createFile(printerSettings.printDevice);
+  if (port(program) == kPortFile) {
+    const int error = device.createFile(program.printerSettings.printDevice);
     return error == 0 ? 0 : outputErrorCode(error);
   }
   if (device.isOpen()) return 0;
-  const int error = device.openPort(portDevice(), isSerialPort(port()));
+  const int error = device.openPort(portDevice(program), isSerialPort(port(program)));
   return error == 0 ? 0 : outputErrorCode(error);
 }
 
@@ -339,8 +337,8 @@ int closePrintOutput() {
   return code;
 }
 
-void abandonPrintOutput() {
-  if (port() == kPortFile)
+void abandonPrintOutput(ProgramState& program) {
+  if (port(program) == kPortFile)
     machine().printer().discard();
   else
     closePrintOutput();

@@ -85,7 +85,7 @@ struct Working {
 
 class PrinterSetupDialog : DialogSteps {
  public:
-  explicit PrinterSetupDialog(Working& w) : w_(w) {
+  PrinterSetupDialog(ProgramState& program, Working& w) : w_(w), program_(program) {
     const ScreenCanvas& canvas = screen();
     box_.left = canvas.maxX() / 2 - 250;
     box_.top = canvas.maxY() / 3 - 90;
@@ -105,7 +105,7 @@ class PrinterSetupDialog : DialogSteps {
  private:
   void draw() {
     ScreenCanvas& canvas = screen();
-    helpTopic = 1;
+    program_.helpTopic = 1;
     openDialogBox(box_, "Druckereinrichtung");
     canvas.setColor(kBlack);
     drawSunkenWell({box_.left + 20, box_.top + 65, box_.left + 360, box_.bottom - 110}, kGrey);
@@ -396,7 +396,7 @@ class PrinterSetupDialog : DialogSteps {
 
   void finish(uint8_t key) {
     closeDialog(box_, buttons(), key, [this] {
-      PrinterSettings& s = printerSettings;
+      PrinterSettings& s = program_.printerSettings;
       constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
                                        PrinterType::Ibm, PrinterType::Ibm};
       s.setType(types[w_.printer - 1]);
@@ -412,6 +412,7 @@ class PrinterSetupDialog : DialogSteps {
   RadioList printerList_{}, portList_{};
   int group_ = 0;
   int markedPrinter_ = 0, markedPort_ = 0;  // the items whose disc is drawn
+  ProgramState& program_;
 };
 
 int printerItemOf(const PrinterSettings& s) {
@@ -422,9 +423,10 @@ int printerItemOf(const PrinterSettings& s) {
 
 }  // namespace
 
-void runPrinterSetupDialog() {
-  Working w{printerItemOf(printerSettings), printerSettings.printerPort, printerSettings.printMargin};
-  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrinterSetupDialog(w).run(); });
+void runPrinterSetupDialog(ProgramState& program) {
+  Working w{printerItemOf(program.printerSettings), program.printerSettings.printerPort,
+            program.printerSettings.printMargin};
+  runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrinterSetupDialog(program, w).run(); });
 }
 
 }  // namespace spw

@@ -23,8 +23,6 @@ namespace spw {
 
 namespace {
 
-bool pointerWasShown = false;
-
 void enterWorkingDirectory() {
   if (appConfig.workDir.empty()) return;
   if (dosDrives().changeDirectory(appConfig.workDir) != 0) {
@@ -35,29 +33,29 @@ void enterWorkingDirectory() {
 
 constexpr uint64_t kLeastFreeMemory = 230000;
 
-void startUp(const std::map<char, std::string>& mappedDrives) {
+void startUp(ProgramState& program, const std::map<char, std::string>& mappedDrives) {
   if (freeMemoryBytes() < kLeastFreeMemory) {
     printConsoleLine("Nicht genug Speicher vorhanden !");
     std::fflush(stdout);
     std::exit(1);
   }
-  readConfig();
+  readConfig(program);
   // After the configuration, which is looked for in the host's working
   // directory: the start may move to an ancestor that has a DOS path.
   dosDrives().start(mappedDrives);
   enterWorkingDirectory();
   initGraphics(appConfig.startResolution, appConfig.driverNr);
   buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
-               paletteTable);
+               program.paletteTable);
   initPointer();
   setScreenPointerRanges();
-  menuAtStart = true;
-  drawStartScreen();
-  helpTopic = 1;
+  program.menuAtStart = true;
+  drawStartScreen(program);
+  program.helpTopic = 1;
   pendingCommand = CmdNone;
-  pictureParams.iterLimit = 500;
-  pictureParams.depth = 200;
-  pictureParams.nextLine = 0;
+  program.pictureParams.iterLimit = 500;
+  program.pictureParams.depth = 200;
+  program.pictureParams.nextLine = 0;
 }
 
 enum class EventKind { Key, Left, Right, BothButtons };
@@ -67,10 +65,10 @@ struct Event {
   uint8_t key = 0;
 };
 
-Event nextEvent() {
-  if (menuAtStart || pendingCommand == CmdResolution) {
+Event nextEvent(ProgramState& program) {
+  if (program.menuAtStart || pendingCommand == CmdResolution) {
     showPointer();
-    menuAtStart = false;
+    program.menuAtStart = false;
     pendingCommand = CmdNone;
     return {EventKind::Right};
   }
@@ -90,38 +88,38 @@ Event nextEvent() {
   return {EventKind::Key, key};
 }
 
-void openMenuFromKey() {
-  menuDispatcher();
+void openMenuFromKey(ProgramState& program) {
+  menuDispatcher(program);
   if (pendingCommand == CmdResolution) {
-    if (pointerWasShown) showPointer();
+    if (program.pointerWasShown) showPointer();
     pendingCommand = CmdReopenMenu;
-  } else if ((mousePointer.buttons & 2) && pointerWasShown) {
+  } else if ((mousePointer.buttons & 2) && program.pointerWasShown) {
     hidePointer();
   }
   waitRelease();
 }
 
-void handle(const Event& event) {
+void handle(ProgramState& program, const Event& event) {
   switch (event.kind) {
     case EventKind::Key:
       if (event.key == 0) {
         uint8_t scan = machine().readKey();
-        lastKey = scan;
+        program.lastKey = scan;
         if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
         if (scan == kScanF1) {
-          runHelpViewer();
+          runHelpViewer(program);
           // The click that closed the help does not open the menu bar.
           waitRelease();
         }
         return;
       }
-      lastKey = event.key;
-      if (event.key == kKeyEscape) openMenuFromKey();
+      program.lastKey = event.key;
+      if (event.key == kKeyEscape) openMenuFromKey(program);
       return;
     case EventKind::Left:
       if (!mousePointer.shown) showPointer();
-      if (picturePresent)
-        zoomSelection();
+      if (program.picturePresent)
+        zoomSelection(program);
       else
         machine().waitForInput();  // the held button would end the next wait at once
       return;
@@ -129,7 +127,7 @@ void handle(const Event& event) {
       return;
     case EventKind::Right:
       if (mousePointer.shown || !mousePointer.present) {
-        menuDispatcher();
+        menuDispatcher(program);
         hidePointer();
         waitRelease();
       } else {
@@ -140,18 +138,18 @@ void handle(const Event& event) {
   }
 }
 
-void runLongOperation() {
+void runLongOperation(ProgramState& program) {
   if (pendingCommand != CmdCompute && pendingCommand != CmdPrint) return;
-  pointerWasShown = mousePointer.shown;
+  program.pointerWasShown = mousePointer.shown;
   hidePointer();
   if (pendingCommand == CmdCompute) {
-    renderPicture();
-    if (pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+    renderPicture(program);
+    if (program.pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
   } else {
-    printCommand();
+    printCommand(program);
     if (pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
   }
-  if (pointerWasShown) showPointer();
+  if (program.pointerWasShown) showPointer();
 }
 
 }  // namespace
@@ -161,19 +159,24 @@ void setScreenPointerRanges() {
   if (screen().width() == 800 && appConfig.driverNr800 == 35) setPointerLimits(0, 800, 0, screen().maxY());
 }
 
-int runProgram(System& system, const std::map<char, std::string>& mappedDrives) {
+int runProgram(System& system, ProgramState& program, const std::map<char, std::string>& mappedDrives) {
   attachSystem(system);
-  startUp(mappedDrives);
+  startUp(program, mappedDrives);
   do {
-    handle(nextEvent());
-    runLongOperation();
+    handle(program, nextEvent(program));
+    runLongOperation(program);
   } while (pendingCommand != CmdExit && mousePointer.buttons != 3);
 
   closeGraphics();
-  if (changeDirectory(dosDrives().startHostDirectory())) updateConfig();
+  if (changeDirectory(dosDrives().startHostDirectory())) updateConfig(program);
   printConsoleFarewell();
   detachSystem();
   return 0;
+}
+
+int runProgram(System& system, const std::map<char, std::string>& mappedDrives) {
+  ProgramState program;
+  return runProgram(system, program, mappedDrives);
 }
 
 }  // namespace spw

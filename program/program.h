@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/system.h"
+#include "program/program_state.h"
 
 namespace spw {
 
@@ -13,5 +14,7 @@ namespace spw {
 // graphics mode end the process with their own code. `mappedDrives` go to
 // the DOS drives' start (letter -> host directory), for tests.
 int runProgram(System& system, const std::map<char, std::string>& mappedDrives = {});
+// The same on a state the caller keeps, to look at while the program runs.
+int runProgram(System& system, ProgramState& program, const std::map<char, std::string>& mappedDrives = {});
 
 }  // namespace spw

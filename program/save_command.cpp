@@ -23,13 +23,14 @@ constexpr uint8_t kGaugeColour = 11;
 
 class SaveBoxes : public SaveProgress {
  public:
-  explicit SaveBoxes(bool pointerWasShown) : pointerWasShown_(pointerWasShown) {}
+  SaveBoxes(bool pointerWasShown, const std::string& fileName)
+      : fileName_(fileName), pointerWasShown_(pointerWasShown) {}
 
   void enterDataPhase() override {
     dataPhase_ = true;
     closeMenuBarPanel();
     if (pointerWasShown_) hidePointer();
-    openBusyBox(BusySaving, workFileName);
+    openBusyBox(BusySaving, fileName_);
   }
   void closeBusyBox() override {
     if (busyBoxOpen) spw::closeBusyBox(BusySaving);
@@ -62,12 +63,13 @@ class SaveBoxes : public SaveProgress {
 
  private:
   static int gaugeRight() { return screen().height() / 2 + 127; }
+  const std::string& fileName_;
   bool pointerWasShown_ = false;
   bool dataPhase_ = false;
   bool gaugeOpen_ = false;
 };
 
-void reportSaveFault(const PictureStatus& status) {
+void reportSaveFault(ProgramState& program, const PictureStatus& status) {
   const int half = screen().maxX() / 2;
   const std::string drive(1, dosDrives().currentDrive());
   hidePointer();
@@ -76,7 +78,7 @@ void reportSaveFault(const PictureStatus& status) {
   } else if (status.fault == PictureFault::WriteError && status.error == dosfault::kNotReady) {
     showErrorBox({half - 160, 180, half + 160, 310}, "Laufwerk " + drive + " ist nicht bereit !", "");
   } else {
-    const auto lines = saveFaultLines(status, workFileName);
+    const auto lines = saveFaultLines(status, program.workFileName);
     showErrorBox({half - 160, 180, half + 160, 330}, lines[0], lines[1]);
   }
   showPointer();
@@ -85,23 +87,25 @@ void reportSaveFault(const PictureStatus& status) {
 
 }  // namespace
 
-void savePictureCommand() {
-  runFileDialog(FileDialogMode::Save);
+void savePictureCommand(ProgramState& program) {
+  runFileDialog(program, FileDialogMode::Save);
   if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
   const bool pointerWasShown = mousePointer.shown;
   if (pointerWasShown) hidePointer();
   busyBoxOpen = false;
 
   std::unique_ptr<DosFileWriter> file;
-  const int opened = dosDrives().createForWriting(workFileName, file);
+  const int opened = dosDrives().createForWriting(program.workFileName, file);
   if (opened != 0) {
     if (pointerWasShown) showPointer();
-    reportSaveFault(PictureStatus{PictureFault::WriteError, opened});
+    reportSaveFault(program, PictureStatus{PictureFault::WriteError, opened});
     return;
   }
-  SaveBoxes boxes(pointerWasShown);
-  PictureStatus status = saveAsPcx ? writePcxPicture(*file, pictureParams, paletteTable, screen(), boxes)
-                                   : writeSpwPicture(*file, pictureParams, paletteTable, screen(), boxes);
+  SaveBoxes boxes(pointerWasShown, program.workFileName);
+  PictureStatus status =
+      program.saveAsPcx
+          ? writePcxPicture(*file, program.pictureParams, program.paletteTable, screen(), boxes)
+          : writeSpwPicture(*file, program.pictureParams, program.paletteTable, screen(), boxes);
   if (!status) {
     const DosFileWriter::CommitResult closed = file->commit();
     if (!closed.ok)
@@ -114,7 +118,7 @@ void savePictureCommand() {
   file.reset();
   if (status) {
     if (!dataPhase && pointerWasShown) showPointer();
-    reportSaveFault(status);
+    reportSaveFault(program, status);
     return;
   }
   if (!dataPhase && pointerWasShown) showPointer();

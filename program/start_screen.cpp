@@ -11,8 +11,6 @@
 
 namespace spw {
 
-bool menuAtStart = true;
-
 namespace {
 
 // The title's letters in five rows of half and full blocks (code page 437:
@@ -47,12 +45,12 @@ uint8_t scaled(double level) {
 }
 
 // The target of the title's fade for the configured title colour.
-DacColour titleTarget(int c) {
+DacColour titleTarget(ProgramState& program, int c) {
   if (c == 7) return {0, 63, 63};
   if (c == 10) return {63, 0, 0};
   if (c == 13) return {appConfig.userColourR, appConfig.userColourG, appConfig.userColourB};
   // Other colours have no fade of their own: their palette entry is the target.
-  return paletteTable[static_cast<size_t>(c)];
+  return program.paletteTable[static_cast<size_t>(c)];
 }
 
 int drawFloor(ScreenCanvas& canvas) {
@@ -121,10 +119,10 @@ void drawSun(ScreenCanvas& canvas, int x, int y, int base) {
 
 }  // namespace
 
-void drawStartScreen() {
+void drawStartScreen(ProgramState& program) {
   ScreenCanvas& canvas = screen();
   System& system = machine();
-  picturePresent = false;
+  program.picturePresent = false;
   canvas.setColor(15);
   setEntry(15, {0, 0, 0});
   const int horizon = drawFloor(canvas);
@@ -134,7 +132,7 @@ void drawStartScreen() {
     system.delayMs(4);
   }
   const int c = appConfig.startTitleColour;
-  const DacColour target = titleTarget(c);
+  const DacColour target = titleTarget(program, c);
   if (c >= 7)
     for (int i = c - 1; i <= c + 1; ++i) setEntry(i, {0, 0, 0});
   drawTitle(canvas, horizon, c);
@@ -148,7 +146,7 @@ void drawStartScreen() {
       system.delayMs(3);
     }
   }
-  if (menuAtStart) drawHintBox(canvas, c);
+  if (program.menuAtStart) drawHintBox(canvas, c);
   const int sunBase = c == 13 && appConfig.userColourR > 50 ? 49 : 151;
   drawSun(canvas, 80, canvas.maxY() / 3 - 30, sunBase);
   drawSun(canvas, canvas.maxX() - 80, ((canvas.maxY() - 10) / 3) * 2, 219);

@@ -55,7 +55,6 @@ class FieldRedraw : public ::testing::Test {
     SCOPED_TRACE(std::string(field.name) + " typing " + typed + (insert ? " (insert)" : " (overwrite)"));
     testing::ScriptedSystem system;
     insertMode = insert;
-    pictureParams.scheme = 1;
     system.moveMouse(630, 470);
     paintAll(screen(), kGrey);
     field.drawOnce(field.initial);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "program/current_picture.h"
 #include "tests/support/scripted_system.h"
 #include "ui/toolkit.h"
 
@@ -55,7 +54,7 @@ class WordField : public ::testing::Test {
  protected:
   void SetUp() override {
     insertMode = true;
-    pictureParams.scheme = 1;
+    scheme_ = 1;
     paintAll(screen(), 3);
     system_.moveMouse(600, 450);
   }
@@ -68,7 +67,7 @@ class WordField : public ::testing::Test {
     uint8_t key = 99;
     // Alt-D leaves a frame field where the dialog has a strength field: in
     // the dynamic schemes, as the print dialog asks for it.
-    editWordField(FX, FY, maxLenOf(kind), value, key, kind, pictureParams.scheme >= 5);
+    editWordField(FX, FY, maxLenOf(kind), value, key, kind, scheme_ >= 5);
     return {value, key};
   }
   int beeps() const {
@@ -97,6 +96,7 @@ class WordField : public ::testing::Test {
   // The field's cells and cursor rows.
   std::string fieldPixels() const { return colourGrid(screen(), FX + 2, FY + 2, 60, 19); }
   testing::ScriptedSystem system_;
+  int scheme_ = 1;  // the picture's colour scheme, which the print dialog passes on
 };
 
 TEST_F(WordField, CharactersEachKindAccepts) {
@@ -228,9 +228,9 @@ TEST_F(WordField, AltKeysByKind) {
 }
 
 TEST_F(WordField, AltDInTheFrameFieldNeedsSchemeFive) {
-  pictureParams.scheme = 4;
+  scheme_ = 4;
   EXPECT_EQ(edit('R', 2, {alt(0x20), kEsc}).key, 27);
-  pictureParams.scheme = 5;
+  scheme_ = 5;
   EXPECT_EQ(edit('R', 2, {alt(0x20)}).key, 'd');
 }
 

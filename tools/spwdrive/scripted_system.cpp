@@ -11,16 +11,14 @@
 #include "platform/dos_drives.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
-#include "program/file_dialog.h"
-#include "program/help_viewer.h"
-#include "program/printer_output.h"
 #include "tools/png_image.h"
 #include "ui/mouse_pointer.h"
 
 namespace spw {
 
-ScriptedSystem::ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse)
-    : commands_(std::move(commands)) {
+ScriptedSystem::ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse,
+                               const ProgramState& program)
+    : program_(program), commands_(std::move(commands)) {
   mousePresent_ = withMouse;
   printer_.setByteHook([this](uint64_t count) { byteTaken(count); });
 }
@@ -168,7 +166,7 @@ void ScriptedSystem::takeShot(const ScriptCommand& command) {
 
 void ScriptedSystem::takeDump(const ScriptCommand& command) {
   std::ofstream out(command.file, std::ios::binary);
-  const PictureParams& p = pictureParams;
+  const PictureParams& p = program_.pictureParams;
   out << "x1: " << boundText(p.x1) << "\n"
       << "x2: " << boundText(p.x2) << "\n"
       << "y1: " << boundText(p.y1) << "\n"
@@ -178,14 +176,14 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "formula: " << int{p.formula} << "\n"
       << "nextLine: " << p.nextLine << "\n"
       << "scheme: " << int{p.scheme} << "\n"
-      << "picturePresent: " << (picturePresent ? 1 : 0) << "\n"
+      << "picturePresent: " << (program_.picturePresent ? 1 : 0) << "\n"
       << "pendingCommand: " << int{pendingCommand} << "\n"
       << "width: " << screen().width() << "\n"
-      << "helpTopic: " << int{helpTopic} << "\n"
+      << "helpTopic: " << int{program_.helpTopic} << "\n"
       << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n"
-      << "helpPage: " << shownHelpPage() << "\n"
-      << "pictureFileName: " << pictureFileName << "\n"
-      << "workFileName: " << workFileName << "\n"
+      << "helpPage: " << program_.helpPageOnScreen << "\n"
+      << "pictureFileName: " << program_.pictureFileName << "\n"
+      << "workFileName: " << program_.workFileName << "\n"
       << "defaultExtension: " << appConfig.defaultExtension << "\n"
       << "smallPictureLoadMode: " << int{appConfig.smallPictureLoadMode} << "\n"
       << "clock: " << millis() << "\n";
@@ -193,7 +191,7 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
   dosDrives().currentDirectory(0, directory);
   out << "currentDrive: " << dosDrives().currentDrive() << "\n"
       << "currentDirectory: " << cp437ToUtf8(directory) << "\n";
-  const PrinterSettings& s = printerSettings;
+  const PrinterSettings& s = program_.printerSettings;
   out << "printerType: " << s.printerType << "\n"
       << "printer24Pin: " << (s.printer24Pin ? 1 : 0) << "\n"
       << "printerPort: " << int{s.printerPort} << "\n"
@@ -204,7 +202,7 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "printRotated: " << (s.printRotated ? 1 : 0) << "\n"
       << "lpt1Net: " << int{s.lpt1Net} << "\n"
       << "printDevice: " << s.printDevice << "\n"
-      << "printAborted: " << (printAborted ? 1 : 0) << "\n";
+      << "printAborted: " << (program_.printRun.aborted ? 1 : 0) << "\n";
   if (!out && failure_.empty())
     failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_system.h"
 #include "platform/scripted_printer.h"
+#include "program/program_state.h"
 #include "tools/spwdrive/script.h"
 #include "tools/spwdrive/text_check.h"
 
@@ -14,7 +15,8 @@ namespace spw {
 
 class ScriptedSystem : public HeadlessSystem {
  public:
-  explicit ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse);
+  // Dumps show `program`, the state the program runs on.
+  ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse, const ProgramState& program);
 
   void waitForInput() override;
   void rowFinished(int row) override;
@@ -36,6 +38,7 @@ class ScriptedSystem : public HeadlessSystem {
   void byteTaken(uint64_t count);
   void apply(const ScriptCommand& command);
 
+  const ProgramState& program_;
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
   bool exitSent_ = false;

@@ -79,14 +79,15 @@ int main(int argc, char** argv) {
     if ((c.kind == spw::ScriptCommand::Kind::Shot || c.kind == spw::ScriptCommand::Kind::Dump) &&
         c.file[0] != '/')
       c.file = here + "/" + c.file;
-  static spw::ScriptedSystem system(std::move(commands), withMouse);
+  static spw::ProgramState program;
+  static spw::ScriptedSystem system(std::move(commands), withMouse, program);
   static spw::TextCheck textCheck(system.screen());
   if (checkText) {
     system.screen().setTextRecorder(&textCheck);
     system.watchTexts(&textCheck);
   }
   spw::setConsoleSink(consoleLines);
-  int code = spw::runProgram(system, drives);
+  int code = spw::runProgram(system, program, drives);
   if (checkText) {
     for (const std::string& fault : textCheck.faults()) std::printf("textfault %s\n", fault.c_str());
     std::printf("texts checked %llu\n", static_cast<unsigned long long>(textCheck.textsChecked()));

@@ -1,0 +1,51 @@
+// Everything the running program keeps between one event and the next: the
+// picture and its palette, the file names, the printer and its output, the
+// help's place. runProgram owns the one record and hands it by reference to
+// the menus, dialogs and commands that read or change it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/config_text.h"
+#include "engine/palette.h"
+#include "engine/picture.h"
+#include "engine/real.h"
+#include "print/printer_settings.h"
+
+namespace spw {
+
+using PictureParams = BasicPictureParams<Real>;
+
+// The print command's output while it runs.
+struct PrintRun {
+  // Set when the user stopped the output (Esc) or gave up in a box
+  // (Abbruch); cleared at the start of every print command.
+  bool aborted = false;
+  // Shown status and error boxes, so that waiting for a device starts anew
+  // after the user had a box in front of him.
+  unsigned boxesShown = 0;
+};
+
+struct ProgramState {
+  PictureParams pictureParams = defaultPictureParams<Real>();
+  bool picturePresent = false;   // a computed or loaded picture is on the screen
+  uint8_t lastKey = 0;           // last key read by the main loop or the key stop
+  uint8_t helpTopic = 1;         // the help page F1 opens
+  DacPalette paletteTable{};     // what every palette index looks like
+  bool menuAtStart = true;       // the first pass of the main loop opens the menu bar
+  bool pointerWasShown = false;  // before the running computation or print hid it
+  int helpPageOnScreen = 0;      // the page the open help window shows, 0 while closed
+
+  std::string pictureFileName;  // the name (no directory) last confirmed with OK
+  std::string workFileName;     // the file dialog's working name; after OK equal to pictureFileName
+  bool saveAsPcx = false;       // the format of the save command: true PCX, false SPW
+
+  PrinterSettings printerSettings;
+  PrintRun printRun;
+  // The settings as read at start; the configuration is rewritten at exit
+  // only when they changed.
+  ComparedSettings settingsAtStart;
+};
+
+}  // namespace spw
