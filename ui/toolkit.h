@@ -94,9 +94,18 @@ bool isDoubleClick();
 uint8_t waitKeyWithCursor(int x, int y);
 void trimNumberText(std::string& text);
 bool isBadWordText(std::string_view text);
-// A frame field ('R') leaves on Alt-D with 'd' when altDLeaves says the
-// dialog has a field for it.
-void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind,
+// What a number field holds: it decides the digits taken, the bound and
+// the Alt keys that reach the field's dialog.
+enum class FieldKind {
+  IterationLimit,  // the parameter dialog's "Iterationsgrenze"
+  Depth,           // the parameter dialog's "Berechnungstiefe"
+  Margin,          // the printer set-up's left margin, at most 20
+  Strength,        // the print strength, 1 to 5
+  Frame,           // the print frame, 0 to 8
+};
+// A frame field leaves on Alt-D with 'd' when altDLeaves says the dialog
+// has a field for it.
+void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, FieldKind fieldKind,
                    bool altDLeaves = false);
 // The text of a word field as editWordField shows it, one character a cell,
 // black; the field's top left corner is (x, y).
