@@ -21,8 +21,8 @@ class PortSink : public PrinterSink {
   bool put(uint8_t byte) override { return sendPrinterByte(byte); }
   // The second half of the picture lies under the first box's place.
   void halfway() override {
-    closeBusyBox(BusyPrintRight);
-    openBusyBox(BusyPrintLeft, "");
+    closeBusyBox(BusyKind::PrintRight);
+    openBusyBox(BusyKind::PrintLeft, "");
   }
 };
 
@@ -85,7 +85,7 @@ void printCommand() {
       return;
     }
   }
-  openBusyBox(BusyPrintRight, "");
+  openBusyBox(BusyKind::PrintRight, "");
   const PrintOutcome outcome = printPicture(pictureParams.scheme);
   if (busyBoxOpen) closeBusyBox(busyBoxKind);
   // After Abbruch the print is broken and an old print file stays. A stop

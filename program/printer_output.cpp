@@ -147,7 +147,7 @@ class StatusBox {
       hidePointer();
     }
     closeTitledPanel(box_);
-    if (busyKind_ != 0 && !cancelled) openBusyBox(busyKind_, "");
+    if (busyKind_ != BusyKind::None && !cancelled) openBusyBox(busyKind_, "");
   }
 
  private:
@@ -156,7 +156,7 @@ class StatusBox {
 
   Rect box_;
   bool drawn_ = false;
-  int busyKind_ = 0;
+  BusyKind busyKind_ = BusyKind::None;
 };
 
 bool busyAndSelected(uint8_t status) {
@@ -291,7 +291,7 @@ void sendPrinterText(std::string_view text) {
 
 void showOutputError(int code) {
   const PrinterMessage lines = outputErrorLines(code, port(), shownDevice());
-  int kind = 0;
+  BusyKind kind = BusyKind::None;
   if (busyBoxOpen) {
     kind = busyBoxKind;
     closeBusyBox(kind);
@@ -301,7 +301,7 @@ void showOutputError(int code) {
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
   if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == kKeyEscape)
     printAborted = true;
-  else if (kind != 0)
+  else if (kind != BusyKind::None)
     openBusyBox(kind, "");
 }
 

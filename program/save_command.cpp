@@ -29,10 +29,10 @@ class SaveBoxes : public SaveProgress {
     dataPhase_ = true;
     closeMenuBarPanel();
     if (pointerWasShown_) hidePointer();
-    openBusyBox(BusySaving, workFileName);
+    openBusyBox(BusyKind::Saving, workFileName);
   }
   void closeBusyBox() override {
-    if (busyBoxOpen) spw::closeBusyBox(BusySaving);
+    if (busyBoxOpen) spw::closeBusyBox(BusyKind::Saving);
   }
   void openGaugeBox() override {
     spw::openGaugeBox({95, 20, gaugeRight(), 70}, 35);
