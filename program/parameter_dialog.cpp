@@ -317,9 +317,9 @@ class ParameterDialog : DialogSteps {
       case 'y':
         return realStep(4, w_.y2, box_.left + 230, box_.top + 86);
       case 'I':
-        return wordStep(5, w_.iterLimit, box_.top + 126, 'I');
+        return wordStep(5, w_.iterLimit, box_.top + 126, FieldKind::IterationLimit);
       case 'B':
-        return wordStep(6, w_.depth, box_.top + 161, 'B');
+        return wordStep(6, w_.depth, box_.top + 161, FieldKind::Depth);
       case 'F':
       case 'f':
       case 'r':
@@ -351,7 +351,7 @@ class ParameterDialog : DialogSteps {
     return key;
   }
 
-  uint8_t wordStep(int field, uint16_t& value, int y, char kind) {
+  uint8_t wordStep(int field, uint16_t& value, int y, FieldKind kind) {
     enterField(field);
     showPointer();
     uint8_t key = 0;

@@ -22,8 +22,8 @@ class PortSink : public PrinterSink {
   bool put(uint8_t byte) override { return sendPrinterByte(program_, byte); }
   // The second half of the picture lies under the first box's place.
   void halfway() override {
-    closeBusyBox(BusyPrintRight);
-    openBusyBox(BusyPrintLeft, "");
+    closeBusyBox(BusyKind::PrintRight);
+    openBusyBox(BusyKind::PrintLeft, "");
   }
   ProgramState& program_;
 };
@@ -87,7 +87,7 @@ void printCommand(ProgramState& program) {
       return;
     }
   }
-  openBusyBox(BusyPrintRight, "");
+  openBusyBox(BusyKind::PrintRight, "");
   const PrintOutcome outcome = printPicture(program, program.pictureParams.scheme);
   if (busyBoxOpen) closeBusyBox(busyBoxKind);
   // After Abbruch the print is broken and an old print file stays. A stop

@@ -353,9 +353,9 @@ class PrintDialog : DialogSteps {
     if (mousePointer.x < box_.left + 153 || mousePointer.x > box_.left + 180) waitRelease();
     uint8_t key = 0;
     if (strength)
-      editWordField(box_.left + 153, box_.top + 146, 1, w_.strength, key, 'D');
+      editWordField(box_.left + 153, box_.top + 146, 1, w_.strength, key, FieldKind::Strength);
     else
-      editWordField(box_.left + 153, box_.top + 176, 1, w_.frame, key, 'R',
+      editWordField(box_.left + 153, box_.top + 176, 1, w_.frame, key, FieldKind::Frame,
                     program_.pictureParams.scheme >= 5);
     hidePointer();
     if (strength)

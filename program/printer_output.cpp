@@ -144,7 +144,7 @@ class StatusBox {
       hidePointer();
     }
     closeTitledPanel(box_);
-    if (busyKind_ != 0 && !cancelled) openBusyBox(busyKind_, "");
+    if (busyKind_ != BusyKind::None && !cancelled) openBusyBox(busyKind_, "");
   }
 
  private:
@@ -153,7 +153,7 @@ class StatusBox {
 
   Rect box_;
   bool drawn_ = false;
-  int busyKind_ = 0;
+  BusyKind busyKind_ = BusyKind::None;
   ProgramState& program_;
 };
 
@@ -289,7 +289,7 @@ void sendPrinterText(ProgramState& program, std::string_view text) {
 
 void showOutputError(ProgramState& program, int code) {
   const PrinterMessage lines = outputErrorLines(code, port(program), shownDevice(program));
-  int kind = 0;
+  BusyKind kind = BusyKind::None;
   if (busyBoxOpen) {
     kind = busyBoxKind;
     closeBusyBox(kind);
@@ -299,7 +299,7 @@ void showOutputError(ProgramState& program, int code) {
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
   if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == kKeyEscape)
     program.printRun.aborted = true;
-  else if (kind != 0)
+  else if (kind != BusyKind::None)
     openBusyBox(kind, "");
 }
 

@@ -382,7 +382,7 @@ class PrinterSetupDialog : DialogSteps {
     showPointer();
     if (mousePointer.x < box_.left + 143 || mousePointer.x > box_.left + 170) waitRelease();
     uint8_t key = 0;
-    editWordField(box_.left + 145, box_.bottom - 89, 2, w_.margin, key, 'L');
+    editWordField(box_.left + 145, box_.bottom - 89, 2, w_.margin, key, FieldKind::Margin);
     hidePointer();
     drawMarginLabel(kBlack, kBlack);
     showPointer();

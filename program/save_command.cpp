@@ -30,10 +30,10 @@ class SaveBoxes : public SaveProgress {
     dataPhase_ = true;
     closeMenuBarPanel();
     if (pointerWasShown_) hidePointer();
-    openBusyBox(BusySaving, fileName_);
+    openBusyBox(BusyKind::Saving, fileName_);
   }
   void closeBusyBox() override {
-    if (busyBoxOpen) spw::closeBusyBox(BusySaving);
+    if (busyBoxOpen) spw::closeBusyBox(BusyKind::Saving);
   }
   void openGaugeBox() override {
     spw::openGaugeBox({95, 20, gaugeRight(), 70}, 35);

@@ -113,7 +113,7 @@ const Field kWordField{"word field",
                        [] {
                          uint16_t value = 0;
                          uint8_t key = 0;
-                         editWordField(FX, FY, 5, value, key, 'B');
+                         editWordField(FX, FY, 5, value, key, FieldKind::Depth);
                        },
                        [](const std::string& text) { drawWordFieldText(FX, FY, text); }};
 

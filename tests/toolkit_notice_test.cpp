@@ -381,38 +381,39 @@ class BusyBox : public Notices {};
 
 TEST_F(BusyBox, KindsAndTheirPlaces) {
   struct Place {
-    int kind, x1, y1, x2, y2;
+    BusyKind kind = BusyKind::None;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   };
   // 640 x 480: maxX div 2 = 319, maxY div 2 = 239.
-  const Place places[] = {{BusySaving, 149, 389, 469, 459},
-                          {BusyPrintRight, 329, 259, 636, 329},
-                          {BusyPrintLeft, 4, 149, 311, 219}};
+  const Place places[] = {{BusyKind::Saving, 149, 389, 469, 459},
+                          {BusyKind::PrintRight, 329, 259, 636, 329},
+                          {BusyKind::PrintLeft, 4, 149, 311, 219}};
   ScreenCanvas& canvas = screen();
   for (const Place& p : places) {
     const Pixels before = screenPixels(canvas);
     openBusyBox(p.kind, "BILD.SPW");
     EXPECT_TRUE(busyBoxOpen);
     EXPECT_EQ(busyBoxKind, p.kind);
-    EXPECT_EQ(canvas.getPixel(p.x1, p.y1), 0) << p.kind;
-    EXPECT_EQ(canvas.getPixel(p.x2, p.y2), 0) << p.kind;
-    EXPECT_EQ(canvas.getPixel(p.x1 - 1, p.y1), before[p.y1 * 640 + p.x1 - 1]) << p.kind;
-    EXPECT_EQ(canvas.getPixel(p.x2, p.y2 + 1), before[(p.y2 + 1) * 640 + p.x2]) << p.kind;
+    EXPECT_EQ(canvas.getPixel(p.x1, p.y1), 0) << static_cast<int>(p.kind);
+    EXPECT_EQ(canvas.getPixel(p.x2, p.y2), 0) << static_cast<int>(p.kind);
+    EXPECT_EQ(canvas.getPixel(p.x1 - 1, p.y1), before[p.y1 * 640 + p.x1 - 1]) << static_cast<int>(p.kind);
+    EXPECT_EQ(canvas.getPixel(p.x2, p.y2 + 1), before[(p.y2 + 1) * 640 + p.x2]) << static_cast<int>(p.kind);
     closeBusyBox(p.kind);
     EXPECT_FALSE(busyBoxOpen);
-    EXPECT_EQ(screenPixels(canvas), before) << p.kind;
+    EXPECT_EQ(screenPixels(canvas), before) << static_cast<int>(p.kind);
   }
 }
 
 TEST_F(BusyBox, SavingBoxKeepsClearOfTheRowsAboveTheLast91) {
   const Pixels before = screenPixels(screen());
-  openBusyBox(BusySaving, "BILD.SPW");
+  openBusyBox(BusyKind::Saving, "BILD.SPW");
   const Pixels open = screenPixels(screen());
   for (int x = 0; x < 640; ++x) ASSERT_EQ(open[388 * 640 + x], before[388 * 640 + x]) << x;
-  closeBusyBox(BusySaving);
+  closeBusyBox(BusyKind::Saving);
 }
 
 TEST_F(BusyBox, HourglassIsDrawnInItsOwnWindow) {
-  openBusyBox(BusySaving, "BILD.SPW");  // window origin 149 + 15, 389 + 16
+  openBusyBox(BusyKind::Saving, "BILD.SPW");  // window origin 149 + 15, 389 + 16
   ScreenCanvas& canvas = screen();
   const int ox = 164, oy = 405;
   EXPECT_EQ(canvas.getPixel(ox + 10, oy + 8), 15) << "the glass";
@@ -427,13 +428,13 @@ TEST_F(BusyBox, HourglassIsDrawnInItsOwnWindow) {
   EXPECT_EQ(canvas.pixels()[0], 99);
   canvas.putPixel(639, 479, 98);
   EXPECT_EQ(canvas.pixels()[640 * 480 - 1], 98);
-  closeBusyBox(BusySaving);
+  closeBusyBox(BusyKind::Saving);
 }
 
 TEST_F(BusyBox, TextStartsRightOfTheHourglass) {
-  openBusyBox(BusyPrintRight, "");
+  openBusyBox(BusyKind::PrintRight, "");
   const Pixels open = screenPixels(screen());
-  closeBusyBox(BusyPrintRight);
+  closeBusyBox(BusyKind::PrintRight);
   const int ink = inkOffset("Bitte einen Moment Geduld");
   // First white column right of the hourglass on the first text line.
   int first = -1;

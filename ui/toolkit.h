@@ -16,15 +16,18 @@ namespace spw {
 constexpr uint8_t KeyPrevField = 250;
 constexpr uint8_t KeyClickOutside = 255;
 
-// Busy box kinds.
-constexpr int BusySaving = 1;
-constexpr int BusyPrintRight = 2;
-constexpr int BusyPrintLeft = 3;
+// The busy boxes, each with its own place on the screen.
+enum class BusyKind {
+  None,
+  Saving,      // the save command's, near the bottom
+  PrintRight,  // the printer's, right of the centre
+  PrintLeft,   // the printer's while its status box is shown, left of the centre
+};
 
-extern bool insertMode;    // insert or overwrite in every number field; starts true
-extern bool busyBoxOpen;   // a busy box is on the screen
-extern int busyBoxKind;    // the kind of the busy box opened last
-extern bool thumbDragged;  // the file dialog drags a scroll thumb
+extern bool insertMode;       // insert or overwrite in every number field; starts true
+extern bool busyBoxOpen;      // a busy box is on the screen
+extern BusyKind busyBoxKind;  // the kind of the busy box opened last
+extern bool thumbDragged;     // the file dialog drags a scroll thumb
 
 // Told the title and lines of every question and error box as it opens
 // (code page 437); the script driver logs them.
@@ -83,8 +86,8 @@ uint8_t askYesNoCancel(const Rect& box, std::string_view title, std::string_view
 uint8_t askYesNoCancelLarge(const Rect& box, std::string_view title, std::string_view line1,
                             std::string_view line2, std::string_view line3);
 void showErrorBox(const Rect& box, std::string_view line1, std::string_view line2);
-void openBusyBox(int kind, std::string_view text);
-void closeBusyBox(int kind);
+void openBusyBox(BusyKind kind, std::string_view text);
+void closeBusyBox(BusyKind kind);
 void openGaugeBox(const Rect& box, int startWidth);
 void closeGaugeBox(const Rect& box);
 
@@ -94,9 +97,18 @@ bool isDoubleClick();
 uint8_t waitKeyWithCursor(int x, int y);
 void trimNumberText(std::string& text);
 bool isBadWordText(std::string_view text);
-// A frame field ('R') leaves on Alt-D with 'd' when altDLeaves says the
-// dialog has a field for it.
-void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind,
+// What a number field holds: it decides the digits taken, the bound and
+// the Alt keys that reach the field's dialog.
+enum class FieldKind {
+  IterationLimit,  // the parameter dialog's "Iterationsgrenze"
+  Depth,           // the parameter dialog's "Berechnungstiefe"
+  Margin,          // the printer set-up's left margin, at most 20
+  Strength,        // the print strength, 1 to 5
+  Frame,           // the print frame, 0 to 8
+};
+// A frame field leaves on Alt-D with 'd' when altDLeaves says the dialog
+// has a field for it.
+void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, FieldKind fieldKind,
                    bool altDLeaves = false);
 // The text of a word field as editWordField shows it, one character a cell,
 // black; the field's top left corner is (x, y).

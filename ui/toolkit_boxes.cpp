@@ -20,7 +20,7 @@ using toolkit::lineIn;
 using toolkit::SavedBlock;
 
 bool busyBoxOpen = false;
-int busyBoxKind = 0;
+BusyKind busyBoxKind = BusyKind::None;
 
 namespace {
 
@@ -191,16 +191,16 @@ int firstLineShift(std::string_view line1) {
   return line1.size() > 30 ? 7 : 3;
 }
 
-bool busyRect(int kind, Rect& r) {
+bool busyRect(BusyKind kind, Rect& r) {
   const int hx = screen().maxX() / 2, maxY = screen().maxY(), hy = maxY / 2;
   switch (kind) {
-    case BusySaving:
+    case BusyKind::Saving:
       r = {hx - 170, maxY - 90, hx + 150, maxY - 20};
       return true;
-    case BusyPrintRight:
+    case BusyKind::PrintRight:
       r = {hx + 10, hy + 20, hx + 317, hy + 90};
       return true;
-    case BusyPrintLeft:
+    case BusyKind::PrintLeft:
       r = {hx - 315, hy - 90, hx - 8, hy - 20};
       return true;
     default:
@@ -325,7 +325,7 @@ uint8_t askYesNoCancelLarge(const Rect& box, std::string_view title, std::string
   return result;
 }
 
-void openBusyBox(int kind, std::string_view text) {
+void openBusyBox(BusyKind kind, std::string_view text) {
   Rect r;
   if (!busyRect(kind, r)) return;
   busyBoxKind = kind;
@@ -344,14 +344,14 @@ void openBusyBox(int kind, std::string_view text) {
   setBodyText();
   drawBoldText(r.left + 295, r.top + 21, "!");
   const std::string second =
-      kind == BusySaving ? "Speichere '" + std::string(text) + "'." : "Drucke Bild aus.";
+      kind == BusyKind::Saving ? "Speichere '" + std::string(text) + "'." : "Drucke Bild aus.";
   narrowToFit(second, r.right - 4 - (r.left + 52), 6, 4, 6, 4);
   drawBoldText(r.left + 52, r.top + 43, second);
   setBodyText();
   busyBoxOpen = true;
 }
 
-void closeBusyBox(int kind) {
+void closeBusyBox(BusyKind kind) {
   Rect r;
   if (!busyRect(kind, r)) return;
   messageSave.restore(r.left, r.top);

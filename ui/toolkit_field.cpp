@@ -42,29 +42,51 @@ bool takesText(uint8_t key) {
   return key == kKeyTab || key == kKeyEnter || key == KeyClickOutside;
 }
 
-bool acceptsCharacter(char kind, uint8_t c) {
+bool acceptsCharacter(FieldKind kind, uint8_t c) {
   switch (kind) {
-    case 'D':
+    case FieldKind::Strength:
       return c >= '1' && c <= '5';
-    case 'R':
+    case FieldKind::Frame:
       return c >= '0' && c <= '8';
     default:
       return c == ' ' || (c >= '0' && c <= '9');
   }
 }
 
+// A set of field kinds, one bit each.
+constexpr unsigned kindBit(FieldKind kind) {
+  return 1u << static_cast<unsigned>(kind);
+}
+constexpr unsigned kParameterFields = kindBit(FieldKind::IterationLimit) | kindBit(FieldKind::Depth);
+constexpr unsigned kPrintFields = kindBit(FieldKind::Strength) | kindBit(FieldKind::Frame);
+constexpr unsigned kMargin = kindBit(FieldKind::Margin);
+
 // Alt combinations and the field kinds they reach their dialog from.
 struct AltKey {
   uint8_t scan = 0;
-  std::string_view kinds;
+  unsigned kinds = 0;
   uint8_t key = 0;
 };
 constexpr AltKey kAltKeys[] = {
-    {kScanAltX, "BI", 'X'}, {kScanAlt1, "BI", 'F'}, {kScanAlt2, "BI", 'f'}, {kScanAltY, "BI", 'Y'},
-    {kScanAltZ, "BI", 'Y'}, {kScanAltI, "BL", 'I'}, {kScanAltB, "IL", 'B'}, {kScanAltS, "DR", 'S'},
-    {kScanAltU, "DR", 'U'}, {kScanAltR, "D", 'r'},  {kScanAltD, "L", 'D'},  {kScanAltE, "L", 'E'},
-    {kScanAltT, "L", 'T'},  {kScanAltO, "L", 'O'},  {kScanAltP, "L", 'P'},  {kScanAltK, "L", 'K'},
-    {kScanAltL, "L", 'L'},  {kScanAltC, "L", 'C'},  {kScanAltM, "L", 'M'},
+    {kScanAltX, kParameterFields, 'X'},
+    {kScanAlt1, kParameterFields, 'F'},
+    {kScanAlt2, kParameterFields, 'f'},
+    {kScanAltY, kParameterFields, 'Y'},
+    {kScanAltZ, kParameterFields, 'Y'},
+    {kScanAltI, kindBit(FieldKind::Depth) | kMargin, 'I'},
+    {kScanAltB, kindBit(FieldKind::IterationLimit) | kMargin, 'B'},
+    {kScanAltS, kPrintFields, 'S'},
+    {kScanAltU, kPrintFields, 'U'},
+    {kScanAltR, kindBit(FieldKind::Strength), 'r'},
+    {kScanAltD, kMargin, 'D'},
+    {kScanAltE, kMargin, 'E'},
+    {kScanAltT, kMargin, 'T'},
+    {kScanAltO, kMargin, 'O'},
+    {kScanAltP, kMargin, 'P'},
+    {kScanAltK, kMargin, 'K'},
+    {kScanAltL, kMargin, 'L'},
+    {kScanAltC, kMargin, 'C'},
+    {kScanAltM, kMargin, 'M'},
 };
 
 // The text of a field value: decimal, blanks on the right up to maxLen.
@@ -76,10 +98,10 @@ std::string fieldText(uint16_t value, int maxLen) {
 
 // A typed text that may become the value: trailing blanks stripped, within
 // the kind's bound, no gap after a digit.
-bool parseFieldText(std::string text, char kind, uint16_t& value) {
+bool parseFieldText(std::string text, FieldKind kind, uint16_t& value) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.size() == 5 && text > "65535") return false;
-  if (kind == 'L' && text.size() == 2 && text > "20") return false;
+  if (kind == FieldKind::Margin && text.size() == 2 && text > "20") return false;
   if (isBadWordText(text)) return false;
   unsigned number = 0;
   for (char c : text.substr(text.find_first_not_of(' ')))
@@ -90,7 +112,7 @@ bool parseFieldText(std::string text, char kind, uint16_t& value) {
 
 class WordField {
  public:
-  WordField(int x, int y, int maxLen, char kind, bool altDLeaves)
+  WordField(int x, int y, int maxLen, FieldKind kind, bool altDLeaves)
       : x_(x), y_(y), maxLen_(maxLen), kind_(kind), altDLeaves_(altDLeaves) {}
 
   // Starts from the value and reads keys and clicks up to a leaving key.
@@ -189,7 +211,7 @@ class WordField {
       return 0;
     }
     if (key == 'A') return kKeyEscape;
-    if (key == 'O') return kind_ == 'L' ? 'O' : kKeyEnter;
+    if (key == 'O') return kind_ == FieldKind::Margin ? 'O' : kKeyEnter;
     return key >= 'A' && key <= 'Z' ? key : 0;
   }
 
@@ -230,15 +252,15 @@ class WordField {
       default:
         break;
     }
-    if (scan == kScanAltD && kind_ == 'R') return altDLeaves_ ? 'd' : 0;
+    if (scan == kScanAltD && kind_ == FieldKind::Frame) return altDLeaves_ ? 'd' : 0;
     for (const AltKey& alt : kAltKeys)
-      if (alt.scan == scan && alt.kinds.find(kind_) != std::string_view::npos) return alt.key;
+      if (alt.scan == scan && (alt.kinds & kindBit(kind_)) != 0) return alt.key;
     if (scan == kScanAltX) pendingCommand = CmdExit;
     return 0;
   }
 
   int x_ = 0, y_ = 0, maxLen_ = 0;
-  char kind_ = 0;
+  FieldKind kind_ = FieldKind::IterationLimit;
   bool altDLeaves_ = false;
   std::string text_;
   int column_ = 1;
@@ -255,7 +277,8 @@ void drawWordFieldText(int x, int y, std::string_view text) {
     drawBoldText(x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
 }
 
-void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind, bool altDLeaves) {
+void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, FieldKind fieldKind,
+                   bool altDLeaves) {
   WordField field(x, y, std::clamp(maxLen, 1, 5), fieldKind, altDLeaves);
   for (;;) {
     key = field.edit(value);
