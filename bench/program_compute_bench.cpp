@@ -30,7 +30,6 @@ BenchWindow& window() {
   static BenchWindow system;
   static bool started = [] {
     std::string error;
-    attachSystem(system);
     return system.installDriver(error) && system.startGraphics(1024, error);
   }();
   if (!started) std::abort();
@@ -39,7 +38,8 @@ BenchWindow& window() {
 
 void BM_ProgramCompute(benchmark::State& state) {
   BenchWindow& system = window();
-  ProgramState program;
+  Toolkit ui(system);
+  ProgramState program(ui);
   buildPalette(system.screen(), UserColour{}, program.paletteTable);
   for (auto _ : state) {
     setPreset(program, presets[static_cast<size_t>(state.range(0))]);

@@ -37,10 +37,10 @@ std::string withExtension(const std::string& path, std::string_view extension) {
   return stem + std::string(extension);
 }
 
-[[noreturn]] void failWith(ConfigFault fault) {
+[[noreturn]] void failWith(System& system, ConfigFault fault) {
   ConfigProblem problem;
   problem.fault = fault;
-  if (problemBeeps(fault)) errorBeepOnConsole();
+  if (problemBeeps(fault)) errorBeepOnConsole(system);
   printConsoleLines(problemLines(problem, baseNameOf(programPath())));
   endAfterConfigFault();
 }
@@ -90,10 +90,10 @@ std::string locateConfigFile(const std::string& programDirectory) {
 
 void readConfig(ProgramState& program) {
   std::string path = locateConfigFile(directoryOf(programPath()));
-  if (path.empty()) failWith(ConfigFault::NotFound);
+  if (path.empty()) failWith(program.ui.system, ConfigFault::NotFound);
   printWithPath("Lade die Konfigurationsdatei :", path);
   std::unique_ptr<RegularFileReader> file = RegularFileReader::open(path);
-  if (!file) failWith(ConfigFault::CannotOpen);
+  if (!file) failWith(program.ui.system, ConfigFault::CannotOpen);
 
   ConfigSettings settings;
   settings.printer = program.printerSettings;
@@ -103,39 +103,39 @@ void readConfig(ProgramState& program) {
   const ConfigProblem problem = readConfigText(lines, settings);
   if (lines.readError() != 0) endWithInputOutputError(path);
   if (problem) {
-    if (problemBeeps(problem.fault)) errorBeepOnConsole();
+    if (problemBeeps(problem.fault)) errorBeepOnConsole(program.ui.system);
     printConsoleLines(problemLines(problem, baseNameOf(programPath())));
     endAfterConfigFault();
   }
-  appConfig = settings.app;
-  appConfig.configPath = path;
+  program.appConfig = settings.app;
+  program.appConfig.configPath = path;
   program.printerSettings = settings.printer;
   program.pictureParams.formula = settings.formula;
   program.pictureParams.scheme = settings.scheme;
-  program.settingsAtStart = comparedSettings(program.printerSettings, appConfig.smallPictureLoadMode);
+  program.settingsAtStart = comparedSettings(program.printerSettings, program.appConfig.smallPictureLoadMode);
 }
 
 void updateConfig(const ProgramState& program) {
-  ComparedSettings now = comparedSettings(program.printerSettings, appConfig.smallPictureLoadMode);
+  ComparedSettings now = comparedSettings(program.printerSettings, program.appConfig.smallPictureLoadMode);
   if (now == program.settingsAtStart) return;
-  const std::string& path = appConfig.configPath;
+  const std::string& path = program.appConfig.configPath;
   printWithPath("Aktualisiere die Konfigurationsdatei :", path);
   std::unique_ptr<RegularFileReader> previous = RegularFileReader::open(path);
-  if (!previous) failWith(ConfigFault::CannotOpen);
+  if (!previous) failWith(program.ui.system, ConfigFault::CannotOpen);
   // A temporary of this run's own: another program leaving at the same time
   // writes its own, and the name always holds one complete version.
   std::unique_ptr<FileReplacement> next = FileReplacement::create(path, previous->permissions());
-  if (!next) failWith(ConfigFault::CannotSave);
+  if (!next) failWith(program.ui.system, ConfigFault::CannotSave);
   ConfigLineReader lines(*previous);
   const bool written = rewriteConfigText(lines, *next, now) && next->sync();
   // Ending the program skips destructors: the temporary goes first.
   if (lines.readError() != 0) {
     next.reset();
-    failWith(ConfigFault::CannotOpen);
+    failWith(program.ui.system, ConfigFault::CannotOpen);
   }
   if (!written) {
     next.reset();
-    failWith(ConfigFault::CannotSave);
+    failWith(program.ui.system, ConfigFault::CannotSave);
   }
   keepAsBackup(*previous, path);
   next->commit();

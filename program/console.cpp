@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/codepage437.h"
-#include "ui/graphics_screen.h"
 
 namespace spw {
 
@@ -31,11 +30,11 @@ void printConsoleLines(const std::vector<std::string>& cp437Lines) {
   for (const std::string& line : cp437Lines) printConsoleLine(line);
 }
 
-void errorBeepOnConsole() {
+void errorBeepOnConsole(System& system) {
   std::fflush(stdout);
-  machine().sound(800);
-  machine().delayMs(20);
-  machine().noSound();
+  system.sound(800);
+  system.delayMs(20);
+  system.noSound();
 }
 
 void endAfterConfigFault() {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace spw {
 
 void printConsoleLine(std::string_view cp437Text);
@@ -19,7 +21,7 @@ using ConsoleSink = void (*)(std::string_view utf8Text);
 void setConsoleSink(ConsoleSink sink);
 
 // The warning tone before an error message: 800 Hz for 20 ms.
-void errorBeepOnConsole();
+void errorBeepOnConsole(System& system);
 
 // A configuration fault ends the program after its message.
 [[noreturn]] void endAfterConfigFault();

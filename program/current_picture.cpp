@@ -9,7 +9,7 @@ void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint1
                 uint8_t formula) {
   storePicture(program.pictureParams, x1, x2, y1, y2, iterLimit, depth, formula);
   program.helpTopic = 1;
-  pendingCommand = CmdCompute;
+  program.ui.pendingCommand = CmdCompute;
 }
 
 void setPreset(ProgramState& program, const Preset& preset) {
@@ -19,11 +19,12 @@ void setPreset(ProgramState& program, const Preset& preset) {
 }
 
 void renderPicture(ProgramState& program) {
-  pendingCommand = CmdNone;
+  program.ui.pendingCommand = CmdNone;
   program.picturePresent = true;
-  const KeyStopOutcome outcome = renderStoppedByKeys(program.pictureParams, machine().screen(), machine());
+  const KeyStopOutcome outcome =
+      renderStoppedByKeys(program.pictureParams, program.ui.system.screen(), program.ui.system);
   if (outcome.keyRead) program.lastKey = outcome.lastKey;
-  pendingCommand = outcome.pendingCommand;
+  program.ui.pendingCommand = outcome.pendingCommand;
 }
 
 }  // namespace spw

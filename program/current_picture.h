@@ -7,7 +7,7 @@
 #include "engine/picture.h"
 #include "engine/real.h"
 #include "program/program_state.h"
-#include "ui/pending_command.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
 

@@ -24,7 +24,7 @@ using toolkit::fillArea;
 using toolkit::lineIn;
 using toolkit::PointerHidden;
 
-void drawDriveButtons();
+void drawDriveButtons(Toolkit& ui);
 
 State& state() {
   static State s;
@@ -77,9 +77,9 @@ ButtonRow buttonRow() {
           s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
 }
 
-void drawTitle() {
+void drawTitle(Toolkit& ui) {
   const State& s = state();
-  ScreenCanvas& canvas = screen();
+  ScreenCanvas& canvas = ui.screen();
   canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 7, 4);
   canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
@@ -99,24 +99,24 @@ void drawTitle() {
     formatX = left + titleWidth + 8 + formatWidth / 2;
   }
   // Lower letters two rows lower, as drawDialogTitle draws every title.
-  canvas.setColor(appConfig.titleShadow);
-  drawBoldText(x + 2, s.box.top + 15, title);
-  canvas.setColor(appConfig.titleColour);
-  drawBoldText(x, s.box.top + 14, title);
+  canvas.setColor(ui.appConfig.titleShadow);
+  drawBoldText(ui, x + 2, s.box.top + 15, title);
+  canvas.setColor(ui.appConfig.titleColour);
+  drawBoldText(ui, x, s.box.top + 14, title);
   if (s.mode == FileDialogMode::Save) {
     canvas.setUserCharSize(3, 2, 2, 2);
-    canvas.setColor(appConfig.titleShadow);
+    canvas.setColor(ui.appConfig.titleShadow);
     canvas.outTextXY(formatX + 1, s.box.top + 18, format);
-    canvas.setColor(appConfig.titleColour);
+    canvas.setColor(ui.appConfig.titleColour);
     canvas.outTextXY(formatX, s.box.top + 17, format);
   }
 }
 
-void drawLabel(int x, const char* text) {
+void drawLabel(Toolkit& ui, int x, const char* text) {
   const State& s = state();
-  screen().setColor(kBlack);
-  drawBoldText(x, s.box.top + 104, text);
-  drawBoldText(x, s.box.top + 106, "_");
+  ui.screen().setColor(kBlack);
+  drawBoldText(ui, x, s.box.top + 104, text);
+  drawBoldText(ui, x, s.box.top + 106, "_");
 }
 
 ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
@@ -129,9 +129,9 @@ ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
   return list;
 }
 
-void drawDialog() {
+void drawDialog(Toolkit& ui) {
   State& s = state();
-  ScreenCanvas& canvas = screen();
+  ScreenCanvas& canvas = ui.screen();
   s.box.left = canvas.maxX() / 2 - 231;
   s.box.right = s.box.left + 462;
   s.box.top = canvas.maxY() / 3 - 110;
@@ -139,27 +139,27 @@ void drawDialog() {
   s.cx = (s.box.left + s.box.right) / 2;
   s.files = listAt(true, s.box.left + 16, s.box.top + 120, s.box.left + 166, s.box.bottom - 15);
   s.dirs = listAt(false, s.box.left + 181, s.box.top + 120, s.box.left + 331, s.box.bottom - 15);
-  PointerHidden hidden;
-  saveAreaInThirds(s.box);
-  drawPanel(s.box, 3, 5, 1);
-  drawTitle();
-  lineIn(s.box.left + 3, s.box.top + 30, s.box.right - 4, s.box.top + 30, kDark);
-  lineIn(s.box.left + 3, s.box.top + 31, s.box.right - 4, s.box.top + 31, kDark);
-  lineIn(s.box.left + 3, s.box.top + 32, s.box.right - 4, s.box.top + 32, kLight);
-  lineIn(s.box.left + 3, s.box.top + 33, s.box.right - 4, s.box.top + 33, kLight);
-  setBodyText();
-  drawSunkenWell({s.box.left + 16, s.box.top + 69, s.box.right - 17, s.box.top + 92}, kGrey);
-  drawLabel(s.box.left + 16, "Datei:");
-  drawSunkenWell({s.box.left + 16, s.box.top + 118, s.box.left + 166, s.box.bottom - 15}, kGrey);
-  drawLabel(s.box.left + 181, "Verzeichnis:");
-  drawSunkenWell({s.box.left + 181, s.box.top + 118, s.box.left + 331, s.box.bottom - 15}, kGrey);
-  drawLabel(s.box.right - 117, "Maske:");
-  drawSunkenWell({s.box.right - 117, s.box.top + 118, s.box.right - 17, s.box.top + 143}, kGrey);
+  PointerHidden hidden(ui);
+  saveAreaInThirds(ui, s.box);
+  drawPanel(ui, s.box, 3, 5, 1);
+  drawTitle(ui);
+  lineIn(ui, s.box.left + 3, s.box.top + 30, s.box.right - 4, s.box.top + 30, kDark);
+  lineIn(ui, s.box.left + 3, s.box.top + 31, s.box.right - 4, s.box.top + 31, kDark);
+  lineIn(ui, s.box.left + 3, s.box.top + 32, s.box.right - 4, s.box.top + 32, kLight);
+  lineIn(ui, s.box.left + 3, s.box.top + 33, s.box.right - 4, s.box.top + 33, kLight);
+  setBodyText(ui);
+  drawSunkenWell(ui, {s.box.left + 16, s.box.top + 69, s.box.right - 17, s.box.top + 92}, kGrey);
+  drawLabel(ui, s.box.left + 16, "Datei:");
+  drawSunkenWell(ui, {s.box.left + 16, s.box.top + 118, s.box.left + 166, s.box.bottom - 15}, kGrey);
+  drawLabel(ui, s.box.left + 181, "Verzeichnis:");
+  drawSunkenWell(ui, {s.box.left + 181, s.box.top + 118, s.box.left + 331, s.box.bottom - 15}, kGrey);
+  drawLabel(ui, s.box.right - 117, "Maske:");
+  drawSunkenWell(ui, {s.box.right - 117, s.box.top + 118, s.box.right - 17, s.box.top + 143}, kGrey);
   canvas.setColor(kBlack);
-  drawBoldText(s.box.right - 107, s.box.top + 130, "*.");
-  drawGridText(s.box.right - 87, s.box.top + 130, appConfig.defaultExtension);
-  drawButtonRow(buttonRow());
-  setBodyText();
+  drawBoldText(ui, s.box.right - 107, s.box.top + 130, "*.");
+  drawGridText(ui, s.box.right - 87, s.box.top + 130, ui.appConfig.defaultExtension);
+  drawButtonRow(ui, buttonRow());
+  setBodyText(ui);
 
   std::string directory;
   if (dosDrives().currentDirectory(0, directory) != 0)
@@ -167,64 +167,64 @@ void drawDialog() {
   if (directory.back() != '\\') directory += '\\';
   s.shownDirectory = directory;
   canvas.setColor(kBlack);
-  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(directory));
-  setBodyText();
+  drawGridText(ui, s.box.left + 26, s.box.top + 79, shownDirectoryText(directory));
+  setBodyText(ui);
   for (int drive = 1; drive <= 9; ++drive)
     s.drivePresent[drive] = drive <= 2 || dosDrives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
-  drawDriveButtons();
+  drawDriveButtons(ui);
 }
 
-void closeDialog() {
+void closeDialog(Toolkit& ui) {
   const State& s = state();
   freeLists();
-  PointerHidden hidden;
-  restoreAreaInThirds(s.box);
+  PointerHidden hidden(ui);
+  restoreAreaInThirds(ui, s.box);
 }
 
 // False when Alt-X ended the check; the dialog is closed then.
-bool checkDriveAtOpening() {
+bool checkDriveAtOpening(Toolkit& ui) {
   State& s = state();
   const char first = dosDrives().currentDrive();
   for (;;) {
     const char drive = dosDrives().currentDrive();
-    const bool ready = askUntilReady(drive);
-    if (pendingCommand == CmdExit) {
-      closeDialog();
+    const bool ready = askUntilReady(ui, drive);
+    if (ui.pendingCommand == CmdExit) {
+      closeDialog(ui);
       return false;
     }
     if (ready) {
-      if (s.mode != FileDialogMode::Load) showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace(ui);
       break;
     }
-    PointerHidden hidden;
+    PointerHidden hidden(ui);
     if (drive >= 'A' && drive <= 'I') {
-      drawDriveLamp(drive - 'A' + 1, 2);
-      drawDriveLetter(drive - 'A' + 1, kBlack);
+      drawDriveLamp(ui, drive - 'A' + 1, 2);
+      drawDriveLetter(ui, drive - 'A' + 1, kBlack);
     }
     const std::string& start = dosDrives().startDirectory();
     const char fallback = start.empty() || start[0] < 'C' ? 'C' : start[0];
     dosDrives().changeDrive(fallback);
-    if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(fallback - 'A' + 1, 11);
+    if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(ui, fallback - 'A' + 1, 11);
   }
   if (dosDrives().currentDrive() != first)
-    rereadDirectory(true);
+    rereadDirectory(ui, true);
   else
-    readDirectoryLists();
+    readDirectoryLists(ui);
   return true;
 }
 
-void setInitialFocus() {
+void setInitialFocus(Toolkit& ui) {
   State& s = state();
   if (s.mode == FileDialogMode::Load) {
     s.focus = FocusName;
-    if (s.files.selectedRow > 10) stuffKeys(std::string_view("\0\x48", 2));
+    if (s.files.selectedRow > 10) stuffKeys(ui, std::string_view("\0\x48", 2));
   } else if (s.files.selectedRow < 11) {
     s.focus = FocusDriveBar;
   } else {
     s.focus = FocusName;
-    stuffKeys(std::string_view("\0\x48\0\x19", 4));
+    stuffKeys(ui, std::string_view("\0\x48\0\x19", 4));
   }
-  pendingCommand = CmdNone;
+  ui.pendingCommand = CmdNone;
   s.command = kKeyTab;
 }
 
@@ -272,86 +272,86 @@ bool targetExists(const std::string& name) {
   return result != dosfault::kFileNotFound && result != dosfault::kPathNotFound;
 }
 
-void drawButton(uint8_t command, bool pressed) {
-  PointerHidden hidden;
-  drawRowButton(buttonRow(), command, pressed);
-  setBodyText();
+void drawButton(Toolkit& ui, uint8_t command, bool pressed) {
+  PointerHidden hidden(ui);
+  drawRowButton(ui, buttonRow(), command, pressed);
+  setBodyText(ui);
 }
 
 // OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
-void confirm() {
+void confirm(Toolkit& ui) {
   State& s = state();
-  const uint8_t chosen = pendingCommand == CmdExit ? kKeyEscape : s.command;
-  drawButton(chosen, true);
-  showPointer();
-  if (mousePointer.buttons & 1) waitRelease();
-  if (pendingCommand == CmdExit || s.command != kKeyEnter) return;
+  const uint8_t chosen = ui.pendingCommand == CmdExit ? kKeyEscape : s.command;
+  drawButton(ui, chosen, true);
+  showPointer(ui);
+  if (ui.mousePointer.buttons & 1) waitRelease(ui);
+  if (ui.pendingCommand == CmdExit || s.command != kKeyEnter) return;
   if (state().program->workFileName.empty()) {
     s.command = kKeyTab;
     s.focus = FocusName;
-    drawButton(kKeyEnter, false);
+    drawButton(ui, kKeyEnter, false);
     return;
   }
   // The name suggested, or kept after Abbruch at that question, may be none
   // that DOS can write.
-  if (refuseNoDosName(state().program->workFileName,
+  if (refuseNoDosName(ui, state().program->workFileName,
                       shownDirectoryText(s.shownDirectory) + state().program->workFileName)) {
-    drawButton(kKeyEnter, false);
+    drawButton(ui, kKeyEnter, false);
     return;
   }
   if (s.mode != FileDialogMode::Load && targetExists(state().program->workFileName)) {
     uint8_t answer = 0;
     {
-      PointerHidden hidden;
-      answer = askOkCancel({s.cx - 200, s.box.top + 80, s.cx + 200, s.box.top + 230}, "Hinweis",
+      PointerHidden hidden(ui);
+      answer = askOkCancel(ui, {s.cx - 200, s.box.top + 80, s.cx + 200, s.box.top + 230}, "Hinweis",
                            "Datei '" + state().program->workFileName + "' bereits vorhanden !",
                            "Alte Datei \x81"
                            "berschreiben ?");
     }
-    setBodyText();
-    if (pendingCommand == CmdExit) return;
+    setBodyText(ui);
+    if (ui.pendingCommand == CmdExit) return;
     if (answer != kKeyEnter) {
       s.command = kKeyTab;
       s.focus = FocusDriveBar;
-      drawButton(kKeyEnter, false);
+      drawButton(ui, kKeyEnter, false);
       return;
     }
   }
   if (s.mode == FileDialogMode::Save && !state().program->saveAsPcx) {
-    const ScreenCanvas& canvas = screen();
+    const ScreenCanvas& canvas = ui.screen();
     const char drive = dosDrives().currentDrive();
     s.freeBytes = dosDrives().freeBytes(drive);
     const int64_t needed = int64_t{canvas.maxX()} * canvas.maxY() + 842 + 4095;
     if (s.freeBytes < needed) {
       {
-        PointerHidden hidden;
-        showErrorBox({s.cx - 165, s.box.top + 80, s.cx + 165, s.box.top + 230},
+        PointerHidden hidden(ui);
+        showErrorBox(ui, {s.cx - 165, s.box.top + 80, s.cx + 165, s.box.top + 230},
                      "Auf Laufwerk " + std::string(1, drive) + " ist nicht mehr",
                      "genug Speicherplatz vorhanden !");
       }
-      setBodyText();
+      setBodyText(ui);
       s.command = kKeyTab;
       s.focus = 0;
-      drawButton(kKeyEnter, false);
+      drawButton(ui, kKeyEnter, false);
     }
   }
 }
 
 // Runs the parts until OK, Abbruch, Hilfe or the end of the state().program->
-void runLoop() {
+void runLoop(Toolkit& ui) {
   State& s = state();
-  showPointer();
-  waitRelease();
+  showPointer(ui);
+  waitRelease(ui);
   for (;;) {
     if (!actsDirectly(s.command)) {
-      const uint8_t key = waitClickOrKey();
+      const uint8_t key = waitClickOrKey(ui);
       s.command = key;
-      if (mousePointer.buttons & 2) {
+      if (ui.mousePointer.buttons & 2) {
         s.command = kKeyEscape;
-      } else if (mousePointer.buttons & 1) {
-        s.command = commandAt(mousePointer.x, mousePointer.y);
+      } else if (ui.mousePointer.buttons & 1) {
+        s.command = commandAt(ui.mousePointer.x, ui.mousePointer.y);
       } else {
-        if (key == 0) s.command = dialogHotKey(machine().readKey(), 0);
+        if (key == 0) s.command = dialogHotKey(ui.system.readKey(), 0);
         if (key == '?' || key == 'H') s.command = 'h';
         if (key == 'A') s.command = kKeyEscape;
         if (key == 'O') s.command = kKeyEnter;
@@ -363,43 +363,45 @@ void runLoop() {
     }
     switch (s.command) {
       case 'l':
-        runDriveBar();
+        runDriveBar(ui);
         break;
       case 'p':
-        runNameField();
+        runNameField(ui);
         break;
       case 'd':
-        runFileList();
+        runFileList(ui);
         break;
       case 'v':
-        runDirList();
+        runDirList(ui);
         if (s.command == kKeyEnter) {
           // Enter in the directory list changes into the directory, not OK.
           if (!s.dirs.names.empty()) {
-            if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep();
-            rereadDirectory(false);
+            if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep(ui);
+            rereadDirectory(ui, false);
           }
           s.focus -= 1;
           s.command = kKeyTab;
-          mousePointer.buttons = 0;
+          ui.mousePointer.buttons = 0;
         }
         break;
       case 'm':
-        runMaskField();
+        runMaskField(ui);
         break;
       case 'x':
-        pendingCommand = CmdExit;
+        ui.pendingCommand = CmdExit;
         break;
       default:
         // A click beside the parts: the held button would end the next
         // wait at once.
-        if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
+        if (s.command == 0 && ui.mousePointer.buttons != 0) ui.system.waitForInput();
         break;
     }
-    if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter) {
-      confirm();
-      setBodyText();
-      if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter)
+    if (ui.pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape ||
+        s.command == kKeyEnter) {
+      confirm(ui);
+      setBodyText(ui);
+      if (ui.pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape ||
+          s.command == kKeyEnter)
         return;
     }
   }
@@ -430,22 +432,22 @@ void runFileDialog(ProgramState& program, FileDialogMode mode) {
   for (;;) {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();
-    drawDialog();
-    if (!checkDriveAtOpening()) return;
-    setInitialFocus();
-    runLoop();
-    const uint8_t command = pendingCommand == CmdExit ? 'x' : s.command;
-    closeDialog();
-    if (command == kKeyEscape) pendingCommand = CmdCancel;
+    drawDialog(program.ui);
+    if (!checkDriveAtOpening(program.ui)) return;
+    setInitialFocus(program.ui);
+    runLoop(program.ui);
+    const uint8_t command = program.ui.pendingCommand == CmdExit ? 'x' : s.command;
+    closeDialog(program.ui);
+    if (command == kKeyEscape) program.ui.pendingCommand = CmdCancel;
     if (command == kKeyEnter) program.pictureFileName = program.workFileName;
     if (command != 'h') return;
     program.helpTopic = mode == FileDialogMode::Load ? 14 : 9;
     runHelpViewer(program);
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
+    if (program.ui.mousePointer.buttons & 2) {
+      program.ui.pendingCommand = CmdCancel;
       return;
     }
-    if (pendingCommand == CmdExit) return;
+    if (program.ui.pendingCommand == CmdExit) return;
   }
 }
 

@@ -59,40 +59,40 @@ int neighbour(char current, int step) {
   return candidate;
 }
 
-void markDrive(char letter, uint8_t lamp, uint8_t text) {
+void markDrive(Toolkit& ui, char letter, uint8_t lamp, uint8_t text) {
   if (!isBarDrive(letter)) return;
-  PointerHidden hidden;
-  drawDriveLamp(letter - 'A' + 1, lamp);
-  drawDriveLetter(letter - 'A' + 1, text);
+  PointerHidden hidden(ui);
+  drawDriveLamp(ui, letter - 'A' + 1, lamp);
+  drawDriveLetter(ui, letter - 'A' + 1, text);
 }
 
-void chooseDrive(int candidate) {
+void chooseDrive(Toolkit& ui, int candidate) {
   State& s = state();
   if (candidate < 1 || candidate > 9 || !s.drivePresent[candidate]) return;
   const char letter = static_cast<char>('A' + candidate - 1);
   const char current = dosDrives().currentDrive();
   if (letter != current) {
-    markDrive(current, kMid, kBlack);
-    markDrive(letter, kLamp, kWhite);
-    const bool ready = askUntilReady(letter);
-    if (pendingCommand == CmdExit) return;
+    markDrive(ui, current, kMid, kBlack);
+    markDrive(ui, letter, kLamp, kWhite);
+    const bool ready = askUntilReady(ui, letter);
+    if (ui.pendingCommand == CmdExit) return;
     if (!ready) {
-      markDrive(letter, kMid, kBlack);
-      markDrive(current, kLamp, kWhite);
+      markDrive(ui, letter, kMid, kBlack);
+      markDrive(ui, current, kLamp, kWhite);
     } else {
       dosDrives().changeDrive(letter);
       state().program->workFileName.clear();
       s.lastNameWritten.clear();
-      if (s.mode != FileDialogMode::Load) showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace(ui);
     }
   }
-  rereadDirectory(false);
+  rereadDirectory(ui, false);
 }
 
-uint8_t barKey(uint8_t key, int& candidate) {
+uint8_t barKey(Toolkit& ui, uint8_t key, int& candidate) {
   const char current = dosDrives().currentDrive();
   if (key == 0) {
-    const uint8_t scan = machine().readKey();
+    const uint8_t scan = ui.system.readKey();
     switch (scan) {
       case kScanLeft:
         if (current < 'B') return 0;
@@ -117,73 +117,74 @@ uint8_t barKey(uint8_t key, int& candidate) {
 
 }  // namespace
 
-void drawDriveLamp(int drive, uint8_t colour) {
+void drawDriveLamp(Toolkit& ui, int drive, uint8_t colour) {
   const int x = buttonX(drive), y = state().box.top + 44;
-  fillArea({x + 23, y + 4, x + 26, y + 5}, colour);
+  fillArea(ui, {x + 23, y + 4, x + 26, y + 5}, colour);
 }
 
-void drawDriveLetter(int drive, uint8_t colour) {
+void drawDriveLetter(Toolkit& ui, int drive, uint8_t colour) {
   const State& s = state();
-  setBodyText();
-  screen().setColor(colour);
-  drawBoldText(s.box.left + 50 * drive, s.box.top + 50, std::string(1, static_cast<char>('A' + drive - 1)));
+  setBodyText(ui);
+  ui.screen().setColor(colour);
+  drawBoldText(ui, s.box.left + 50 * drive, s.box.top + 50,
+               std::string(1, static_cast<char>('A' + drive - 1)));
 }
 
-void drawDriveButtons() {
+void drawDriveButtons(Toolkit& ui) {
   const State& s = state();
   for (int drive = 1; drive <= 9; ++drive) {
     if (!s.drivePresent[drive]) continue;
     const int x = buttonX(drive), y = s.box.top + 44;
-    fillArea({x, y, x + 30, y + 15}, kFace);
-    fillArea({x, y, x + 30, y + 1}, kLight);
-    fillArea({x, y, x + 1, y + 15}, kLight);
-    fillArea({x, y + 14, x + 30, y + 15}, kDark);
-    fillArea({x + 29, y, x + 30, y + 15}, kDark);
+    fillArea(ui, {x, y, x + 30, y + 15}, kFace);
+    fillArea(ui, {x, y, x + 30, y + 1}, kLight);
+    fillArea(ui, {x, y, x + 1, y + 15}, kLight);
+    fillArea(ui, {x, y + 14, x + 30, y + 15}, kDark);
+    fillArea(ui, {x + 29, y, x + 30, y + 15}, kDark);
     const bool current = dosDrives().currentDrive() == 'A' + drive - 1;
-    drawDriveLamp(drive, current ? kLamp : kMid);
+    drawDriveLamp(ui, drive, current ? kLamp : kMid);
     if (drive == 1) {
-      fillArea({x + 12, y + 5, x + 18, y + 11}, kMid);
-      lineIn(x + 3, y + 8, x + 26, y + 8, kDark);
-      lineIn(x + 3, y + 9, x + 26, y + 9, kDark);
+      fillArea(ui, {x + 12, y + 5, x + 18, y + 11}, kMid);
+      lineIn(ui, x + 3, y + 8, x + 26, y + 8, kDark);
+      lineIn(ui, x + 3, y + 9, x + 26, y + 9, kDark);
     } else if (drive == 2) {
-      fillArea({x + 13, y + 6, x + 17, y + 11}, kMid);
-      lineIn(x + 7, y + 8, x + 23, y + 8, kDark);
-      lineIn(x + 7, y + 9, x + 23, y + 9, kDark);
+      fillArea(ui, {x + 13, y + 6, x + 17, y + 11}, kMid);
+      lineIn(ui, x + 7, y + 8, x + 23, y + 8, kDark);
+      lineIn(ui, x + 7, y + 9, x + 23, y + 9, kDark);
     } else {
-      for (int dy : {8, 10, 12}) lineIn(x + 3, y + dy, x + 26, y + dy, kMid);
+      for (int dy : {8, 10, 12}) lineIn(ui, x + 3, y + dy, x + 26, y + dy, kMid);
     }
-    drawDriveLetter(drive, kBlack);
+    drawDriveLetter(ui, drive, kBlack);
   }
 }
 
-bool askUntilReady(char letter) {
+bool askUntilReady(Toolkit& ui, char letter) {
   State& s = state();
   s.freeBytes = dosDrives().freeBytes(letter);
   while (s.freeBytes == -1) {
     uint8_t answer = 0;
     {
-      PointerHidden hidden;
-      answer = askOkCancel({s.cx - 160, s.box.top + 80, s.cx + 160, s.box.top + 225}, "Fehler",
+      PointerHidden hidden(ui);
+      answer = askOkCancel(ui, {s.cx - 160, s.box.top + 80, s.cx + 160, s.box.top + 225}, "Fehler",
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
-    setBodyText();
-    if (pendingCommand == CmdExit || answer != kKeyEnter) return false;
+    setBodyText(ui);
+    if (ui.pendingCommand == CmdExit || answer != kKeyEnter) return false;
     s.freeBytes = dosDrives().freeBytes(letter);
   }
   return true;
 }
 
-void runDriveBar() {
+void runDriveBar(Toolkit& ui) {
   State& s = state();
   s.focus = FocusDriveBar;
-  markDrive(dosDrives().currentDrive(), kLamp, kWhite);
+  markDrive(ui, dosDrives().currentDrive(), kLamp, kWhite);
   s.command = 0;
   while (!endsBar(s.command)) {
-    const uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons & 2) break;
+    const uint8_t key = waitClickOrKey(ui);
+    if (ui.mousePointer.buttons & 2) break;
     int candidate = 0;
-    if (mousePointer.buttons & 1) {
-      const int x = mousePointer.x, y = mousePointer.y;
+    if (ui.mousePointer.buttons & 1) {
+      const int x = ui.mousePointer.x, y = ui.mousePointer.y;
       if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) {
         candidate = (x - s.box.left + 36) / 50;
         s.command = KeyDriveChosen;
@@ -191,29 +192,29 @@ void runDriveBar() {
         s.command = KeyLeftDriveBar;
       }
     } else {
-      s.command = barKey(key, candidate);
+      s.command = barKey(ui, key, candidate);
     }
     if (s.command == KeyDriveChosen) {
-      chooseDrive(candidate);
-      if (pendingCommand == CmdExit) {
+      chooseDrive(ui, candidate);
+      if (ui.pendingCommand == CmdExit) {
         s.command = 'x';
         break;
       }
-      if (mousePointer.buttons & 1) waitRelease();
+      if (ui.mousePointer.buttons & 1) waitRelease(ui);
     }
   }
   const char current = dosDrives().currentDrive();
   if (isBarDrive(current)) {
-    PointerHidden hidden;
-    drawDriveLetter(current - 'A' + 1, kBlack);
+    PointerHidden hidden(ui);
+    drawDriveLetter(ui, current - 'A' + 1, kBlack);
   }
 }
 
-void showFreeSpace() {
+void showFreeSpace(Toolkit& ui) {
   State& s = state();
-  PointerHidden hidden;
-  ScreenCanvas& canvas = screen();
-  fillArea({s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135}, kGrey);
+  PointerHidden hidden(ui);
+  ScreenCanvas& canvas = ui.screen();
+  fillArea(ui, {s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135}, kGrey);
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(kBlack);
   const std::string amount =
@@ -227,36 +228,36 @@ void showFreeSpace() {
   canvas.outTextXY(s.box.right - 115, s.box.bottom - 153, line);
   canvas.outTextXY(s.box.right - 115, s.box.bottom - 141,
                    "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
-  setBodyText();
+  setBodyText(ui);
 }
 
-void rereadDirectory(bool force) {
+void rereadDirectory(Toolkit& ui, bool force) {
   State& s = state();
   std::string directory;
   char drive = dosDrives().currentDrive();
   // A medium taken out between the choice and the reading: ask as the drive
   // bar does, and fall back to the drive the program started on.
   while (dosDrives().currentDirectory(drive, directory) != 0) {
-    if (askUntilReady(drive)) continue;
-    if (pendingCommand == CmdExit) return;
+    if (askUntilReady(ui, drive)) continue;
+    if (ui.pendingCommand == CmdExit) return;
     const char fallback =
         std::max('C', dosDrives().startDirectory().empty() ? 'C' : dosDrives().startDirectory()[0]);
     if (fallback == drive) return;
-    markDrive(drive, kMid, kBlack);
+    markDrive(ui, drive, kMid, kBlack);
     dosDrives().changeDrive(fallback);
     drive = fallback;
-    markDrive(drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
+    markDrive(ui, drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
   }
   if (directory.back() != '\\') directory += '\\';
   if (!force && directory == s.shownDirectory && (drive == 'C' || drive == 'D')) return;
-  PointerHidden hidden;
-  fillArea({s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90}, kGrey);
+  PointerHidden hidden(ui);
+  fillArea(ui, {s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90}, kGrey);
   s.shownDirectory = directory;
   dosDrives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory);
-  screen().setColor(kBlack);
-  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
-  setBodyText();
-  readDirectoryLists();
+  ui.screen().setColor(kBlack);
+  drawGridText(ui, s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
+  setBodyText(ui);
+  readDirectoryLists(ui);
 }
 
 }  // namespace spw::filedialog

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "program/file_dialog.h"
 #include "ui/rect.h"
+#include "ui/toolkit_state.h"
 
 namespace spw::filedialog {
 
@@ -60,35 +61,35 @@ uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey);
 // tail of whole directory names that does.
 std::string shownDirectoryText(const std::string& directory);
 // Draws text in 10-pixel cells, character k centred at x + 10 (k - 1).
-void drawGridText(int x, int y, const std::string& text);
+void drawGridText(Toolkit& ui, int x, int y, const std::string& text);
 // The name field's text drawn anew: directory and working name.
-void redrawNameField();
+void redrawNameField(Toolkit& ui);
 
 // The lists.
-void readDirectoryLists();
+void readDirectoryLists(Toolkit& ui);
 bool findFileEntry(const std::string& name);
-void drawListRow(ListState& list, int row, bool selected);
-void runFileList();
-void runDirList();
+void drawListRow(Toolkit& ui, ListState& list, int row, bool selected);
+void runFileList(Toolkit& ui);
+void runDirList(Toolkit& ui);
 void freeLists();
 
 // The other parts.
-uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen);
+uint8_t editLineField(Toolkit& ui, int x, int y, int xr, std::string& text, size_t maxLen);
 // In the save and print modes a name that is no DOS name (an empty base, a
 // blank, a second point) is refused before anything is written, with the
 // question of a path that cannot be used; Ok goes back into the name field
 // with `kept`, or with the text typed when that is empty. True when the
 // name was refused.
-bool refuseNoDosName(const std::string& name, const std::string& kept = "");
-void runDriveBar();
-void runNameField();
-void runMaskField();
-void rereadDirectory(bool force);
-void showFreeSpace();
-void drawDriveLamp(int drive, uint8_t colour);
-void drawDriveLetter(int drive, uint8_t colour);
+bool refuseNoDosName(Toolkit& ui, const std::string& name, const std::string& kept = "");
+void runDriveBar(Toolkit& ui);
+void runNameField(Toolkit& ui);
+void runMaskField(Toolkit& ui);
+void rereadDirectory(Toolkit& ui, bool force);
+void showFreeSpace(Toolkit& ui);
+void drawDriveLamp(Toolkit& ui, int drive, uint8_t colour);
+void drawDriveLetter(Toolkit& ui, int drive, uint8_t colour);
 // Asks until the drive is ready or the user gives up; false then (also on
 // Alt-X, with pendingCommand at CmdExit).
-bool askUntilReady(char letter);
+bool askUntilReady(Toolkit& ui, char letter);
 
 }  // namespace spw::filedialog

@@ -34,16 +34,16 @@ int& lit(const ListState& list) {
 }
 
 // Every error number of a search, in the box's top left corner.
-void reportSearchEnd(int result, int beeps) {
+void reportSearchEnd(Toolkit& ui, int result, int beeps) {
   if (result == dosfault::kNoMoreFiles) return;
-  for (int i = 0; i < beeps; ++i) errorBeep();
+  for (int i = 0; i < beeps; ++i) errorBeep(ui);
   const State& s = state();
-  PointerHidden hidden;
-  screen().setColor(kBlack);
-  drawBoldText(s.box.left + 4, s.box.top + 10, std::to_string(result));
+  PointerHidden hidden(ui);
+  ui.screen().setColor(kBlack);
+  drawBoldText(ui, s.box.left + 4, s.box.top + 10, std::to_string(result));
 }
 
-std::vector<std::string> searchNames(const std::string& pattern, bool directories, int beeps) {
+std::vector<std::string> searchNames(Toolkit& ui, const std::string& pattern, bool directories, int beeps) {
   std::vector<DosEntry> found;
   // Each list is counted on its own: many files never cut the directories.
   const int result =
@@ -52,7 +52,7 @@ std::vector<std::string> searchNames(const std::string& pattern, bool directorie
   for (const DosEntry& entry : found)
     if (entry.directory == directories) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
-  reportSearchEnd(result, beeps);
+  reportSearchEnd(ui, result, beeps);
   return names;
 }
 
@@ -61,21 +61,21 @@ int thumbFor(const ListState& list) {
   return static_cast<int>((list.first - 1) * travel / (list.count() - 10)) + list.y1 + 30;
 }
 
-void drawThumb(ListState& list) {
+void drawThumb(Toolkit& ui, ListState& list) {
   if (list.count() <= kRows) return;
   list.thumbY = thumbFor(list);
-  drawScrollThumb(list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
+  drawScrollThumb(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
 }
 
-void drawWholeList(ListState& list, bool selectedShown) {
-  fillArea({list.x1 + 2, list.y1 + 2, list.x2 - 2, list.y2 - 2}, kGrey);
+void drawWholeList(Toolkit& ui, ListState& list, bool selectedShown) {
+  fillArea(ui, {list.x1 + 2, list.y1 + 2, list.x2 - 2, list.y2 - 2}, kGrey);
   lit(list) = 0;
   for (int row = 1; row <= std::min(kRows, list.count()); ++row)
-    drawListRow(list, row, selectedShown && row == list.selectedRow);
+    drawListRow(ui, list, row, selectedShown && row == list.selectedRow);
   if (list.count() > kRows) {
-    drawScrollBar(list.x1 + 126, list.y1 + 2, list.y2 - 2);
+    drawScrollBar(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2);
     list.thumbY = list.y1 + 30;
-    drawScrollThumb(list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
+    drawScrollThumb(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
   }
 }
 
@@ -85,9 +85,9 @@ bool inRows(int row) {
 
 // After a change of first: a step of one moves nine rows as one block and
 // draws only the row that comes in.
-void redrawList(ListState& list) {
-  PointerHidden hidden;
-  ScreenCanvas& canvas = screen();
+void redrawList(Toolkit& ui, ListState& list) {
+  PointerHidden hidden(ui);
+  ScreenCanvas& canvas = ui.screen();
   const int step = list.first - list.firstAtRedraw;
   const int left = list.x1 + 4, right = list.x2 - 29;
   int& shown = lit(list);
@@ -99,29 +99,29 @@ void redrawList(ListState& list) {
     shown = inRows(shown - step) ? shown - step : 0;
     if (step == 1 && shown == 10) shown = 0;
     if (step == -1 && shown == 1) shown = 0;
-    drawListRow(list, step == 1 ? 10 : 1, false);
+    drawListRow(ui, list, step == 1 ? 10 : 1, false);
   } else {
     shown = 0;
-    for (int row = 1; row <= std::min(kRows, list.count()); ++row) drawListRow(list, row, false);
+    for (int row = 1; row <= std::min(kRows, list.count()); ++row) drawListRow(ui, list, row, false);
   }
   if (shown != list.selectedRow) {
-    if (inRows(shown)) drawListRow(list, shown, false);
-    if (inRows(list.selectedRow)) drawListRow(list, list.selectedRow, true);
+    if (inRows(shown)) drawListRow(ui, list, shown, false);
+    if (inRows(list.selectedRow)) drawListRow(ui, list, list.selectedRow, true);
   }
-  drawThumb(list);
+  drawThumb(ui, list);
   list.firstAtRedraw = list.first;
 }
 
-void select(ListState& list, int row) {
-  PointerHidden hidden;
-  if (inRows(lit(list))) drawListRow(list, lit(list), false);
+void select(Toolkit& ui, ListState& list, int row) {
+  PointerHidden hidden(ui);
+  if (inRows(lit(list))) drawListRow(ui, list, lit(list), false);
   list.selectedRow = row;
-  if (inRows(row)) drawListRow(list, row, true);
+  if (inRows(row)) drawListRow(ui, list, row, true);
 }
 
 // Scrolls so that the selected row is visible again: at the bottom when it
 // lies below, at the top when above. True when it had to.
-bool bringIntoView(ListState& list) {
+bool bringIntoView(Toolkit& ui, ListState& list) {
   if (list.selectedRow > kRows) {
     list.first += list.selectedRow - kRows;
     list.selectedRow = kRows;
@@ -131,76 +131,76 @@ bool bringIntoView(ListState& list) {
   } else {
     return false;
   }
-  redrawList(list);
+  redrawList(ui, list);
   return true;
 }
 
-void keyUp(ListState& list) {
-  if (list.count() == 0 || bringIntoView(list)) return;
+void keyUp(Toolkit& ui, ListState& list) {
+  if (list.count() == 0 || bringIntoView(ui, list)) return;
   if (list.selectedRow >= 2) {
-    select(list, list.selectedRow - 1);
+    select(ui, list, list.selectedRow - 1);
   } else if (list.first >= 2 && list.count() >= 11) {
     --list.first;
-    redrawList(list);
+    redrawList(ui, list);
   }
 }
 
-void keyDown(ListState& list) {
+void keyDown(Toolkit& ui, ListState& list) {
   if (list.first + list.selectedRow - 1 >= list.count() && inRows(list.selectedRow)) return;
-  if (bringIntoView(list)) return;
+  if (bringIntoView(ui, list)) return;
   if (list.selectedRow <= 9) {
-    select(list, list.selectedRow + 1);
+    select(ui, list, list.selectedRow + 1);
   } else if (list.first <= list.count() - 10) {
     ++list.first;
-    redrawList(list);
+    redrawList(ui, list);
   }
 }
 
-void keyHome(ListState& list) {
+void keyHome(Toolkit& ui, ListState& list) {
   if (list.first > 1) {
     list.first = 1;
     list.selectedRow = 1;
-    redrawList(list);
+    redrawList(ui, list);
   } else if (list.count() > 0) {
-    select(list, 1);
+    select(ui, list, 1);
   }
 }
 
-void keyEnd(ListState& list) {
+void keyEnd(Toolkit& ui, ListState& list) {
   if (list.count() == 0) return;
   if (list.count() <= kRows) {
-    select(list, list.count());
+    select(ui, list, list.count());
   } else if (list.first < list.count() - 9) {
     list.first = list.count() - 9;
     list.selectedRow = kRows;
-    redrawList(list);
+    redrawList(ui, list);
   } else {
-    select(list, kRows);
+    select(ui, list, kRows);
   }
 }
 
-void keyPageUp(ListState& list) {
-  if (list.count() == 0 || bringIntoView(list)) return;
+void keyPageUp(Toolkit& ui, ListState& list) {
+  if (list.count() == 0 || bringIntoView(ui, list)) return;
   if (list.first <= 1) {
-    select(list, 1);
+    select(ui, list, 1);
     return;
   }
   list.first = list.first <= 10 ? 1 : list.first - 10;
-  redrawList(list);
+  redrawList(ui, list);
 }
 
-void keyPageDown(ListState& list) {
+void keyPageDown(Toolkit& ui, ListState& list) {
   if (list.first + list.selectedRow - 1 >= list.count() && inRows(list.selectedRow)) return;
-  if (bringIntoView(list)) return;
+  if (bringIntoView(ui, list)) return;
   if (list.count() >= 11) {
     if (list.first < list.count() - 9) {
       list.first = std::min(list.first + 10, list.count() - 9);
-      redrawList(list);
+      redrawList(ui, list);
     } else {
-      select(list, kRows);
+      select(ui, list, kRows);
     }
   } else {
-    select(list, list.count());
+    select(ui, list, list.count());
   }
 }
 
@@ -211,110 +211,110 @@ int firstForThumb(const ListState& list, int y) {
   return static_cast<int>(std::min<int64_t>(first, list.count() - 9));
 }
 
-void moveFirstTo(ListState& list, int newFirst) {
+void moveFirstTo(Toolkit& ui, ListState& list, int newFirst) {
   if (newFirst == list.first) return;
   list.selectedRow += list.first - newFirst;
   list.first = newFirst;
-  redrawList(list);
+  redrawList(ui, list);
 }
 
 // One arrow of the scroll bar, held: a step, a pause, then quick steps.
-void holdArrow(ListState& list, bool up) {
+void holdArrow(Toolkit& ui, ListState& list, bool up) {
   const int cx = list.x2 - 14, cy = up ? list.y1 + 14 : list.y2 - 14;
   {
-    PointerHidden hidden;
-    drawArrowButton(cx, cy, 16, 16, true, up ? Arrow::Up : Arrow::Down);
+    PointerHidden hidden(ui);
+    drawArrowButton(ui, cx, cy, 16, 16, true, up ? Arrow::Up : Arrow::Down);
   }
-  System& system = machine();
+  System& system = ui.system;
   for (int repeat = 0;; ++repeat) {
     if (up && list.first > 1) {
       --list.first;
       ++list.selectedRow;
-      redrawList(list);
+      redrawList(ui, list);
     } else if (!up && list.first <= list.count() - 10) {
       ++list.first;
       --list.selectedRow;
-      redrawList(list);
+      redrawList(ui, list);
     }
-    pollPointer();
-    if (mousePointer.buttons == 0) break;
+    pollPointer(ui);
+    if (ui.mousePointer.buttons == 0) break;
     const uint64_t until = system.millis() + (repeat == 0 ? 300 : 20);
-    while (system.millis() < until && mousePointer.buttons != 0) {
+    while (system.millis() < until && ui.mousePointer.buttons != 0) {
       system.waitForInput();
-      pollPointer();
+      pollPointer(ui);
     }
-    if (mousePointer.buttons == 0) break;
+    if (ui.mousePointer.buttons == 0) break;
   }
-  PointerHidden hidden;
-  drawArrowButton(cx, cy, 16, 16, false, up ? Arrow::Up : Arrow::Down);
+  PointerHidden hidden(ui);
+  drawArrowButton(ui, cx, cy, 16, 16, false, up ? Arrow::Up : Arrow::Down);
 }
 
-void dragThumb(ListState& list) {
-  thumbDragged = true;
+void dragThumb(Toolkit& ui, ListState& list) {
+  ui.thumbDragged = true;
   {
-    PointerHidden hidden;
-    drawScrollThumb(list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
+    PointerHidden hidden(ui);
+    drawScrollThumb(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
   }
   for (;;) {
-    pollPointer();
-    if (mousePointer.buttons == 0) break;
-    moveFirstTo(list, firstForThumb(list, mousePointer.y));
-    machine().waitForInput();
+    pollPointer(ui);
+    if (ui.mousePointer.buttons == 0) break;
+    moveFirstTo(ui, list, firstForThumb(list, ui.mousePointer.y));
+    ui.system.waitForInput();
   }
-  thumbDragged = false;
-  PointerHidden hidden;
-  drawScrollThumb(list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
+  ui.thumbDragged = false;
+  PointerHidden hidden(ui);
+  drawScrollThumb(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
 }
 
-uint8_t listClick(ListState& list) {
-  const int x = mousePointer.x, y = mousePointer.y;
+uint8_t listClick(Toolkit& ui, ListState& list) {
+  const int x = ui.mousePointer.x, y = ui.mousePointer.y;
   if (x < list.x1 - 3 || x > list.x2 + 3 || y < list.y1 - 19 || y > list.y2 + 3) return KeyClickOutside;
   if (x < list.x2 - 25) {
     const int row = y < list.y1 + 4 ? 0 : std::min(kRows, (y - list.y1 + 14) / 17);
-    if (row > 0 && row != list.selectedRow && list.first + row - 1 <= list.count()) select(list, row);
-    if (row >= 1 && list.first + row - 1 <= list.count() && isDoubleClick()) return kKeyEnter;
+    if (row > 0 && row != list.selectedRow && list.first + row - 1 <= list.count()) select(ui, list, row);
+    if (row >= 1 && list.first + row - 1 <= list.count() && isDoubleClick(ui)) return kKeyEnter;
     return 0;
   }
   if (x < list.x2 - 5 && list.count() > kRows) {
     if (y > list.y1 + 5 && y < list.y1 + 24) {
-      holdArrow(list, true);
+      holdArrow(ui, list, true);
     } else if (y > list.y2 - 24 && y < list.y2 - 4) {
-      holdArrow(list, false);
+      holdArrow(ui, list, false);
     } else if (y > list.y1 + 23 && y < list.y2 - 23) {
       if (std::abs(y - list.thumbY) < 8) {
-        dragThumb(list);
+        dragThumb(ui, list);
       } else {
-        moveFirstTo(list, firstForThumb(list, y));
-        waitRelease();
+        moveFirstTo(ui, list, firstForThumb(list, y));
+        waitRelease(ui);
       }
     }
     return 0;
   }
-  waitRelease();
+  waitRelease(ui);
   return 0;
 }
 
-uint8_t listKey(ListState& list, uint8_t key) {
+uint8_t listKey(Toolkit& ui, ListState& list, uint8_t key) {
   if (key == 0) {
-    const uint8_t scan = machine().readKey();
+    const uint8_t scan = ui.system.readKey();
     switch (scan) {
       case kScanUp:
-        keyUp(list);
+        keyUp(ui, list);
         return 0;
       case kScanDown:
-        keyDown(list);
+        keyDown(ui, list);
         return 0;
       case kScanHome:
-        keyHome(list);
+        keyHome(ui, list);
         return 0;
       case kScanEnd:
-        keyEnd(list);
+        keyEnd(ui, list);
         return 0;
       case kScanPgUp:
-        keyPageUp(list);
+        keyPageUp(ui, list);
         return 0;
       case kScanPgDn:
-        keyPageDown(list);
+        keyPageDown(ui, list);
         return 0;
       default:
         return dialogHotKey(scan, list.isFileList ? 'd' : 'v');
@@ -359,33 +359,33 @@ bool endsList(const ListState& list, uint8_t command) {
   }
 }
 
-void drawListLabel(const ListState& list, uint8_t text, uint8_t underscore) {
+void drawListLabel(Toolkit& ui, const ListState& list, uint8_t text, uint8_t underscore) {
   const State& s = state();
   const int x = list.isFileList ? s.box.left + 16 : s.box.left + 181;
-  PointerHidden hidden;
-  setBodyText();
-  screen().setColor(text);
-  drawBoldText(x, s.box.top + 104, list.isFileList ? "Datei:" : "Verzeichnis:");
-  screen().setColor(underscore);
-  drawBoldText(x, s.box.top + 106, "_");
+  PointerHidden hidden(ui);
+  setBodyText(ui);
+  ui.screen().setColor(text);
+  drawBoldText(ui, x, s.box.top + 104, list.isFileList ? "Datei:" : "Verzeichnis:");
+  ui.screen().setColor(underscore);
+  drawBoldText(ui, x, s.box.top + 106, "_");
 }
 
 // The working name in the name field, when the list changed it.
-void showChosenName() {
+void showChosenName(Toolkit& ui) {
   State& s = state();
-  if (machine().keyPressed() || state().program->workFileName == s.lastNameWritten) return;
+  if (ui.system.keyPressed() || state().program->workFileName == s.lastNameWritten) return;
   // The whole field anew: the old name's underscores lie below the rows of
   // its letters, and the directory's last letter reaches into the name's.
-  redrawNameField();
+  redrawNameField(ui);
   s.lastNameWritten = state().program->workFileName;
 }
 
-void runList(ListState& list) {
+void runList(Toolkit& ui, ListState& list) {
   State& s = state();
   s.focus = list.isFileList ? FocusFileList : FocusDirList;
-  drawListLabel(list, kWhite, kGrey);
+  drawListLabel(ui, list, kWhite, kGrey);
   if (list.isFileList) {
-    if (list.selectedRow < 1 && list.count() > 0) select(list, 1);
+    if (list.selectedRow < 1 && list.count() > 0) select(ui, list, 1);
     if (list.count() == 0) {
       state().program->workFileName.clear();
       s.lastNameWritten.clear();
@@ -393,42 +393,42 @@ void runList(ListState& list) {
   } else {
     list.firstAtRedraw = list.first;
     if (inRows(list.selectedRow) && list.first + list.selectedRow - 1 <= list.count())
-      select(list, list.selectedRow);
+      select(ui, list, list.selectedRow);
   }
-  WheelReader wheel;
+  WheelReader wheel(ui.system);
   for (;;) {
-    if (list.isFileList && mousePointer.buttons == 0) showChosenName();
+    if (list.isFileList && ui.mousePointer.buttons == 0) showChosenName(ui);
     int steps = 0;
-    const uint8_t key = waitClickKeyOrWheel(steps);
+    const uint8_t key = waitClickKeyOrWheel(ui, steps);
     s.command = 0;
     if (steps != 0) {
       // A wheel step is a press of Up or Down.
-      for (; steps > 0; --steps) keyUp(list);
-      for (; steps < 0; ++steps) keyDown(list);
+      for (; steps > 0; --steps) keyUp(ui, list);
+      for (; steps < 0; ++steps) keyDown(ui, list);
       continue;
     }
-    if (mousePointer.buttons & 2) break;
-    if (mousePointer.buttons & 1) {
-      s.command = listClick(list);
-      if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
+    if (ui.mousePointer.buttons & 2) break;
+    if (ui.mousePointer.buttons & 1) {
+      s.command = listClick(ui, list);
+      if (s.command == 0 && ui.mousePointer.buttons != 0) ui.system.waitForInput();
     } else {
-      s.command = listKey(list, key);
+      s.command = listKey(ui, list, key);
     }
     if (endsList(list, s.command)) break;
   }
-  drawListLabel(list, kBlack, kBlack);
+  drawListLabel(ui, list, kBlack, kBlack);
 }
 
 }  // namespace
 
-void drawListRow(ListState& list, int row, bool selected) {
+void drawListRow(Toolkit& ui, ListState& list, int row, bool selected) {
   const int index = list.first + row - 2;
   if (index < 0 || index >= list.count()) return;
   const int top = list.rowTop(row);
-  fillArea({list.x1 + 4, top, list.x2 - 29, top + 16}, selected ? kLight : kGrey);
-  lineIn(list.x1 + 4, top - 1, list.x2 - 29, top - 1, kGrey);
-  setBodyText();
-  ScreenCanvas& canvas = screen();
+  fillArea(ui, {list.x1 + 4, top, list.x2 - 29, top + 16}, selected ? kLight : kGrey);
+  lineIn(ui, list.x1 + 4, top - 1, list.x2 - 29, top - 1, kGrey);
+  setBodyText(ui);
+  ScreenCanvas& canvas = ui.screen();
   const std::string& name = list.names[static_cast<size_t>(index)];
   // Wide letters and the "~" of short names: narrower letters keep a long
   // name off the scroll bar. Our letters are also taller than a row: a
@@ -436,10 +436,10 @@ void drawListRow(ListState& list, int row, bool selected) {
   const int room = list.x2 - 29 - (list.x1 + 6);
   canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(6, 4, 5, 4);
-  narrowToFit(name, room, 6, 4, 5, 4);
+  narrowToFit(ui, name, room, 6, 4, 5, 4);
   canvas.setColor(kBlack);
-  drawBoldText(list.x1 + 6, top + 7, name);
-  setBodyText();
+  drawBoldText(ui, list.x1 + 6, top + 7, name);
+  setBodyText(ui);
   if (selected) {
     (list.isFileList ? state().program->workFileName : state().chosenDirectory) =
         list.names[static_cast<size_t>(index)];
@@ -464,12 +464,12 @@ bool findFileEntry(const std::string& name) {
   return true;
 }
 
-void readDirectoryLists() {
+void readDirectoryLists(Toolkit& ui) {
   State& s = state();
   freeLists();
-  PointerHidden hidden;
-  s.files.names = searchNames(s.shownDirectory + "*." + appConfig.defaultExtension, false, 2);
-  s.dirs.names = searchNames(s.shownDirectory + "*.*", true, 3);
+  PointerHidden hidden(ui);
+  s.files.names = searchNames(ui, s.shownDirectory + "*." + ui.appConfig.defaultExtension, false, 2);
+  s.dirs.names = searchNames(ui, s.shownDirectory + "*.*", true, 3);
 
   ListState& files = s.files;
   files.first = files.firstAtRedraw = 1;
@@ -480,9 +480,9 @@ void readDirectoryLists() {
     else
       state().program->workFileName.clear();
   }
-  if (!state().program->workFileName.empty()) redrawNameField();
+  if (!state().program->workFileName.empty()) redrawNameField(ui);
   s.lastNameWritten = state().program->workFileName;
-  drawWholeList(files, true);
+  drawWholeList(ui, files, true);
 
   ListState& dirs = s.dirs;
   dirs.first = dirs.firstAtRedraw = 1;
@@ -491,14 +491,14 @@ void readDirectoryLists() {
     dirs.names[0] = "\\";
     dirs.selectedRow = 2;
   }
-  drawWholeList(dirs, false);
+  drawWholeList(ui, dirs, false);
 }
 
-void runFileList() {
-  runList(state().files);
+void runFileList(Toolkit& ui) {
+  runList(ui, state().files);
 }
-void runDirList() {
-  runList(state().dirs);
+void runDirList(Toolkit& ui) {
+  runList(ui, state().dirs);
 }
 
 }  // namespace spw::filedialog

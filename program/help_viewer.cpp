@@ -28,7 +28,7 @@ enum class Action { None, Close, Contents, Back, Previous, Next };
 class HelpViewer {
  public:
   explicit HelpViewer(ProgramState& program) : program_(program) {
-    const ScreenCanvas& canvas = screen();
+    const ScreenCanvas& canvas = program_.ui.screen();
     box_.left = (2 * canvas.maxX()) / 3 - 200;
     box_.right = box_.left + 404;
     box_.top = canvas.maxY() / 2 - 235;
@@ -36,26 +36,26 @@ class HelpViewer {
   }
 
   void run() {
-    pointerWasShown_ = mousePointer.shown;
+    pointerWasShown_ = program_.ui.mousePointer.shown;
     open();
     show_ = program_.helpTopic;
     current_ = kNoPage;
     history_.fill(kNoPage);
-    WheelReader wheel;
+    WheelReader wheel(program_.ui.system);
     for (;;) {
       if (show_ != current_) display();
       Action action = Action::None;
       if (wheelSteps_ == 0) {
-        const uint8_t key = waitClickKeyOrWheel(wheelSteps_);
-        if (wheelSteps_ == 0 && mousePointer.buttons == 0) action = keyboard(key);
-        if (mousePointer.buttons & 1) action = click();
-        if (mousePointer.buttons & 2) break;
+        const uint8_t key = waitClickKeyOrWheel(program_.ui, wheelSteps_);
+        if (wheelSteps_ == 0 && program_.ui.mousePointer.buttons == 0) action = keyboard(key);
+        if (program_.ui.mousePointer.buttons & 1) action = click();
+        if (program_.ui.mousePointer.buttons & 2) break;
       }
       if (wheelSteps_ != 0) action = wheelStep();
-      if (action == Action::Close || pendingCommand == CmdExit) break;
+      if (action == Action::Close || program_.ui.pendingCommand == CmdExit) break;
       act(action);
       // A held button ends the next wait at once; let the backend breathe.
-      if (action == Action::None && mousePointer.buttons != 0) machine().waitForInput();
+      if (action == Action::None && program_.ui.mousePointer.buttons != 0) program_.ui.system.waitForInput();
     }
     close();
   }
@@ -64,24 +64,24 @@ class HelpViewer {
   int rowY() const { return box_.bottom - 22; }
 
   void open() {
-    saveAreaInThirds(box_);
-    drawPanel(box_, 3, 5, 1);
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Spiralwerk Hilfe");
-    drawNavButton(box_.left + 44, rowY(), false, 0, kEnde);
-    drawNavButton(box_.left + 123, rowY(), false, program_.helpTopic == 1 ? 1 : 0, kInhalt);
-    drawNavButton(box_.left + 202, rowY(), false, 1, kZurueck);
-    drawNavButton(box_.right - 123, rowY(), false, 1, kPrevious);
-    drawNavButton(box_.right - 44, rowY(), false, 1, kNext);
-    showPointer();
+    saveAreaInThirds(program_.ui, box_);
+    drawPanel(program_.ui, box_, 3, 5, 1);
+    drawDialogTitle(program_.ui, (box_.left + box_.right) / 2, box_.top + 12, "Spiralwerk Hilfe");
+    drawNavButton(program_.ui, box_.left + 44, rowY(), false, 0, kEnde);
+    drawNavButton(program_.ui, box_.left + 123, rowY(), false, program_.helpTopic == 1 ? 1 : 0, kInhalt);
+    drawNavButton(program_.ui, box_.left + 202, rowY(), false, 1, kZurueck);
+    drawNavButton(program_.ui, box_.right - 123, rowY(), false, 1, kPrevious);
+    drawNavButton(program_.ui, box_.right - 44, rowY(), false, 1, kNext);
+    showPointer(program_.ui);
   }
 
   void close() {
-    hidePointer();
-    drawNavButton(box_.left + 44, rowY(), true, 0, kEnde);
-    showPointer();
-    if (mousePointer.buttons & 1) waitRelease();
-    if (!pointerWasShown_) hidePointer();
-    restoreAreaInThirds(box_);
+    hidePointer(program_.ui);
+    drawNavButton(program_.ui, box_.left + 44, rowY(), true, 0, kEnde);
+    showPointer(program_.ui);
+    if (program_.ui.mousePointer.buttons & 1) waitRelease(program_.ui);
+    if (!pointerWasShown_) hidePointer(program_.ui);
+    restoreAreaInThirds(program_.ui, box_);
     program_.helpTopic = 1;
   }
 
@@ -92,12 +92,13 @@ class HelpViewer {
       page = findHelpPage(1);
     }
     page_ = page;
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = program_.ui.screen();
     setLineText(kHelpTextSize);
     canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
-    hidePointer();
-    drawSunkenWell({box_.left + 10, box_.top + 30, box_.right - 10, box_.bottom - 42}, appConfig.helpColour);
-    canvas.setFillStyle(FillPattern::Solid, appConfig.helpHighlight);
+    hidePointer(program_.ui);
+    drawSunkenWell(program_.ui, {box_.left + 10, box_.top + 30, box_.right - 10, box_.bottom - 42},
+                   program_.appConfig.helpColour);
+    canvas.setFillStyle(FillPattern::Solid, program_.appConfig.helpHighlight);
     for (const HelpLink& link : page->links)
       canvas.fillBar(box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
                      box_.top + link.y + kHelpLinkHeight);
@@ -109,7 +110,7 @@ class HelpViewer {
       if (!line.empty() && line[0] == kHelpTitleMark) {
         y += kHelpTitleGap;
         setLineText(kHelpTitleSize);
-        drawBoldText(box_.left + kHelpTextX, y + kInkDrop, line.substr(1));
+        drawBoldText(program_.ui, box_.left + kHelpTextX, y + kInkDrop, line.substr(1));
         setLineText(kHelpTextSize);
       } else if (!line.empty() && line[0] == kParagraphMark) {
         y += kHelpParagraphGap;
@@ -130,35 +131,35 @@ class HelpViewer {
     current_ = show_;
     program_.helpPageOnScreen = current_;
     selected_ = 0;
-    drawNavButton(box_.left + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
-    drawNavButton(box_.left + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
-    drawNavButton(box_.right - 44, rowY(), false, page->next == 0 ? 3 : 2, kNext);
-    drawNavButton(box_.right - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
-    showPointer();
-    waitRelease();
+    drawNavButton(program_.ui, box_.left + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
+    drawNavButton(program_.ui, box_.left + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
+    drawNavButton(program_.ui, box_.right - 44, rowY(), false, page->next == 0 ? 3 : 2, kNext);
+    drawNavButton(program_.ui, box_.right - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
   }
 
   // Our letters are taller than the lines and link areas were made for:
   // lower letters of the same width, a little below the line's centre, keep
   // each line inside its link area and clear of the next line.
   static constexpr int kInkDrop = 2;
-  static void setLineText(int size) {
-    ScreenCanvas& canvas = screen();
+  void setLineText(int size) {
+    ScreenCanvas& canvas = program_.ui.screen();
     canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(size, 4, size * 7, 4 * 10);
   }
 
   void frameLink(int index, bool on) {
     const HelpLink& link = page_->links[static_cast<size_t>(index - 1)];
-    uint8_t colour = appConfig.helpHighlight;
-    if (on) colour = appConfig.helpColour == 11 || appConfig.helpHighlight == 11 ? 8 : 11;
-    hidePointer();
-    ScreenCanvas& canvas = screen();
+    uint8_t colour = program_.appConfig.helpHighlight;
+    if (on) colour = program_.appConfig.helpColour == 11 || program_.appConfig.helpHighlight == 11 ? 8 : 11;
+    hidePointer(program_.ui);
+    ScreenCanvas& canvas = program_.ui.screen();
     canvas.setLineStyle(LineStyle::Solid, 0, 1);
     canvas.setColor(colour);
     canvas.drawRect(box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
                     box_.top + link.y + kHelpLinkHeight);
-    showPointer();
+    showPointer(program_.ui);
   }
 
   void step(bool forward) {
@@ -176,7 +177,7 @@ class HelpViewer {
   Action keyboard(uint8_t key) {
     switch (key) {
       case 0:
-        return extended(machine().readKey());
+        return extended(program_.ui.system.readKey());
       case kKeyTab:
         step(true);
         return Action::None;
@@ -209,7 +210,7 @@ class HelpViewer {
     switch (scan) {
       case kScanAltX:
       case kScanAltF4:
-        pendingCommand = CmdExit;
+        program_.ui.pendingCommand = CmdExit;
         return Action::None;
       case kScanShiftTab:
         step(false);
@@ -228,7 +229,7 @@ class HelpViewer {
   }
 
   Action click() {
-    const int x = mousePointer.x, y = mousePointer.y;
+    const int x = program_.ui.mousePointer.x, y = program_.ui.mousePointer.y;
     if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return Action::Close;
     if (y >= box_.bottom - 37 && y <= box_.bottom - 7) {
       if (x >= box_.left + 4 && x <= box_.left + 82) return Action::Close;
@@ -256,19 +257,19 @@ class HelpViewer {
   }
 
   void refuse() {
-    errorBeep();
-    waitRelease();
+    errorBeep(program_.ui);
+    waitRelease(program_.ui);
   }
 
   // The button drawn pressed until the release, then raised but disabled.
   void press(int cx, std::string_view label) {
-    hidePointer();
-    drawNavButton(cx, rowY(), true, 0, label);
-    showPointer();
-    waitRelease();
-    hidePointer();
-    drawNavButton(cx, rowY(), false, 1, label);
-    showPointer();
+    hidePointer(program_.ui);
+    drawNavButton(program_.ui, cx, rowY(), true, 0, label);
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
+    hidePointer(program_.ui);
+    drawNavButton(program_.ui, cx, rowY(), false, 1, label);
+    showPointer(program_.ui);
   }
 
   void act(Action action) {
@@ -319,11 +320,11 @@ void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function
   while (runDialog() == 'h') {
     program.helpTopic = topic;
     runHelpViewer(program);
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
+    if (program.ui.mousePointer.buttons & 2) {
+      program.ui.pendingCommand = CmdCancel;
       return;
     }
-    if (pendingCommand == CmdExit) return;
+    if (program.ui.pendingCommand == CmdExit) return;
   }
 }
 

@@ -46,36 +46,37 @@ struct MenuResult {
 
 // The shared loop of the pull-down menus.
 MenuResult runPullDown(ProgramState& program, const MenuBox& box, const MenuItem* items, int count,
-                       const KeyRule& rule, void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
+                       const KeyRule& rule, void (*drawExtras)(Toolkit& ui) = nullptr,
+                       bool keepBoxOnChoice = false) {
   program.helpTopic = static_cast<uint8_t>(box.helpTopic);
-  hidePointer();
-  openMenuBox(box.area);
-  drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.area.right - 4);
-  if (drawExtras) drawExtras();
-  showPointer();
-  waitRelease();
+  hidePointer(program.ui);
+  openMenuBox(program.ui, box.area);
+  drawMenuItems(program.ui, items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.area.right - 4);
+  if (drawExtras) drawExtras(program.ui);
+  showPointer(program.ui);
+  waitRelease(program.ui);
   bool help = false, esc = false;
   for (;;) {
-    uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons != 0) {
-      const int x = mousePointer.x, y = mousePointer.y;
-      if (mousePointer.buttons == 1 && x > box.area.left && x < box.area.right) {
+    uint8_t key = waitClickOrKey(program.ui);
+    if (program.ui.mousePointer.buttons != 0) {
+      const int x = program.ui.mousePointer.x, y = program.ui.mousePointer.y;
+      if (program.ui.mousePointer.buttons == 1 && x > box.area.left && x < box.area.right) {
         int hit = -1;
         for (int i = 0; i < count; ++i)
           if (y >= items[i].clickTop && y <= items[i].clickBottom) hit = i;
         if (hit >= 0 && !items[hit].available) {
-          waitRelease();
+          waitRelease(program.ui);
           continue;
         }
         if (hit >= 0) {
-          if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
+          if (!keepBoxOnChoice) restoreAreaInThirds(program.ui, box.area);
           return {hit, false};
         }
       }
       break;  // any other click closes the menu
     }
     const bool extended = key == 0;
-    if (extended) key = machine().readKey();
+    if (extended) key = program.ui.system.readKey();
     MenuAction action = rule(key, extended);
     // The hot letters choose their items.
     for (int i = 0; i < count && action.kind == MenuAction::Ignore && !extended; ++i)
@@ -95,16 +96,16 @@ MenuResult runPullDown(ProgramState& program, const MenuBox& box, const MenuItem
     switch (action.kind) {
       case MenuAction::Choose:
         if (!items[action.item].available) continue;
-        if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
+        if (!keepBoxOnChoice) restoreAreaInThirds(program.ui, box.area);
         return {action.item, false};
       case MenuAction::Move:
-        moveToMenu(action.letter);
+        moveToMenu(program.ui, action.letter);
         continue;
       case MenuAction::Help:
         help = true;
         break;
       case MenuAction::Exit:
-        pendingCommand = CmdExit;
+        program.ui.pendingCommand = CmdExit;
         break;
       case MenuAction::Close:
         break;
@@ -133,10 +134,10 @@ MenuAction moveFor(uint8_t key, std::initializer_list<KeyMove> moves) {
 // The bar's titles: each hot letter sits where the menus expect it (their
 // click ranges follow these places) and the rest of its word follows it
 // directly, so every title reads as one word with our font's widths.
-void drawMenuBar() {
-  ScreenCanvas& canvas = screen();
-  openMenuBarPanel();
-  setBodyText();
+void drawMenuBar(Toolkit& ui) {
+  ScreenCanvas& canvas = ui.screen();
+  openMenuBarPanel(ui);
+  setBodyText(ui);
   struct Title {
     int hotX = 0;
     const char* hot = nullptr;
@@ -156,33 +157,33 @@ void drawMenuBar() {
   canvas.setUserCharSize(6, 4, 5, 4);
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(10);
-  drawBoldText(15, kTitleY, "\xf0");
+  drawBoldText(ui, 15, kTitleY, "\xf0");
   for (const Title& t : titles) {
     canvas.setColor(10);
-    drawBoldText(t.hotX, kTitleY, t.hot);
+    drawBoldText(ui, t.hotX, kTitleY, t.hot);
     if (t.boldUnderscore)
-      drawBoldText(t.hotX, kTitleY, "_");
+      drawBoldText(ui, t.hotX, kTitleY, "_");
     else
       canvas.outTextXY(t.hotX, kTitleY, "_");
     canvas.setColor(0);
-    drawBoldText(t.hotX + canvas.textWidth(t.hot), kTitleY, t.rest);
+    drawBoldText(ui, t.hotX + canvas.textWidth(t.hot), kTitleY, t.rest);
   }
   const int restRight = canvas.maxX() - 11;
   const int hotRight = restRight - canvas.textWidth("ilfe");
   canvas.setTextJustify(JustifyH::Right, JustifyV::Centre);
   canvas.setColor(0);
-  drawBoldText(restRight, kTitleY, "ilfe");
+  drawBoldText(ui, restRight, kTitleY, "ilfe");
   canvas.setColor(10);
-  drawBoldText(hotRight, kTitleY, "H");
-  drawBoldText(hotRight, kTitleY, "_");
-  setBodyText();
-  showPointer();
+  drawBoldText(ui, hotRight, kTitleY, "H");
+  drawBoldText(ui, hotRight, kTitleY, "_");
+  setBodyText(ui);
+  showPointer(ui);
 }
 
 namespace {
 
-bool endsDispatcher() {
-  switch (pendingCommand) {
+bool endsDispatcher(Toolkit& ui) {
+  switch (ui.pendingCommand) {
     case CmdResolution:
     case CmdPrint:
     case CmdCompute:
@@ -198,21 +199,21 @@ bool endsDispatcher() {
 }  // namespace
 
 void menuDispatcher(ProgramState& program) {
-  drawMenuBar();
-  waitRelease();
+  drawMenuBar(program.ui);
+  waitRelease(program.ui);
   bool esc = false;
   do {
-    uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons == 0) {
+    uint8_t key = waitClickOrKey(program.ui);
+    if (program.ui.mousePointer.buttons == 0) {
       char target = 0;
       if (key == 0) {
-        uint8_t scan = machine().readKey();
+        uint8_t scan = program.ui.system.readKey();
         if (scan == kScanAltD) target = 'D';
         if (scan == kScanAltB) target = 'B';
         if (scan == kScanAltF) target = 'F';
         if (scan == kScanAltA) target = 'A';
         if (scan == kScanAltH || scan == kScanF1) target = 'H';
-        if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
+        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = CmdExit;
       } else if (key == 'D' || key == 'B' || key == 'F' || key == 'A' || key == 'H') {
         target = static_cast<char>(key);
       } else if (key == ' ' || key == '=' || key == '?') {
@@ -226,12 +227,12 @@ void menuDispatcher(ProgramState& program) {
       if (target == 'A') resolutionMenu(program);
       if (target == ' ') showInfoBox(program);
       if (target == 'H') runHelpViewer(program);
-    } else if (mousePointer.buttons == 1 && mousePointer.y >= 27) {
+    } else if (program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.y >= 27) {
       // A click below the bar does nothing; it is only waited out, so the
       // held button is not seen again and again.
-      waitRelease();
-    } else if (mousePointer.buttons == 1 && mousePointer.y < 27) {
-      const int x = mousePointer.x;
+      waitRelease(program.ui);
+    } else if (program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.y < 27) {
+      const int x = program.ui.mousePointer.x;
       if (x < 35)
         showInfoBox(program);
       else if (x <= 99)
@@ -242,14 +243,15 @@ void menuDispatcher(ProgramState& program) {
         colourOptionsMenu(program);
       else if (x >= 355 && x <= 464)
         resolutionMenu(program);
-      else if (x > screen().maxX() - 65)
+      else if (x > program.ui.screen().maxX() - 65)
         runHelpViewer(program);
       else
-        waitRelease();  // between the titles: as below the bar
+        waitRelease(program.ui);  // between the titles: as below the bar
     }
-  } while ((mousePointer.buttons & 2) == 0 && !endsDispatcher() && !esc);
-  if (pendingCommand != CmdLoaded && pendingCommand != CmdResolution) closeMenuBarPanel();
-  if (pendingCommand == CmdLoaded) pendingCommand = CmdNone;
+  } while ((program.ui.mousePointer.buttons & 2) == 0 && !endsDispatcher(program.ui) && !esc);
+  if (program.ui.pendingCommand != CmdLoaded && program.ui.pendingCommand != CmdResolution)
+    closeMenuBarPanel(program.ui);
+  if (program.ui.pendingCommand == CmdLoaded) program.ui.pendingCommand = CmdNone;
 }
 
 void fileMenu(ProgramState& program) {
@@ -280,11 +282,11 @@ void fileMenu(ProgramState& program) {
   }
   if (chosen == 3) runPrintDialog(program);
   if (chosen == 4) runPrinterSetupDialog(program);
-  if (chosen == 5) pendingCommand = CmdExit;
+  if (chosen == 5) program.ui.pendingCommand = CmdExit;
 }
 
 void computeMenu(ProgramState& program) {
-  pendingCommand = CmdNone;
+  program.ui.pendingCommand = CmdNone;
   const MenuItem items[] = {
       {34, 110, "", "A", "pfelm\x84nnchen", false, 27, 46, true},
       {54, 110, "", "S", "pirale + Sonne", false, 47, 66, true},
@@ -304,17 +306,17 @@ void computeMenu(ProgramState& program) {
                     : moveFor(key, {{'D', 'D'}, {' ', ' '}});
   };
   // The rule between the presets and the rest.
-  auto drawRule = [] {
-    screen().setColor(0);
-    drawBoldText(110, 109, std::string(20, '\xc4'));
+  auto drawRule = [](Toolkit& ui) {
+    ui.screen().setColor(0);
+    drawBoldText(ui, 110, 109, std::string(20, '\xc4'));
   };
   MenuResult result = runPullDown(program, box, items, 7, rule, drawRule);
   if (result.chosen >= 0 && result.chosen <= 3)
     setPreset(program, presets[static_cast<size_t>(result.chosen)]);
-  if (result.chosen == 4) pendingCommand = CmdCompute;
+  if (result.chosen == 4) program.ui.pendingCommand = CmdCompute;
   if (result.chosen == 5) runParameterDialog(program);
   if (result.chosen == 6) zoomInstructions(program);
-  if (result.esc) pendingCommand = CmdCancel;
+  if (result.esc) program.ui.pendingCommand = CmdCancel;
 }
 
 namespace {
@@ -322,30 +324,32 @@ namespace {
 constexpr int kWidths[3] = {640, 800, 1024};
 constexpr int kResolutionBox[4] = {353, 24, 551, 110};
 
-int modeNumberFor(int width) {
-  return width == 640 ? appConfig.driverNr640 : width == 800 ? appConfig.driverNr800 : appConfig.driverNr1024;
+int modeNumberFor(Toolkit& ui, int width) {
+  return width == 640   ? ui.appConfig.driverNr640
+         : width == 800 ? ui.appConfig.driverNr800
+                        : ui.appConfig.driverNr1024;
 }
 
-void drawResolutionDisc(int index, uint8_t colour) {
-  screen().setFillStyle(FillPattern::Solid, colour);
-  screen().setColor(colour);
-  screen().fillPie(369, 42 + 25 * index, 0, 360, 3);
+void drawResolutionDisc(Toolkit& ui, int index, uint8_t colour) {
+  ui.screen().setFillStyle(FillPattern::Solid, colour);
+  ui.screen().setColor(colour);
+  ui.screen().fillPie(369, 42 + 25 * index, 0, 360, 3);
 }
 
-void drawResolutionRings() {
-  for (int i = 0; i < 3; ++i) drawRadioRing(369, 42 + 25 * i);
+void drawResolutionRings(Toolkit& ui) {
+  for (int i = 0; i < 3; ++i) drawRadioRing(ui, 369, 42 + 25 * i);
   for (int i = 0; i < 3; ++i)
-    if (screen().width() == kWidths[i]) drawResolutionDisc(i, 0);
+    if (ui.screen().width() == kWidths[i]) drawResolutionDisc(ui, i, 0);
 }
 
 }  // namespace
 
 void resolutionMenu(ProgramState& program) {
-  setBodyText();
+  setBodyText(program.ui);
   const MenuItem items[] = {
-      {39, 385, "", "6", "40 x 480 Punkte", false, 27, 51, modeNumberFor(640) != 0},
-      {64, 385, "", "8", "00 x 600 Punkte", false, 52, 76, modeNumberFor(800) != 0},
-      {89, 385, "", "1", "024 x 768 Punkte", false, 77, 107, modeNumberFor(1024) != 0},
+      {39, 385, "", "6", "40 x 480 Punkte", false, 27, 51, modeNumberFor(program.ui, 640) != 0},
+      {64, 385, "", "8", "00 x 600 Punkte", false, 52, 76, modeNumberFor(program.ui, 800) != 0},
+      {89, 385, "", "1", "024 x 768 Punkte", false, 77, 107, modeNumberFor(program.ui, 1024) != 0},
   };
   const MenuBox box{
       {kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3]}, 3, 'A', 353, 464, 0};
@@ -364,55 +368,57 @@ void resolutionMenu(ProgramState& program) {
   MenuResult result = runPullDown(program, box, items, 3, rule, drawResolutionRings, true);
   if (result.chosen < 0) return;
   const int width = kWidths[result.chosen];
-  hidePointer();
+  hidePointer(program.ui);
   for (int i = 0; i < 3; ++i)
-    if (screen().width() == kWidths[i]) drawResolutionDisc(i, 3);
-  drawResolutionDisc(result.chosen, 0);
-  showPointer();
-  if (byKey) machine().delayMs(300);
-  waitRelease();
-  bool change = width != screen().width();
+    if (program.ui.screen().width() == kWidths[i]) drawResolutionDisc(program.ui, i, 3);
+  drawResolutionDisc(program.ui, result.chosen, 0);
+  showPointer(program.ui);
+  if (byKey) program.ui.system.delayMs(300);
+  waitRelease(program.ui);
+  bool change = width != program.ui.screen().width();
   if (change && program.picturePresent) {
-    hidePointer();
-    change = askOkCancel({272, 124, 592, 264}, "Hinweis", "Das aktuelle Bild wird beim ",
+    hidePointer(program.ui);
+    change = askOkCancel(program.ui, {272, 124, 592, 264}, "Hinweis", "Das aktuelle Bild wird beim ",
                          "Aufl\x94sungswechsel gel\x94scht !") == kKeyEnter;
-    showPointer();
+    showPointer(program.ui);
   }
   if (!change) {
     closeMenuWithoutCommand(program, box, false);
     return;
   }
-  restoreAreaInThirds(box.area);
+  restoreAreaInThirds(program.ui, box.area);
   changeResolution(program, width);
 }
 
 void switchResolution(ProgramState& program, int width) {
-  const int mode = modeNumberFor(width);
+  const int mode = modeNumberFor(program.ui, width);
   program.printerSettings.printRotated = width != 640;
-  closeMenuBarPanel();
-  hidePointer();
-  reinitGraphics(width, mode);
-  buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
-               program.paletteTable);
-  setScreenPointerRanges();
+  closeMenuBarPanel(program.ui);
+  hidePointer(program.ui);
+  reinitGraphics(program.ui.system, width, mode);
+  buildPalette(
+      program.ui.screen(),
+      UserColour{program.appConfig.userColourR, program.appConfig.userColourG, program.appConfig.userColourB},
+      program.paletteTable);
+  setScreenPointerRanges(program.ui);
 }
 
 void changeResolution(ProgramState& program, int width) {
   switchResolution(program, width);
   drawStartScreen(program);
-  showPointer();
-  hidePointer();
+  showPointer(program.ui);
+  hidePointer(program.ui);
   program.pictureParams.nextLine = 0;
-  pendingCommand = CmdResolution;
+  program.ui.pendingCommand = CmdResolution;
 }
 
 void showInfoBox(ProgramState& program) {
-  ScreenCanvas& canvas = screen();
-  hidePointer();
+  ScreenCanvas& canvas = program.ui.screen();
+  hidePointer(program.ui);
   const int x0 = canvas.maxX() / 2 - 180, y0 = canvas.maxY() / 2 - 80;
   std::vector<uint8_t> saved(ScreenCanvas::imageSize(x0, y0, x0 + 360, y0 + 160));
   canvas.getImage(x0, y0, x0 + 360, y0 + 160, saved.data());
-  drawPanel({x0, y0, x0 + 360, y0 + 160}, 3, 5, 1);
+  drawPanel(program.ui, {x0, y0, x0 + 360, y0 + 160}, 3, 5, 1);
   canvas.setTextStyle(TextFont::Sans, 1);
   canvas.setUserCharSize(7, 6, 1, 1);
   canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
@@ -420,18 +426,18 @@ void showInfoBox(ProgramState& program) {
   // Our title is wider than the box was made for: narrower letters end it,
   // shadow and all, a pixel before the version beside it.
   const int versionLeft = x0 + 305 - 16;  // "V1.5" in the 8x8 font, centred
-  narrowToFit("SPIRALWERK", 2 * (versionLeft - 4 - cx), 7, 6, 1, 1);
+  narrowToFit(program.ui, "SPIRALWERK", 2 * (versionLeft - 4 - cx), 7, 6, 1, 1);
   for (int layer = 0; layer < 2; ++layer) {
     const int d = layer == 0 ? 2 : 0;
-    canvas.setColor(layer == 0 ? appConfig.titleShadow : appConfig.titleColour);
+    canvas.setColor(layer == 0 ? program.appConfig.titleShadow : program.appConfig.titleColour);
     canvas.outTextXY(cx + d, y0 + 23 + d, "SPIRALWERK");
     canvas.drawLine(x0 + 18 + d, y0 + 48 + d, x0 + 340 + d, y0 + 48 + d);
     canvas.drawLine(x0 + 18 + d, y0 + 49 + d, x0 + 340 + d, y0 + 49 + d);
   }
   canvas.setTextStyle(TextFont::Bitmap, 1);
-  canvas.setColor(appConfig.titleShadow);
+  canvas.setColor(program.appConfig.titleShadow);
   canvas.outTextXY(x0 + 306, y0 + 39, "V1.5");
-  canvas.setColor(appConfig.titleColour);
+  canvas.setColor(program.appConfig.titleColour);
   canvas.outTextXY(x0 + 305, y0 + 38, "V1.5");
   const uint64_t available = freeMemoryBytes();
   const uint64_t freeBytes = available > 132000 ? available - 132000 : 0;
@@ -446,23 +452,24 @@ void showInfoBox(ProgramState& program) {
     canvas.setUserCharSize(eighths, 8, 7, 6);
   canvas.setColor(0);
   canvas.outTextXY(x0 + 187, y0 + 90, memoryLine);
-  drawTextButton(x0 + 100, y0 + 130, false, "Ok");
-  drawTextButton(x0 + 260, y0 + 130, false, "?");
-  showPointer();
-  waitRelease();
+  drawTextButton(program.ui, x0 + 100, y0 + 130, false, "Ok");
+  drawTextButton(program.ui, x0 + 260, y0 + 130, false, "?");
+  showPointer(program.ui);
+  waitRelease(program.ui);
   bool help = false;
   for (;;) {
-    uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons != 0) {
-      if (mousePointer.buttons == 1 && mousePointer.x >= x0 + 215 && mousePointer.x <= x0 + 305 &&
-          mousePointer.y >= y0 + 112 && mousePointer.y <= y0 + 153)
+    uint8_t key = waitClickOrKey(program.ui);
+    if (program.ui.mousePointer.buttons != 0) {
+      if (program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.x >= x0 + 215 &&
+          program.ui.mousePointer.x <= x0 + 305 && program.ui.mousePointer.y >= y0 + 112 &&
+          program.ui.mousePointer.y <= y0 + 153)
         help = true;
       break;
     }
     if (key == 0) {
-      uint8_t scan = machine().readKey();
+      uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) {
-        pendingCommand = CmdExit;
+        program.ui.pendingCommand = CmdExit;
         break;
       }
       if (scan == kScanF1) {
@@ -477,19 +484,20 @@ void showInfoBox(ProgramState& program) {
       break;
     }
   }
-  hidePointer();
-  drawTextButton(help ? x0 + 260 : x0 + 100, y0 + 130, true, help ? "?" : "Ok");
-  showPointer();
-  if (mousePointer.buttons & 1) waitRelease();
-  hidePointer();
+  hidePointer(program.ui);
+  drawTextButton(program.ui, help ? x0 + 260 : x0 + 100, y0 + 130, true, help ? "?" : "Ok");
+  showPointer(program.ui);
+  if (program.ui.mousePointer.buttons & 1) waitRelease(program.ui);
+  hidePointer(program.ui);
   canvas.putImage(x0, y0, saved.data());
-  setBodyText();
-  showPointer();
+  setBodyText(program.ui);
+  showPointer(program.ui);
   if (help) {
     program.helpTopic = 1;
     runHelpViewer(program);
     // The menu bar then opens the information box again.
-    if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) stuffKeys(std::string_view(" \x39", 2));
+    if (program.ui.pendingCommand != CmdExit && (program.ui.mousePointer.buttons & 2) == 0)
+      stuffKeys(program.ui, std::string_view(" \x39", 2));
   }
 }
 

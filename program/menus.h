@@ -19,13 +19,13 @@ void showInfoBox(ProgramState& program);
 
 // The pointer's range: the whole screen (one pixel more to the right on the
 // 800-pixel mode 35, as that mode wants).
-void setScreenPointerRanges();
+void setScreenPointerRanges(Toolkit& ui);
 
 // Switches the screen to another width and shows the start screen on it.
 void changeResolution(ProgramState& program, int width);
 // The same without the start screen: for a loaded picture of that width.
 void switchResolution(ProgramState& program, int width);
 // Draws the bar over the picture again, after a command took it away.
-void drawMenuBar();
+void drawMenuBar(Toolkit& ui);
 
 }  // namespace spw

@@ -29,9 +29,13 @@ long roundToWhole(Real value) {
 }
 
 class PlacementDialog {
+  Toolkit& ui_;
+  uint8_t& loadMode_;  // the configuration's small-picture load mode, which the dialog sets
+
  public:
-  PlacementDialog(int width, int height, const std::string& name) : w_(width), h_(height), name_(name) {
-    const ScreenCanvas& canvas = screen();
+  PlacementDialog(Toolkit& ui, uint8_t& loadMode, int width, int height, const std::string& name)
+      : ui_(ui), loadMode_(loadMode), w_(width), h_(height), name_(name) {
+    const ScreenCanvas& canvas = ui_.screen();
     screenW_ = canvas.maxX() + 1;
     screenH_ = canvas.maxY() + 1;
     x0_ = canvas.maxX() / 2 - 206;
@@ -48,15 +52,15 @@ class PlacementDialog {
   Placement run() {
     draw();
     const uint8_t result = loop();
-    hidePointer();
-    drawTextButton(result == kKeyEnter ? x0_ + 80 : x1_ - 80, y1_ - 35, true,
+    hidePointer(ui_);
+    drawTextButton(ui_, result == kKeyEnter ? x0_ + 80 : x1_ - 80, y1_ - 35, true,
                    result == kKeyEnter ? "OK" : "Abbruch");
-    showPointer();
-    if (mousePointer.buttons & 1) waitRelease();
-    hidePointer();
-    restoreAreaInThirds({x0_, y0_, x1_, y1_});
-    setBodyText();
-    showPointer();
+    showPointer(ui_);
+    if (ui_.mousePointer.buttons & 1) waitRelease(ui_);
+    hidePointer(ui_);
+    restoreAreaInThirds(ui_, {x0_, y0_, x1_, y1_});
+    setBodyText(ui_);
+    showPointer(ui_);
     Placement placement;
     if (result != kKeyEnter) return placement;
     placement.cancelled = false;
@@ -73,36 +77,36 @@ class PlacementDialog {
   long maxY() const { return (111L - ph_) * 400 - 200; }
 
   void draw() {
-    hidePointer();
-    saveAreaInThirds({x0_, y0_, x1_, y1_});
-    drawPanel({x0_, y0_, x1_, y1_}, kGrey, 5, 1);
-    drawDialogTitle((x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
-    lineIn(x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
-    lineIn(x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
-    lineIn(x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);
-    lineIn(x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
-    drawSunkenWell({x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164}, kBlack);
+    hidePointer(ui_);
+    saveAreaInThirds(ui_, {x0_, y0_, x1_, y1_});
+    drawPanel(ui_, {x0_, y0_, x1_, y1_}, kGrey, 5, 1);
+    drawDialogTitle(ui_, (x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
+    lineIn(ui_, x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
+    lineIn(ui_, x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
+    lineIn(ui_, x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);
+    lineIn(ui_, x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
+    drawSunkenWell(ui_, {x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164}, kBlack);
     drawRectangle(true);
     drawExplanation();
-    drawSunkenWell({x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270}, kGrey);
-    for (int mode = 0; mode < 3; ++mode) drawRadioRing(x0_ + 35, ringY(mode));
-    drawDisc(appConfig.smallPictureLoadMode, kBlack);
+    drawSunkenWell(ui_, {x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270}, kGrey);
+    for (int mode = 0; mode < 3; ++mode) drawRadioRing(ui_, x0_ + 35, ringY(mode));
+    drawDisc(loadMode_, kBlack);
     drawLabels();
-    drawTextButton(x0_ + 80, y1_ - 35, false, "OK");
-    drawTextButton(x1_ - 80, y1_ - 35, false, "Abbruch");
-    setBodyText();
-    showPointer();
-    waitRelease();
+    drawTextButton(ui_, x0_ + 80, y1_ - 35, false, "OK");
+    drawTextButton(ui_, x1_ - 80, y1_ - 35, false, "Abbruch");
+    setBodyText(ui_);
+    showPointer(ui_);
+    waitRelease(ui_);
   }
 
   // Our letters are wider than the box was made for: the lines are narrowed
   // until the widest stays inside it.
   void drawExplanation() {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = ui_.screen();
     const std::string lines[4] = {"W\x84hlen Sie die gew\x81nschte", "Position von '" + name_ + "'",
                                   "auf dem Bildschirm mit den", "Cursortasten oder der Maus."};
     const int room = x1_ - 8 - (x0_ + 188);
-    setBodyText();
+    setBodyText(ui_);
     auto widest = [&] {
       int w = 0;
       for (const std::string& line : lines) w = std::max(w, canvas.textWidth(line) + 1);
@@ -116,12 +120,12 @@ class PlacementDialog {
       }
     }
     canvas.setColor(kBlack);
-    for (int i = 0; i < 4; ++i) drawBoldText(x0_ + 188, y0_ + 85 + 17 * i, lines[i]);
-    setBodyText();
+    for (int i = 0; i < 4; ++i) drawBoldText(ui_, x0_ + 188, y0_ + 85 + 17 * i, lines[i]);
+    setBodyText(ui_);
   }
 
   void drawDisc(int mode, uint8_t colour) {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = ui_.screen();
     canvas.setFillStyle(FillPattern::Solid, colour);
     canvas.setColor(colour);
     canvas.fillPie(x0_ + 35, ringY(mode), 0, 360, 3);
@@ -139,16 +143,16 @@ class PlacementDialog {
                              {x0_ + 56, y0_ + 200, "L\x94schen des Hintergrundes", 12},
                              {x0_ + 56, y0_ + 225, "Laden mit Rahmen", 6},
                              {x0_ + 56, y0_ + 250, "Laden ohne Rahmen", 6}};
-    setBodyText();
-    ScreenCanvas& canvas = screen();
+    setBodyText(ui_);
+    ScreenCanvas& canvas = ui_.screen();
     for (int i = 0; i < 4; ++i) {
-      const bool focused = focus_ == 1 ? i == 0 : i == appConfig.smallPictureLoadMode + 1;
+      const bool focused = focus_ == 1 ? i == 0 : i == loadMode_ + 1;
       const std::string text = labels[i].text;
       canvas.setColor(focused ? kWhite : kBlack);
-      drawBoldText(labels[i].x, labels[i].y, text);
+      drawBoldText(ui_, labels[i].x, labels[i].y, text);
       // Under its letter as our font places it.
       canvas.setColor(focused ? kGrey : kBlack);
-      drawBoldText(labels[i].x + canvas.textWidth(text.substr(0, labels[i].hot)), labels[i].y + 2, "_");
+      drawBoldText(ui_, labels[i].x + canvas.textWidth(text.substr(0, labels[i].hot)), labels[i].y + 2, "_");
     }
   }
 
@@ -156,12 +160,12 @@ class PlacementDialog {
   int rectTop() const { return y0_ + 52 + static_cast<int>(posY_ / 400); }
 
   void drawRectangle(bool shown) {
-    fillArea({rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, shown ? kRectangle : kBlack);
+    fillArea(ui_, {rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, shown ? kRectangle : kBlack);
   }
 
   void moveTo(long posX, long posY) {
     if (posX == posX_ && posY == posY_) return;
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawRectangle(false);
     posX_ = posX;
     posY_ = posY;
@@ -169,16 +173,16 @@ class PlacementDialog {
   }
 
   void chooseMode(int mode) {
-    PointerHidden hidden;
-    drawDisc(appConfig.smallPictureLoadMode, kGrey);
-    appConfig.smallPictureLoadMode = static_cast<uint8_t>(mode);
+    PointerHidden hidden(ui_);
+    drawDisc(loadMode_, kGrey);
+    loadMode_ = static_cast<uint8_t>(mode);
     drawDisc(mode, kBlack);
     focus_ = 2;
     drawLabels();
   }
 
   void setFocus(int focus) {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     focus_ = focus;
     drawLabels();
   }
@@ -186,9 +190,9 @@ class PlacementDialog {
   // 13 OK, 27 Abbruch.
   uint8_t loop() {
     for (;;) {
-      const uint8_t key = waitClickOrKey();
-      if (mousePointer.buttons & 2) return kKeyEscape;
-      if (mousePointer.buttons & 1) {
+      const uint8_t key = waitClickOrKey(ui_);
+      if (ui_.mousePointer.buttons & 2) return kKeyEscape;
+      if (ui_.mousePointer.buttons & 1) {
         const uint8_t result = click();
         if (result != 0) return result;
         continue;
@@ -199,8 +203,8 @@ class PlacementDialog {
         if (key == kKeyEscape || key == 'A') return kKeyEscape;
         continue;
       }
-      const uint8_t scan = machine().readKey();
-      const int mode = appConfig.smallPictureLoadMode;
+      const uint8_t scan = ui_.system.readKey();
+      const int mode = loadMode_;
       switch (scan) {
         case kScanShiftTab:
           setFocus(3 - focus_);
@@ -237,7 +241,7 @@ class PlacementDialog {
           break;
         case kScanAltX:
         case kScanAltF4:
-          pendingCommand = CmdExit;
+          ui_.pendingCommand = CmdExit;
           return kKeyEscape;
         default:
           break;
@@ -246,7 +250,7 @@ class PlacementDialog {
   }
 
   uint8_t click() {
-    const int mx = mousePointer.x, my = mousePointer.y;
+    const int mx = ui_.mousePointer.x, my = ui_.mousePointer.y;
     if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return kKeyEscape;
     if (mx >= rectLeft() && mx <= rectLeft() + pw_ && my >= rectTop() && my <= rectTop() + ph_) {
       drag(mx, my);
@@ -267,20 +271,20 @@ class PlacementDialog {
       if (mx > x0_ + 29 && mx < x0_ + 131) return kKeyEnter;
       if (mx > x1_ - 131 && mx < x1_ - 29) return kKeyEscape;
     }
-    waitRelease();
+    waitRelease(ui_);
     return 0;
   }
 
   void drag(int pressX, int pressY) {
     const long startX = posX_, startY = posY_;
     for (;;) {
-      pollPointer();
-      if (mousePointer.buttons == 0) return;
-      const int mx = mousePointer.x, my = mousePointer.y;
+      pollPointer(ui_);
+      if (ui_.mousePointer.buttons == 0) return;
+      const int mx = ui_.mousePointer.x, my = ui_.mousePointer.y;
       if (mx > x0_ && mx < x0_ + 200 && my > y0_ + 30 && my < y0_ + 185)
         moveTo(std::clamp((mx - pressX) * 400L + startX, 0L, maxX()),
                std::clamp((my - pressY) * 400L + startY, 0L, maxY()));
-      machine().waitForInput();
+      ui_.system.waitForInput();
     }
   }
 
@@ -296,8 +300,8 @@ class PlacementDialog {
 
 }  // namespace
 
-Placement runPlacementDialog(int width, int height, const std::string& name) {
-  return PlacementDialog(width, height, name).run();
+Placement runPlacementDialog(Toolkit& ui, uint8_t& loadMode, int width, int height, const std::string& name) {
+  return PlacementDialog(ui, loadMode, width, height, name).run();
 }
 
 }  // namespace spw

@@ -22,8 +22,8 @@ class PortSink : public PrinterSink {
   bool put(uint8_t byte) override { return sendPrinterByte(program_, byte); }
   // The second half of the picture lies under the first box's place.
   void halfway() override {
-    closeBusyBox(BusyKind::PrintRight);
-    openBusyBox(BusyKind::PrintLeft, "");
+    closeBusyBox(program_.ui, BusyKind::PrintRight);
+    openBusyBox(program_.ui, BusyKind::PrintLeft, "");
   }
   ProgramState& program_;
 };
@@ -37,10 +37,10 @@ std::string printFilePath(const std::string& name) {
   return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
-void showCloseError(int code) {
-  const ScreenCanvas& canvas = screen();
+void showCloseError(Toolkit& ui, int code) {
+  const ScreenCanvas& canvas = ui.screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  showErrorBox({cx - 200, cy + 10, cx + 200, cy + 150}, "Bei der Ausgabe trat ein Fehler",
+  showErrorBox(ui, {cx - 200, cy + 10, cx + 200, cy + 150}, "Bei der Ausgabe trat ein Fehler",
                "(" + std::to_string(code) + ") auf.");
 }
 
@@ -53,7 +53,7 @@ std::string printFileName(const std::string& pictureName) {
 
 PrintOutcome printPicture(ProgramState& program, int scheme) {
   PortSink sink(program);
-  return printPicture(screen(), program.printerSettings, scheme, sink);
+  return printPicture(program.ui.screen(), program.printerSettings, scheme, sink);
 }
 
 void printCommand(ProgramState& program) {
@@ -69,27 +69,27 @@ void printCommand(ProgramState& program) {
     settings.printDevice = printFilePath(program.pictureFileName);
     program.pictureFileName = rememberedName;
     dosDrives().enterHostDirectory(rememberedDirectory);
-    hidePointer();
-    if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
+    hidePointer(program.ui);
+    if (program.ui.pendingCommand == CmdCancel || program.ui.pendingCommand == CmdExit) return;
   }
   if (!printerReady(program)) {
     abandonPrintOutput(program);
     return;
   }
   for (int code; (code = openPrintOutput(program)) != 0;) {
-    errorBeep();
-    errorBeep();
+    errorBeep(program.ui);
+    errorBeep(program.ui);
     showOutputError(program, code);
     if (program.printRun.aborted) {
-      showPointer();
-      pendingCommand = CmdNone;
+      showPointer(program.ui);
+      program.ui.pendingCommand = CmdNone;
       abandonPrintOutput(program);
       return;
     }
   }
-  openBusyBox(BusyKind::PrintRight, "");
+  openBusyBox(program.ui, BusyKind::PrintRight, "");
   const PrintOutcome outcome = printPicture(program, program.pictureParams.scheme);
-  if (busyBoxOpen) closeBusyBox(busyBoxKind);
+  if (program.ui.busyBoxOpen) closeBusyBox(program.ui, program.ui.busyBoxKind);
   // After Abbruch the print is broken and an old print file stays. A stop
   // with Esc ends with the printer's clean tail, a whole stream that takes
   // the old one's place. A file or line that fails at the end must not pass
@@ -98,7 +98,8 @@ void printCommand(ProgramState& program) {
     abandonPrintOutput(program);
     return;
   }
-  if (const int closeCode = closePrintOutput(); closeCode != 0) showCloseError(closeCode);
+  if (const int closeCode = closePrintOutput(program.ui); closeCode != 0)
+    showCloseError(program.ui, closeCode);
 }
 
 }  // namespace spw

@@ -50,7 +50,7 @@ std::string shownDevice(ProgramState& program) {
 class StatusBox {
  public:
   explicit StatusBox(ProgramState& program) : program_(program) {
-    const ScreenCanvas& canvas = screen();
+    const ScreenCanvas& canvas = program_.ui.screen();
     box_.left = canvas.maxX() / 2 - 180;
     box_.right = box_.left + 360;
     box_.top = canvas.maxY() / 3 * 2 - 60;
@@ -59,29 +59,29 @@ class StatusBox {
 
   void show(const PrinterMessage& message) {
     if (!drawn_) {
-      if (busyBoxOpen) {
-        busyKind_ = busyBoxKind;
-        closeBusyBox(busyKind_);
+      if (program_.ui.busyBoxOpen) {
+        busyKind_ = program_.ui.busyBoxKind;
+        closeBusyBox(program_.ui, busyKind_);
       }
-      openTitledPanel(box_, "Fehler");
+      openTitledPanel(program_.ui, box_, "Fehler");
       ++program_.printRun.boxesShown;
     } else {
-      toolkit::fillArea({box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45},
-                        appConfig.noticeColour);
+      toolkit::fillArea(program_.ui, {box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45},
+                        program_.appConfig.noticeColour);
     }
     int x = (box_.left + box_.right - 9 * static_cast<int>(message.line1.size())) / 2 - 6;
     if (x < 4) x = 5;
-    screen().setColor(15);
+    program_.ui.screen().setColor(15);
     if (message.line2.empty()) {
-      drawBoldText(x, box_.top + 55, message.line1);
+      drawBoldText(program_.ui, x, box_.top + 55, message.line1);
     } else {
-      drawBoldText(x, box_.top + 45, message.line1);
-      drawBoldText(x, box_.top + 66, message.line2);
+      drawBoldText(program_.ui, x, box_.top + 45, message.line1);
+      drawBoldText(program_.ui, x, box_.top + 66, message.line2);
     }
     if (!drawn_) {
-      drawTextButton(cx(), box_.bottom - 30, false, "Abbruch");
-      setBodyText();
-      errorBeep();
+      drawTextButton(program_.ui, cx(), box_.bottom - 30, false, "Abbruch");
+      setBodyText(program_.ui);
+      errorBeep(program_.ui);
     }
     drawn_ = true;
   }
@@ -90,19 +90,19 @@ class StatusBox {
   // status is given); true when the user cancelled.
   bool wait(std::optional<uint8_t>& status) {
     const uint8_t signature = status ? *status & kSignatureBits : 0;
-    showPointer();
-    machine().delayMs(400);
-    waitRelease();
-    System& m = machine();
+    showPointer(program_.ui);
+    program_.ui.system.delayMs(400);
+    waitRelease(program_.ui);
+    System& m = program_.ui.system;
     uint64_t lastRead = m.millis();
     bool cancel = false;
     for (;;) {
-      pollPointer();
-      if (mousePointer.buttons != 0) {
-        const int x = mousePointer.x, y = mousePointer.y;
-        if (mousePointer.buttons & 2) cancel = true;
-        if ((mousePointer.buttons & 1) && y > box_.bottom - 44 && y < box_.bottom - 16 && x > cx() - 53 &&
-            x < cx() + 53)
+      pollPointer(program_.ui);
+      if (program_.ui.mousePointer.buttons != 0) {
+        const int x = program_.ui.mousePointer.x, y = program_.ui.mousePointer.y;
+        if (program_.ui.mousePointer.buttons & 2) cancel = true;
+        if ((program_.ui.mousePointer.buttons & 1) && y > box_.bottom - 44 && y < box_.bottom - 16 &&
+            x > cx() - 53 && x < cx() + 53)
           cancel = true;
         break;
       }
@@ -111,7 +111,7 @@ class StatusBox {
         if (key == 0) {
           const uint8_t scan = m.readKey();
           if (scan == kScanAltX || scan == kScanAltF4) {
-            pendingCommand = CmdExit;
+            program_.ui.pendingCommand = CmdExit;
             cancel = true;
           }
         }
@@ -128,23 +128,23 @@ class StatusBox {
       }
       m.waitForInput();
     }
-    hidePointer();
+    hidePointer(program_.ui);
     return cancel;
   }
 
   void close(bool cancelled) {
     if (!drawn_) return;
     if (cancelled) {
-      drawTextButton(cx(), box_.bottom - 30, true, "Abbruch");
-      setBodyText();
+      drawTextButton(program_.ui, cx(), box_.bottom - 30, true, "Abbruch");
+      setBodyText(program_.ui);
     }
-    if (mousePointer.buttons & 1) {
-      showPointer();
-      waitRelease();
-      hidePointer();
+    if (program_.ui.mousePointer.buttons & 1) {
+      showPointer(program_.ui);
+      waitRelease(program_.ui);
+      hidePointer(program_.ui);
     }
-    closeTitledPanel(box_);
-    if (busyKind_ != BusyKind::None && !cancelled) openBusyBox(busyKind_, "");
+    closeTitledPanel(program_.ui, box_);
+    if (busyKind_ != BusyKind::None && !cancelled) openBusyBox(program_.ui, busyKind_, "");
   }
 
  private:
@@ -203,7 +203,7 @@ PrinterMessage outputErrorLines(int code, int port, std::string_view device) {
 bool printerReady(ProgramState& program) {
   const int p = port(program);
   if (p == kPortFile || (p == kPortLpt1 && program.printerSettings.lpt1Net == 2)) return true;
-  PrinterDevice& device = machine().printer();
+  PrinterDevice& device = program.ui.system.printer();
   const bool serial = isSerialPort(p);
   // An open device exists; the print command's output is opened by the
   // first look at its status.
@@ -214,7 +214,7 @@ bool printerReady(ProgramState& program) {
     if (!device.isOpen() && device.openPort(portDevice(program), false) != 0) return true;
     status = device.status();
     if (!status) return true;  // a file, a pipe or a terminal: nothing to watch
-    System& m = machine();
+    System& m = program.ui.system;
     for (const uint64_t start = m.millis(); busyAndSelected(*status) && m.millis() - start < kBusyWaitMs;) {
       m.delayMs(kPollMs);
       status = device.status();
@@ -241,13 +241,13 @@ bool printerReady(ProgramState& program) {
 }
 
 bool printerStopRequested(ProgramState& program) {
-  System& m = machine();
+  System& m = program.ui.system;
   if (!m.keyPressed()) return false;
   const uint8_t key = m.readKey();
   if (key == 0) {
     const uint8_t scan = m.readKey();
     if (scan != kScanAltX && scan != kScanAltF4) return false;
-    pendingCommand = CmdExit;
+    program.ui.pendingCommand = CmdExit;
   } else if (key != kKeyEscape) {
     return false;
   }
@@ -256,7 +256,7 @@ bool printerStopRequested(ProgramState& program) {
 }
 
 bool sendPrinterByte(ProgramState& program, uint8_t byte) {
-  System& m = machine();
+  System& m = program.ui.system;
   PrinterDevice& device = m.printer();
   const bool watched = parallelStatusWatched(program);
   uint64_t refusedSince = m.millis();
@@ -290,21 +290,22 @@ void sendPrinterText(ProgramState& program, std::string_view text) {
 void showOutputError(ProgramState& program, int code) {
   const PrinterMessage lines = outputErrorLines(code, port(program), shownDevice(program));
   BusyKind kind = BusyKind::None;
-  if (busyBoxOpen) {
-    kind = busyBoxKind;
-    closeBusyBox(kind);
+  if (program.ui.busyBoxOpen) {
+    kind = program.ui.busyBoxKind;
+    closeBusyBox(program.ui, kind);
   }
   ++program.printRun.boxesShown;
-  const ScreenCanvas& canvas = screen();
+  const ScreenCanvas& canvas = program.ui.screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == kKeyEscape)
+  if (askOkCancel(program.ui, {cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) ==
+      kKeyEscape)
     program.printRun.aborted = true;
   else if (kind != BusyKind::None)
-    openBusyBox(kind, "");
+    openBusyBox(program.ui, kind, "");
 }
 
 int openPrintOutput(ProgramState& program) {
-  PrinterDevice& device = machine().printer();
+  PrinterDevice& device = program.ui.system.printer();
   if (port(program) == kPortFile) {
     const int error = device.createFile(program.printerSettings.printDevice);
     return error == 0 ? 0 : outputErrorCode(error);
@@ -314,8 +315,8 @@ int openPrintOutput(ProgramState& program) {
   return error == 0 ? 0 : outputErrorCode(error);
 }
 
-int closePrintOutput() {
-  System& m = machine();
+int closePrintOutput(Toolkit& ui) {
+  System& m = ui.system;
   PrinterDevice& device = m.printer();
   if (!device.isOpen()) return 0;
   // A serial line drains before it closes, but not for ever.
@@ -339,9 +340,9 @@ int closePrintOutput() {
 
 void abandonPrintOutput(ProgramState& program) {
   if (port(program) == kPortFile)
-    machine().printer().discard();
+    program.ui.system.printer().discard();
   else
-    closePrintOutput();
+    closePrintOutput(program.ui);
 }
 
 }  // namespace spw

@@ -34,7 +34,7 @@ bool sendPrinterByte(ProgramState& program, uint8_t byte);
 // printDevice, which replaces an old one only when it is closed. Both give
 // 0 or the error code.
 int openPrintOutput(ProgramState& program);
-int closePrintOutput();
+int closePrintOutput(Toolkit& ui);
 // Ends an output that was given up: a print file leaves the old one as it
 // was, a device is closed as usual.
 void abandonPrintOutput(ProgramState& program);

@@ -23,11 +23,11 @@ namespace spw {
 
 namespace {
 
-void enterWorkingDirectory() {
-  if (appConfig.workDir.empty()) return;
-  if (dosDrives().changeDirectory(appConfig.workDir) != 0) {
+void enterWorkingDirectory(Toolkit& ui) {
+  if (ui.appConfig.workDir.empty()) return;
+  if (dosDrives().changeDirectory(ui.appConfig.workDir) != 0) {
     printConsoleLine("Ung\x81ltiges Arbeitsverzeichnis!");
-    errorBeepOnConsole();
+    errorBeepOnConsole(ui.system);
   }
 }
 
@@ -43,16 +43,18 @@ void startUp(ProgramState& program, const std::map<char, std::string>& mappedDri
   // After the configuration, which is looked for in the host's working
   // directory: the start may move to an ancestor that has a DOS path.
   dosDrives().start(mappedDrives);
-  enterWorkingDirectory();
-  initGraphics(appConfig.startResolution, appConfig.driverNr);
-  buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
-               program.paletteTable);
-  initPointer();
-  setScreenPointerRanges();
+  enterWorkingDirectory(program.ui);
+  initGraphics(program.ui.system, program.appConfig.startResolution, program.appConfig.driverNr);
+  buildPalette(
+      program.ui.screen(),
+      UserColour{program.appConfig.userColourR, program.appConfig.userColourG, program.appConfig.userColourB},
+      program.paletteTable);
+  initPointer(program.ui);
+  setScreenPointerRanges(program.ui);
   program.menuAtStart = true;
   drawStartScreen(program);
   program.helpTopic = 1;
-  pendingCommand = CmdNone;
+  program.ui.pendingCommand = CmdNone;
   program.pictureParams.iterLimit = 500;
   program.pictureParams.depth = 200;
   program.pictureParams.nextLine = 0;
@@ -66,50 +68,50 @@ struct Event {
 };
 
 Event nextEvent(ProgramState& program) {
-  if (program.menuAtStart || pendingCommand == CmdResolution) {
-    showPointer();
+  if (program.menuAtStart || program.ui.pendingCommand == CmdResolution) {
+    showPointer(program.ui);
     program.menuAtStart = false;
-    pendingCommand = CmdNone;
+    program.ui.pendingCommand = CmdNone;
     return {EventKind::Right};
   }
-  if (pendingCommand == CmdReopenMenu) {
-    pendingCommand = CmdNone;
+  if (program.ui.pendingCommand == CmdReopenMenu) {
+    program.ui.pendingCommand = CmdNone;
     return {EventKind::Key, kKeyEscape};
   }
-  if (pendingCommand == CmdZoom) {
-    pendingCommand = CmdNone;
+  if (program.ui.pendingCommand == CmdZoom) {
+    program.ui.pendingCommand = CmdNone;
     return {EventKind::Left};
   }
-  uint8_t key = waitClickOrKey();
+  uint8_t key = waitClickOrKey(program.ui);
   // Both buttons together end the program; the loop's test sees them.
-  if (mousePointer.buttons == 3) return {EventKind::BothButtons};
-  if (mousePointer.buttons & 2) return {EventKind::Right};
-  if (mousePointer.buttons & 1) return {EventKind::Left};
+  if (program.ui.mousePointer.buttons == 3) return {EventKind::BothButtons};
+  if (program.ui.mousePointer.buttons & 2) return {EventKind::Right};
+  if (program.ui.mousePointer.buttons & 1) return {EventKind::Left};
   return {EventKind::Key, key};
 }
 
 void openMenuFromKey(ProgramState& program) {
   menuDispatcher(program);
-  if (pendingCommand == CmdResolution) {
-    if (program.pointerWasShown) showPointer();
-    pendingCommand = CmdReopenMenu;
-  } else if ((mousePointer.buttons & 2) && program.pointerWasShown) {
-    hidePointer();
+  if (program.ui.pendingCommand == CmdResolution) {
+    if (program.pointerWasShown) showPointer(program.ui);
+    program.ui.pendingCommand = CmdReopenMenu;
+  } else if ((program.ui.mousePointer.buttons & 2) && program.pointerWasShown) {
+    hidePointer(program.ui);
   }
-  waitRelease();
+  waitRelease(program.ui);
 }
 
 void handle(ProgramState& program, const Event& event) {
   switch (event.kind) {
     case EventKind::Key:
       if (event.key == 0) {
-        uint8_t scan = machine().readKey();
+        uint8_t scan = program.ui.system.readKey();
         program.lastKey = scan;
-        if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
+        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = CmdExit;
         if (scan == kScanF1) {
           runHelpViewer(program);
           // The click that closed the help does not open the menu bar.
-          waitRelease();
+          waitRelease(program.ui);
         }
         return;
       }
@@ -117,66 +119,67 @@ void handle(ProgramState& program, const Event& event) {
       if (event.key == kKeyEscape) openMenuFromKey(program);
       return;
     case EventKind::Left:
-      if (!mousePointer.shown) showPointer();
+      if (!program.ui.mousePointer.shown) showPointer(program.ui);
       if (program.picturePresent)
         zoomSelection(program);
       else
-        machine().waitForInput();  // the held button would end the next wait at once
+        program.ui.system.waitForInput();  // the held button would end the next wait at once
       return;
     case EventKind::BothButtons:
       return;
     case EventKind::Right:
-      if (mousePointer.shown || !mousePointer.present) {
+      if (program.ui.mousePointer.shown || !program.ui.mousePointer.present) {
         menuDispatcher(program);
-        hidePointer();
-        waitRelease();
+        hidePointer(program.ui);
+        waitRelease(program.ui);
       } else {
-        showPointer();
-        waitRelease();
+        showPointer(program.ui);
+        waitRelease(program.ui);
       }
       return;
   }
 }
 
 void runLongOperation(ProgramState& program) {
-  if (pendingCommand != CmdCompute && pendingCommand != CmdPrint) return;
-  program.pointerWasShown = mousePointer.shown;
-  hidePointer();
-  if (pendingCommand == CmdCompute) {
+  if (program.ui.pendingCommand != CmdCompute && program.ui.pendingCommand != CmdPrint) return;
+  program.pointerWasShown = program.ui.mousePointer.shown;
+  hidePointer(program.ui);
+  if (program.ui.pendingCommand == CmdCompute) {
     renderPicture(program);
-    if (program.pictureParams.nextLine > 0 && pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+    if (program.pictureParams.nextLine > 0 && program.ui.pendingCommand != CmdExit)
+      program.ui.pendingCommand = CmdReopenMenu;
   } else {
     printCommand(program);
-    if (pendingCommand != CmdExit) pendingCommand = CmdReopenMenu;
+    if (program.ui.pendingCommand != CmdExit) program.ui.pendingCommand = CmdReopenMenu;
   }
-  if (program.pointerWasShown) showPointer();
+  if (program.pointerWasShown) showPointer(program.ui);
 }
 
 }  // namespace
 
-void setScreenPointerRanges() {
-  setPointerLimits(0, screen().maxX(), 0, screen().maxY());
-  if (screen().width() == 800 && appConfig.driverNr800 == 35) setPointerLimits(0, 800, 0, screen().maxY());
+void setScreenPointerRanges(Toolkit& ui) {
+  setPointerLimits(ui, 0, ui.screen().maxX(), 0, ui.screen().maxY());
+  if (ui.screen().width() == 800 && ui.appConfig.driverNr800 == 35)
+    setPointerLimits(ui, 0, 800, 0, ui.screen().maxY());
 }
 
-int runProgram(System& system, ProgramState& program, const std::map<char, std::string>& mappedDrives) {
-  attachSystem(system);
+int runProgram(ProgramState& program, const std::map<char, std::string>& mappedDrives) {
   startUp(program, mappedDrives);
   do {
     handle(program, nextEvent(program));
     runLongOperation(program);
-  } while (pendingCommand != CmdExit && mousePointer.buttons != 3);
+  } while (program.ui.pendingCommand != CmdExit && program.ui.mousePointer.buttons != 3);
 
-  closeGraphics();
+  closeGraphics(program.ui.system);
   if (changeDirectory(dosDrives().startHostDirectory())) updateConfig(program);
   printConsoleFarewell();
-  detachSystem();
   return 0;
 }
 
 int runProgram(System& system, const std::map<char, std::string>& mappedDrives) {
-  ProgramState program;
-  return runProgram(system, program, mappedDrives);
+  Toolkit ui(system);
+  ProgramState program(ui);
+  return runProgram(program, mappedDrives);
 }
 
 }  // namespace spw

@@ -15,6 +15,6 @@ namespace spw {
 // the DOS drives' start (letter -> host directory), for tests.
 int runProgram(System& system, const std::map<char, std::string>& mappedDrives = {});
 // The same on a state the caller keeps, to look at while the program runs.
-int runProgram(System& system, ProgramState& program, const std::map<char, std::string>& mappedDrives = {});
+int runProgram(ProgramState& program, const std::map<char, std::string>& mappedDrives = {});
 
 }  // namespace spw

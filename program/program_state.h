@@ -1,17 +1,20 @@
 // Everything the running program keeps between one event and the next: the
 // picture and its palette, the file names, the printer and its output, the
-// help's place. runProgram owns the one record and hands it by reference to
-// the menus, dialogs and commands that read or change it.
+// help's place, and the toolkit it draws with. runProgram owns the one
+// record and hands it by reference to the menus, dialogs and commands.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "config/app_config.h"
 #include "config/config_text.h"
 #include "engine/palette.h"
 #include "engine/picture.h"
 #include "engine/real.h"
+#include "platform/system.h"
 #include "print/printer_settings.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
 
@@ -28,6 +31,12 @@ struct PrintRun {
 };
 
 struct ProgramState {
+  explicit ProgramState(Toolkit& ui) : ui(ui), appConfig(ui.appConfig) {}
+  ProgramState(const ProgramState&) = delete;
+  ProgramState& operator=(const ProgramState&) = delete;
+
+  Toolkit& ui;           // the backend, the pointer and what the boxes keep
+  AppConfig& appConfig;  // the configuration's settings that belong to no other record
   PictureParams pictureParams = defaultPictureParams<Real>();
   bool picturePresent = false;   // a computed or loaded picture is on the screen
   uint8_t lastKey = 0;           // last key read by the main loop or the key stop

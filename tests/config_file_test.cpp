@@ -44,7 +44,7 @@ class ConfigFile : public ::testing::Test {
     before_ = currentDirectory();
     ASSERT_TRUE(changeDirectory(dir_.path()));
     program.printerSettings = PrinterSettings{};
-    appConfig = AppConfig{};
+    system_.ui.appConfig = AppConfig{};
     program.pictureParams = defaultPictureParams<Real>();
   }
   void TearDown() override { changeDirectory(before_); }
@@ -69,7 +69,7 @@ class ConfigFile : public ::testing::Test {
   }
 
   testing::AttachedSystem system_;
-  ProgramState program;
+  ProgramState program{system_.ui};
   TempDir dir_;
   std::string before_;
 };
@@ -77,10 +77,10 @@ class ConfigFile : public ::testing::Test {
 TEST_F(ConfigFile, ReadingFillsTheRecords) {
   dir_.write("SPIRWERK.CFG", kFile);
   EXPECT_EQ(readQuietly(), "\nLade die Konfigurationsdatei :\"SPIRWERK.CFG\"\n\n");
-  EXPECT_EQ(appConfig.configPath, "SPIRWERK.CFG");
-  EXPECT_EQ(appConfig.startResolution, 640);
-  EXPECT_EQ(appConfig.driverNr, 1);
-  EXPECT_EQ(appConfig.userColourB, 20);
+  EXPECT_EQ(system_.ui.appConfig.configPath, "SPIRWERK.CFG");
+  EXPECT_EQ(system_.ui.appConfig.startResolution, 640);
+  EXPECT_EQ(system_.ui.appConfig.driverNr, 1);
+  EXPECT_EQ(system_.ui.appConfig.userColourB, 20);
   EXPECT_EQ(program.pictureParams.scheme, 14);
   EXPECT_EQ(program.pictureParams.formula, 2);
   EXPECT_EQ(program.printerSettings.printerType, 'E');
@@ -187,7 +187,7 @@ TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
 }
 
 TEST_F(ConfigFile, TheWarningToneIsTheErrorBeep) {
-  errorBeepOnConsole();
+  errorBeepOnConsole(system_);
   EXPECT_EQ(system_.tones(), (std::vector<ToneEvent>{{0, 800}, {20, 0}}));
 }
 

@@ -13,13 +13,13 @@ namespace {
 TEST(GraphicsScreen, StartsEachWidthWithItsSize) {
   testing::AttachedSystem system;
   const struct { int width, maxX, maxY; } modes[] = {{640, 639, 479}, {800, 799, 599}, {1024, 1023, 767}};
-  initGraphics(800, 1);
-  EXPECT_EQ(screen().maxX(), 799);
-  EXPECT_EQ(screen().maxY(), 599);
+  initGraphics(system, 800, 1);
+  EXPECT_EQ(system.ui.screen().maxX(), 799);
+  EXPECT_EQ(system.ui.screen().maxY(), 599);
   for (const auto& mode : modes) {
-    reinitGraphics(mode.width, 43);
-    EXPECT_EQ(screen().maxX(), mode.maxX);
-    EXPECT_EQ(screen().maxY(), mode.maxY);
+    reinitGraphics(system, mode.width, 43);
+    EXPECT_EQ(system.ui.screen().maxX(), mode.maxX);
+    EXPECT_EQ(system.ui.screen().maxY(), mode.maxY);
     EXPECT_TRUE(system.graphicsOn());
   }
 }
@@ -38,11 +38,10 @@ class NoDisplaySystem : public HeadlessSystem {
 void startWith(System& system, int width, int mode, bool restart) {
   std::fflush(stdout);
   dup2(2, 1);
-  attachSystem(system);
   if (restart)
-    reinitGraphics(width, mode);
+    reinitGraphics(system, width, mode);
   else
-    initGraphics(width, mode);
+    initGraphics(system, width, mode);
 }
 
 TEST(GraphicsScreenDeathTest, FaultsEndTheProgramWithCode1) {

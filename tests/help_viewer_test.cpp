@@ -26,7 +26,7 @@ constexpr KeyStroke kTab{9, 0x0F}, kEnter{13, 0x1C}, kEsc{27, 0x01};
 class HelpViewerRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    appConfig = AppConfig{};
+    system_.ui.appConfig = AppConfig{};
     paintPattern(system_.screen());
     system_.moveMouse(5, 470);  // outside the window, but clicks are scripted
     program.helpTopic = 1;
@@ -42,7 +42,7 @@ class HelpViewerRun : public ::testing::Test {
   void notePage() {
     system_.then([this](testing::ScriptedSystem& s) { shown_.push_back(pageOnScreen(s.screen())); });
   }
-  static int pageOnScreen(const ScreenCanvas& canvas) {
+  int pageOnScreen(const ScreenCanvas& canvas) const {
     int found = 0;
     for (int n : helpPageNumbers()) {
       const HelpPage& page = *findHelpPage(n);
@@ -53,7 +53,7 @@ class HelpViewerRun : public ::testing::Test {
         int lit = 0, total = 0;
         for (int y = link.y; y <= link.y + kHelpLinkHeight; ++y)
           for (int x = link.x1; x <= link.x2; ++x, ++total)
-            lit += canvas.getPixel(L + x, T + y) == appConfig.helpHighlight;
+            lit += canvas.getPixel(L + x, T + y) == system_.ui.appConfig.helpHighlight;
         all &= lit * 2 > total;
       }
       if (all && found == 0) found = n;
@@ -66,7 +66,7 @@ class HelpViewerRun : public ::testing::Test {
     return n;
   }
   testing::ScriptedSystem system_;
-  ProgramState program;
+  ProgramState program{system_.ui};
   std::vector<int> shown_;
 };
 
@@ -122,7 +122,7 @@ TEST_F(HelpViewerRun, TabFramesTheFirstEntryAndEnterFollowsIt) {
 }
 
 TEST_F(HelpViewerRun, TheFrameTurnsGreyOnAHighlightOfEleven) {
-  appConfig.helpHighlight = 11;
+  system_.ui.appConfig.helpHighlight = 11;
   const HelpLink first = findHelpPage(1)->links[0];
   uint8_t frame = 0;
   key(kTab);
@@ -189,7 +189,7 @@ TEST_F(HelpViewerRun, PreviousOnAFirstPageBeeps) {
 TEST_F(HelpViewerRun, TheRightButtonClosesAndStaysDown) {
   system_.thenPress(400, 200, 1);
   runHelpViewer(program);
-  EXPECT_EQ(mousePointer.buttons, 2);
+  EXPECT_EQ(system_.ui.mousePointer.buttons, 2);
   EXPECT_EQ(program.helpTopic, 1);
   system_.setMouseButton(1, false);
 }
@@ -197,9 +197,9 @@ TEST_F(HelpViewerRun, TheRightButtonClosesAndStaysDown) {
 TEST_F(HelpViewerRun, AltXAsksToEndTheProgram) {
   extended(0x2D);
   runHelpViewer(program);
-  EXPECT_EQ(pendingCommand, CmdExit);
+  EXPECT_EQ(system_.ui.pendingCommand, CmdExit);
   EXPECT_FALSE(system_.ranDry());
-  pendingCommand = CmdNone;
+  system_.ui.pendingCommand = CmdNone;
 }
 
 TEST_F(HelpViewerRun, ButtonsAndClicksOutside) {

@@ -2,6 +2,7 @@
 
 #include "program/current_picture.h"
 #include "tests/support/attached_system.h"
+#include "ui/graphics_screen.h"
 
 namespace spw {
 namespace {
@@ -47,12 +48,13 @@ TEST(Picture, SymmetryIsAnExactComparison) {
 }
 
 TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
-  ProgramState program;
+  testing::AttachedSystem system;
+  ProgramState program(system.ui);
   program.pictureParams = defaultPictureParams<Real>();
   program.pictureParams.scheme = 17;
   program.pictureParams.nextLine = 120;
   program.helpTopic = 9;
-  pendingCommand = CmdNone;
+  system.ui.pendingCommand = CmdNone;
   setPreset(program, *findPreset('S'));
   EXPECT_EQ(program.pictureParams.nextLine, 0);
   EXPECT_EQ(program.pictureParams.scheme, 17);
@@ -61,13 +63,13 @@ TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
   EXPECT_EQ(program.pictureParams.x1, 0.741);
   EXPECT_EQ(program.pictureParams.y2, -0.11);
   EXPECT_EQ(program.helpTopic, 1);
-  EXPECT_EQ(pendingCommand, CmdCompute);
+  EXPECT_EQ(system.ui.pendingCommand, CmdCompute);
 }
 
 TEST(Picture, RenderingTheCurrentPictureMarksItPresent) {
   testing::AttachedSystem system;
-  initGraphics(640, 1);
-  ProgramState program;
+  initGraphics(system, 640, 1);
+  ProgramState program(system.ui);
   program.pictureParams = defaultPictureParams<Real>();
   setPreset(program, *findPreset('A'));
   program.picturePresent = false;
@@ -76,7 +78,7 @@ TEST(Picture, RenderingTheCurrentPictureMarksItPresent) {
   });
   renderPicture(program);
   EXPECT_TRUE(program.picturePresent);
-  EXPECT_EQ(pendingCommand, CmdExit);
+  EXPECT_EQ(system.ui.pendingCommand, CmdExit);
   EXPECT_EQ(program.lastKey, 45);
   EXPECT_EQ(program.pictureParams.nextLine, 6);
 }

@@ -29,7 +29,7 @@ class PrintingSystem : public testing::ScriptedSystem {
 class PrintCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    appConfig = AppConfig{};
+    system_.ui.appConfig = AppConfig{};
     program.printerSettings = PrinterSettings{};
     program.printerSettings.printerType = 'E';
     program.printerSettings.printerPort = kPortCom1;
@@ -37,12 +37,12 @@ class PrintCommand : public ::testing::Test {
     program.printerSettings.portDevices[2].path = dir_.file("com1.prn");
     dir_.write("com1.prn", "");
     program.pictureParams.scheme = 1;
-    testing::paintPattern(screen());
+    testing::paintPattern(system_.ui.screen());
     system_.moveMouse(630, 470);
   }
   std::string uninterrupted() {
     CollectingSink sink;
-    printPicture(screen(), program.printerSettings, program.pictureParams.scheme, sink);
+    printPicture(system_.ui.screen(), program.printerSettings, program.pictureParams.scheme, sink);
     return sink.bytes;
   }
   int beeps() const {
@@ -53,12 +53,12 @@ class PrintCommand : public ::testing::Test {
 
   testing::TempDir dir_;
   PrintingSystem system_;
-  ProgramState program;
+  ProgramState program{system_.ui};
 };
 
 TEST_F(PrintCommand, AnErrorOnClosingThePrintIsReported) {
   const std::string expected = uninterrupted();
-  const std::vector<uint8_t> before = testing::screenPixels(screen());
+  const std::vector<uint8_t> before = testing::screenPixels(system_.ui.screen());
   system_.fake.failClose(EIO);
   std::vector<uint8_t> shown;
   system_.then([&shown](testing::ScriptedSystem& s) {
@@ -70,7 +70,7 @@ TEST_F(PrintCommand, AnErrorOnClosingThePrintIsReported) {
   EXPECT_FALSE(shown.empty()) << "a box waited for the user";
   EXPECT_NE(shown, before);
   EXPECT_EQ(beeps(), 1);
-  EXPECT_EQ(testing::screenPixels(screen()), before) << "the picture is back, the busy box gone";
+  EXPECT_EQ(testing::screenPixels(system_.ui.screen()), before) << "the picture is back, the busy box gone";
   EXPECT_FALSE(system_.ranDry());
 }
 
@@ -139,7 +139,7 @@ TEST_F(PrintCommand, APrintFileGetsTheRasterUnderItsWholePath) {
   ASSERT_TRUE(printerReady(program));
   ASSERT_EQ(openPrintOutput(program), 0);
   EXPECT_EQ(printPicture(program, program.pictureParams.scheme), PrintOutcome::Done);
-  EXPECT_EQ(closePrintOutput(), 0);
+  EXPECT_EQ(closePrintOutput(system_.ui), 0);
   std::ifstream in(program.printerSettings.printDevice, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == expected);
   EXPECT_EQ(beeps(), 0);
@@ -159,7 +159,7 @@ TEST_F(PrintCommand, TextIsSentAsItIsUntilEsc) {
   });
   sendPrinterText(program, "abcd");
   EXPECT_TRUE(program.printRun.aborted);
-  EXPECT_EQ(closePrintOutput(), 0);
+  EXPECT_EQ(closePrintOutput(system_.ui), 0);
   EXPECT_EQ(dir_.read("com1.prn"), std::string("\x1b"
                                                "2\x1a\r\nab",
                                                7));

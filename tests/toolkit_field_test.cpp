@@ -70,9 +70,9 @@ struct FieldCase {
 class WordField : public ::testing::Test {
  protected:
   void SetUp() override {
-    insertMode = true;
+    system_.ui.insertMode = true;
     scheme_ = 1;
-    paintAll(screen(), 3);
+    paintAll(system_.ui.screen(), 3);
     system_.moveMouse(600, 450);
   }
   struct Outcome {
@@ -84,7 +84,7 @@ class WordField : public ::testing::Test {
     uint8_t key = 99;
     // Alt-D leaves a frame field where the dialog has a strength field: in
     // the dynamic schemes, as the print dialog asks for it.
-    editWordField(FX, FY, maxLenOf(kind), value, key, kind, scheme_ >= 5);
+    editWordField(system_.ui, FX, FY, maxLenOf(kind), value, key, kind, scheme_ >= 5);
     return {value, key};
   }
   int beeps() const {
@@ -101,7 +101,7 @@ class WordField : public ::testing::Test {
         keys +=
             k.character ? std::string(1, static_cast<char>(k.character)) : "^" + std::to_string(k.scanCode);
       const int before = beeps();
-      insertMode = true;
+      system_.ui.insertMode = true;
       const Outcome out = edit(c.kind, c.value, c.keys);
       EXPECT_EQ(out.value, c.result) << letterOf(c.kind) << " " << c.value << " [" << keys << "]";
       EXPECT_EQ(out.key, c.key) << letterOf(c.kind) << " " << c.value << " [" << keys << "]";
@@ -111,7 +111,7 @@ class WordField : public ::testing::Test {
     }
   }
   // The field's cells and cursor rows.
-  std::string fieldPixels() const { return colourGrid(screen(), FX + 2, FY + 2, 60, 19); }
+  std::string fieldPixels() const { return colourGrid(system_.ui.screen(), FX + 2, FY + 2, 60, 19); }
   testing::ScriptedSystem system_;
   int scheme_ = 1;  // the picture's colour scheme, which the print dialog passes on
 };
@@ -174,8 +174,8 @@ TEST_F(WordField, InsKeyTogglesForEveryFieldWithATone) {
   system_.keys().push(kEsc);
   uint16_t value = 1;
   uint8_t key = 0;
-  editWordField(FX, FY, 5, value, key, FieldKind::IterationLimit);
-  EXPECT_FALSE(insertMode);
+  editWordField(system_.ui, FX, FY, 5, value, key, FieldKind::IterationLimit);
+  EXPECT_FALSE(system_.ui.insertMode);
   const std::vector<ToneEvent> tone{{0, 1500}, {10, 0}};
   EXPECT_EQ(system_.tones(), tone);
   // Still overwriting in the next field.
@@ -264,7 +264,7 @@ TEST_F(WordField, AltKeysByKind) {
       {FieldKind::Depth, 1, {alt(0x22), kEsc}, 1, 27},
   };
   runCases(cases);
-  EXPECT_EQ(pendingCommand, CmdNone);
+  EXPECT_EQ(system_.ui.pendingCommand, CmdNone);
 }
 
 TEST_F(WordField, AltDInTheFrameFieldNeedsSchemeFive) {
@@ -281,20 +281,20 @@ TEST_F(WordField, AltXAndAltF4AskForTheEnd) {
   };
   for (Exit e : {Exit{FieldKind::Strength, 0x2D}, Exit{FieldKind::Frame, 0x2D}, Exit{FieldKind::Margin, 0x2D},
                  Exit{FieldKind::IterationLimit, 0x6B}, Exit{FieldKind::Margin, 0x6B}}) {
-    pendingCommand = CmdNone;
+    system_.ui.pendingCommand = CmdNone;
     const auto out = edit(e.kind, 3, {typed('1'), alt(e.scan), kEsc});
     EXPECT_EQ(out.key, 0) << letterOf(e.kind);
     EXPECT_EQ(out.value, 3) << letterOf(e.kind);
-    EXPECT_EQ(pendingCommand, CmdExit) << letterOf(e.kind);
+    EXPECT_EQ(system_.ui.pendingCommand, CmdExit) << letterOf(e.kind);
     EXPECT_TRUE(system_.keys().keyWaiting()) << "ended before Esc";
     system_.keys().clear();
   }
-  pendingCommand = CmdNone;
+  system_.ui.pendingCommand = CmdNone;
 }
 
 TEST_F(WordField, WithoutAMouse) {
   system_.setMousePresent(false);
-  initPointer();
+  initPointer(system_.ui);
   EXPECT_EQ(edit(FieldKind::IterationLimit, 123, {kEnd, typed('4'), kEnter}).value, 1234);
 }
 
@@ -356,7 +356,7 @@ TEST_F(WordField, ClickPlacesTheCursor) {
 TEST_F(WordField, ButtonStillDownAtEntryPlacesTheCursor) {
   system_.moveMouse(FX + 29, FY + 5);
   system_.setMouseButton(0, true);
-  pollPointer();  // the click that chose the field
+  pollPointer(system_.ui);  // the click that chose the field
   const Outcome out = edit(FieldKind::IterationLimit, 123, {kDel, kEnter});
   EXPECT_EQ(out.value, 12);
 }
@@ -383,7 +383,7 @@ TEST_F(WordField, CursorUnderTheColumnAndErasedOnLeaving) {
             "33333333333300000000003333\n"
             "33333333333300000000003333\n"
             "33333333333333333333333333\n");
-  EXPECT_EQ(colourGrid(screen(), FX + 6, FY + 17, 26, 4),
+  EXPECT_EQ(colourGrid(system_.ui.screen(), FX + 6, FY + 17, 26, 4),
             "33333333333333333333333333\n"
             "33333333333333333333333333\n"
             "33333333333333333333333333\n"
@@ -392,22 +392,22 @@ TEST_F(WordField, CursorUnderTheColumnAndErasedOnLeaving) {
 
 // The field as drawn from scratch: each character in its own cell, a row
 // lower than y + 9 so that our taller digits keep clear of the well's edge.
-std::string cellsShowing(std::string_view text) {
-  ScreenCanvas& canvas = screen();
+std::string cellsShowing(Toolkit& ui, std::string_view text) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setFillStyle(FillPattern::Solid, 3);
   canvas.fillBar(FX + 2, FY + 2, FX + 60, FY + 20);
-  setBodyText();
+  setBodyText(ui);
   canvas.setColor(0);
   for (size_t i = 0; i < text.size(); ++i)
-    drawBoldText(FX + 10 * static_cast<int>(i + 1) - 1, FY + 10, text.substr(i, 1));
+    drawBoldText(ui, FX + 10 * static_cast<int>(i + 1) - 1, FY + 10, text.substr(i, 1));
   return colourGrid(canvas, FX + 2, FY + 2, 60, 19);
 }
 
 TEST_F(WordField, TakenValueIsRedrawnCellByCell) {
   edit(FieldKind::IterationLimit, 123, std::vector{kDel, kDel, kDel} + typedText("12") + std::vector{kEnter});
   const std::string shown = fieldPixels();
-  EXPECT_EQ(shown, cellsShowing("12"));
-  EXPECT_NE(shown, cellsShowing("123"));
+  EXPECT_EQ(shown, cellsShowing(system_.ui, "12"));
+  EXPECT_NE(shown, cellsShowing(system_.ui, "123"));
 }
 
 TEST_F(WordField, RefusedTextShowsTheOldValueAgain) {
@@ -415,13 +415,13 @@ TEST_F(WordField, RefusedTextShowsTheOldValueAgain) {
       edit(FieldKind::IterationLimit, 8, std::vector{kDel} + typedText("1 2") + std::vector{kEnter, kEsc});
   EXPECT_EQ(out.value, 8);
   const std::string shown = fieldPixels();
-  EXPECT_EQ(shown, cellsShowing("8"));
+  EXPECT_EQ(shown, cellsShowing(system_.ui, "8"));
 }
 
 TEST_F(WordField, CancelledTextStaysOnTheScreen) {
   edit(FieldKind::IterationLimit, 123, {typed('9'), kEsc});
   const std::string shown = fieldPixels();
-  EXPECT_EQ(shown, cellsShowing("9123"));
+  EXPECT_EQ(shown, cellsShowing(system_.ui, "9123"));
 }
 
 }  // namespace

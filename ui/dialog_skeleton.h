@@ -8,11 +8,12 @@
 #include <span>
 #include <string_view>
 
+#include "engine/picture.h"
 #include "platform/keys.h"
 #include "ui/mouse_pointer.h"
-#include "ui/pending_command.h"
 #include "ui/rect.h"
 #include "ui/toolkit.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
 
@@ -59,25 +60,25 @@ class DialogSteps {
 
 // Runs the dialog from its first field until OK (Enter), Abbruch (Escape),
 // Hilfe ('h') or the end of the program; gives the key that ended it.
-uint8_t runDialogLoop(DialogSteps& steps);
+uint8_t runDialogLoop(Toolkit& ui, DialogSteps& steps);
 
 // Opens a dialog's box over the saved screen: the grey panel, the title
 // centred at its top and the rule below it; leaves the body text set.
-void openDialogBox(const Rect& box, std::string_view title);
+void openDialogBox(Toolkit& ui, const Rect& box, std::string_view title);
 
 // Closes a dialog the key ended: its button shown pressed, the values taken
 // by takeValues on OK (Enter), Abbruch (Escape) noted as the cancelled
 // command, and the screen below the box put back.
 template <class TakeValues>
-void closeDialog(const Rect& box, const ButtonRow& row, uint8_t key, TakeValues&& takeValues) {
-  hidePointer();
-  drawRowButton(row, key, true);
+void closeDialog(Toolkit& ui, const Rect& box, const ButtonRow& row, uint8_t key, TakeValues&& takeValues) {
+  hidePointer(ui);
+  drawRowButton(ui, row, key, true);
   if (key == kKeyEnter) takeValues();
-  showPointer();
-  if (key == kKeyEscape) pendingCommand = CmdCancel;
-  waitRelease();
-  restoreAreaInThirds(box);
-  setBodyText();
+  showPointer(ui);
+  if (key == kKeyEscape) ui.pendingCommand = CmdCancel;
+  waitRelease(ui);
+  restoreAreaInThirds(ui, box);
+  setBodyText(ui);
 }
 
 }  // namespace spw

@@ -8,9 +8,9 @@
 #include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
-#include "ui/pending_command.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
 
@@ -111,22 +111,24 @@ bool parseFieldText(std::string text, FieldKind kind, uint16_t& value) {
 }
 
 class WordField {
+  Toolkit& ui_;
+
  public:
-  WordField(int x, int y, int maxLen, FieldKind kind, bool altDLeaves)
-      : x_(x), y_(y), maxLen_(maxLen), kind_(kind), altDLeaves_(altDLeaves) {}
+  WordField(Toolkit& ui, int x, int y, int maxLen, FieldKind kind, bool altDLeaves)
+      : ui_(ui), x_(x), y_(y), maxLen_(maxLen), kind_(kind), altDLeaves_(altDLeaves) {}
 
   // Starts from the value and reads keys and clicks up to a leaving key.
   uint8_t edit(uint16_t value) {
     text_ = fieldText(value, maxLen_);
     column_ = 1;
-    if (mousePointer.buttons & 1) followPointer();
-    return toolkit::editCells(*this);
+    if (ui_.mousePointer.buttons & 1) followPointer();
+    return toolkit::editCells(ui_, *this);
   }
 
   const std::string& text() const { return text_; }
 
   void eraseCursor() {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawCursor(kFieldGrey);
   }
 
@@ -138,29 +140,29 @@ class WordField {
  private:
   // The shared edit loop drives the steps below.
   template <class Field>
-  friend uint8_t toolkit::editCells(Field& field);
+  friend uint8_t toolkit::editCells(Toolkit& ui, Field& field);
   toolkit::CursorPlace cursorPlace() const { return {cellX(column_), y_ + 11}; }
   static bool leaves(uint8_t key) { return isLeavingKey(key); }
   int cellX(int column) const { return x_ + 10 * column - 1; }
 
   void drawCursor(uint8_t colour) {
     const int left = x_ + 10 * column_ - 2;
-    lineIn(left, y_ + 18, left + 9, y_ + 18, colour);
-    lineIn(left, y_ + 19, left + 9, y_ + 19, colour);
+    lineIn(ui_, left, y_ + 18, left + 9, y_ + 18, colour);
+    lineIn(ui_, left, y_ + 19, left + 9, y_ + 19, colour);
   }
 
   // Our digits are wider than the cells: a neighbour reaches into a cell,
   // so a change clears the whole field and draws its whole text again, as
   // it looks when drawn at once.
   void redraw() {
-    PointerHidden hidden;
-    fillArea({x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20}, kFieldGrey);
-    drawWordFieldText(x_, y_, text_);
+    PointerHidden hidden(ui_);
+    fillArea(ui_, {x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20}, kFieldGrey);
+    drawWordFieldText(ui_, x_, y_, text_);
   }
 
   void moveCursor(int column) {
     if (column == column_) return;
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawCursor(kFieldGrey);
     column_ = column;
   }
@@ -170,15 +172,15 @@ class WordField {
   }
 
   void followPointer() {
-    const int px = mousePointer.x;
+    const int px = ui_.mousePointer.x;
     const int column = px < x_ + 9 ? 1 : std::min((px - x_ + 1) / 10, maxLen_);
     moveCursor(column);
   }
 
   void typeCharacter(char c) {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     const auto at = static_cast<size_t>(column_) - 1;
-    if (insertMode && column_ < maxLen_) {
+    if (ui_.insertMode && column_ < maxLen_) {
       text_.insert(at, 1, c);
       text_.pop_back();
     } else {
@@ -190,7 +192,7 @@ class WordField {
 
   // Removes the character in column, closing the gap with a blank at the end.
   void removeAt(int column) {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     text_.erase(static_cast<size_t>(column) - 1, 1);
     text_.push_back(' ');
     redraw();
@@ -241,13 +243,13 @@ class WordField {
         if (column_ < maxLen_) moveCursor(column_ + 1);
         return 0;
       case kScanIns:
-        toggleInsertMode();
+        toggleInsertMode(ui_);
         return 0;
       case kScanDel:
         removeAt(column_);
         return 0;
       case kScanAltF4:
-        pendingCommand = CmdExit;
+        ui_.pendingCommand = CmdExit;
         return 0;
       default:
         break;
@@ -255,7 +257,7 @@ class WordField {
     if (scan == kScanAltD && kind_ == FieldKind::Frame) return altDLeaves_ ? 'd' : 0;
     for (const AltKey& alt : kAltKeys)
       if (alt.scan == scan && (alt.kinds & kindBit(kind_)) != 0) return alt.key;
-    if (scan == kScanAltX) pendingCommand = CmdExit;
+    if (scan == kScanAltX) ui_.pendingCommand = CmdExit;
     return 0;
   }
 
@@ -268,18 +270,18 @@ class WordField {
 
 }  // namespace
 
-void drawWordFieldText(int x, int y, std::string_view text) {
-  setBodyText();
-  screen().setColor(0);
+void drawWordFieldText(Toolkit& ui, int x, int y, std::string_view text) {
+  setBodyText(ui);
+  ui.screen().setColor(0);
   // A row lower than y + 9: our digits are a row taller than the well
   // leaves room for below its top edge.
   for (size_t i = 0; i < text.size(); ++i)
-    drawBoldText(x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
+    drawBoldText(ui, x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
 }
 
-void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, FieldKind fieldKind,
+void editWordField(Toolkit& ui, int x, int y, int maxLen, uint16_t& value, uint8_t& key, FieldKind fieldKind,
                    bool altDLeaves) {
-  WordField field(x, y, std::clamp(maxLen, 1, 5), fieldKind, altDLeaves);
+  WordField field(ui, x, y, std::clamp(maxLen, 1, 5), fieldKind, altDLeaves);
   for (;;) {
     key = field.edit(value);
     field.eraseCursor();
@@ -287,8 +289,8 @@ void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, Fiel
     uint16_t typed = 0;
     const bool accepted = parseFieldText(field.text(), fieldKind, typed);
     if (!accepted) {
-      errorBeep();
-      waitRelease();
+      errorBeep(ui);
+      waitRelease(ui);
       key = 0;
     } else {
       value = typed;

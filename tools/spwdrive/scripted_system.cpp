@@ -16,9 +16,8 @@
 
 namespace spw {
 
-ScriptedSystem::ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse,
-                               const ProgramState& program)
-    : program_(program), commands_(std::move(commands)) {
+ScriptedSystem::ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse)
+    : commands_(std::move(commands)) {
   mousePresent_ = withMouse;
   printer_.setByteHook([this](uint64_t count) { byteTaken(count); });
 }
@@ -165,8 +164,13 @@ void ScriptedSystem::takeShot(const ScriptCommand& command) {
 }
 
 void ScriptedSystem::takeDump(const ScriptCommand& command) {
+  if (program_ == nullptr) {
+    if (failure_.empty()) failure_ = "line " + std::to_string(command.line) + ": no program state to dump";
+    return;
+  }
+  const ProgramState& program = *program_;
   std::ofstream out(command.file, std::ios::binary);
-  const PictureParams& p = program_.pictureParams;
+  const PictureParams& p = program.pictureParams;
   out << "x1: " << boundText(p.x1) << "\n"
       << "x2: " << boundText(p.x2) << "\n"
       << "y1: " << boundText(p.y1) << "\n"
@@ -176,22 +180,22 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "formula: " << int{p.formula} << "\n"
       << "nextLine: " << p.nextLine << "\n"
       << "scheme: " << int{p.scheme} << "\n"
-      << "picturePresent: " << (program_.picturePresent ? 1 : 0) << "\n"
-      << "pendingCommand: " << int{pendingCommand} << "\n"
+      << "picturePresent: " << (program.picturePresent ? 1 : 0) << "\n"
+      << "pendingCommand: " << int{program.ui.pendingCommand} << "\n"
       << "width: " << screen().width() << "\n"
-      << "helpTopic: " << int{program_.helpTopic} << "\n"
-      << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n"
-      << "helpPage: " << program_.helpPageOnScreen << "\n"
-      << "pictureFileName: " << program_.pictureFileName << "\n"
-      << "workFileName: " << program_.workFileName << "\n"
-      << "defaultExtension: " << appConfig.defaultExtension << "\n"
-      << "smallPictureLoadMode: " << int{appConfig.smallPictureLoadMode} << "\n"
+      << "helpTopic: " << int{program.helpTopic} << "\n"
+      << "pointerShown: " << (program.ui.mousePointer.shown ? 1 : 0) << "\n"
+      << "helpPage: " << program.helpPageOnScreen << "\n"
+      << "pictureFileName: " << program.pictureFileName << "\n"
+      << "workFileName: " << program.workFileName << "\n"
+      << "defaultExtension: " << program.appConfig.defaultExtension << "\n"
+      << "smallPictureLoadMode: " << int{program.appConfig.smallPictureLoadMode} << "\n"
       << "clock: " << millis() << "\n";
   std::string directory;
   dosDrives().currentDirectory(0, directory);
   out << "currentDrive: " << dosDrives().currentDrive() << "\n"
       << "currentDirectory: " << cp437ToUtf8(directory) << "\n";
-  const PrinterSettings& s = program_.printerSettings;
+  const PrinterSettings& s = program.printerSettings;
   out << "printerType: " << s.printerType << "\n"
       << "printer24Pin: " << (s.printer24Pin ? 1 : 0) << "\n"
       << "printerPort: " << int{s.printerPort} << "\n"
@@ -202,7 +206,7 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "printRotated: " << (s.printRotated ? 1 : 0) << "\n"
       << "lpt1Net: " << int{s.lpt1Net} << "\n"
       << "printDevice: " << s.printDevice << "\n"
-      << "printAborted: " << (program_.printRun.aborted ? 1 : 0) << "\n";
+      << "printAborted: " << (program.printRun.aborted ? 1 : 0) << "\n";
   if (!out && failure_.empty())
     failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
 }

@@ -36,7 +36,6 @@ void logNotice(std::string_view title, std::string_view line1, std::string_view 
 }  // namespace
 
 int main(int argc, char** argv) {
-  spw::noticeObserver = logNotice;
   bool withMouse = true;
   bool checkText = false;
   const char* scriptPath = nullptr;
@@ -79,15 +78,18 @@ int main(int argc, char** argv) {
     if ((c.kind == spw::ScriptCommand::Kind::Shot || c.kind == spw::ScriptCommand::Kind::Dump) &&
         c.file[0] != '/')
       c.file = here + "/" + c.file;
-  static spw::ProgramState program;
-  static spw::ScriptedSystem system(std::move(commands), withMouse, program);
-  static spw::TextCheck textCheck(system.screen());
+  static spw::ScriptedSystem system(std::move(commands), withMouse);
+  static spw::Toolkit ui(system);
+  static spw::ProgramState program(ui);
+  ui.noticeObserver = logNotice;
+  system.watchState(program);
+  static spw::TextCheck textCheck(system.screen(), ui.mousePointer);
   if (checkText) {
     system.screen().setTextRecorder(&textCheck);
     system.watchTexts(&textCheck);
   }
   spw::setConsoleSink(consoleLines);
-  int code = spw::runProgram(system, program, drives);
+  int code = spw::runProgram(program, drives);
   if (checkText) {
     for (const std::string& fault : textCheck.faults()) std::printf("textfault %s\n", fault.c_str());
     std::printf("texts checked %llu\n", static_cast<unsigned long long>(textCheck.textsChecked()));
