@@ -17,6 +17,21 @@ uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y
   return key;
 }
 
+uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, std::span<const HotSpot> buttons, int x,
+                   int y) {
+  const uint8_t button = hotSpotKey(box, buttons, x, y);
+  return button != 0 ? button : hotSpotKey(box, spots, x, y);
+}
+
+std::array<HotSpot, 3> buttonSpots(const ButtonRow& row) {
+  auto around = [&row](int cx, int cy) {
+    return Rect{cx - row.reachX, cy - row.reachY, cx + row.reachX, cy + row.reachY};
+  };
+  return {{{around(row.okX, row.okY), kKeyEnter},
+           {around(row.cancelX, row.cancelY), kKeyEscape},
+           {around(row.helpX, row.helpY), 'h', row.hasHelp}}};
+}
+
 void openDialogBox(const Rect& box, std::string_view title) {
   saveAreaInThirds(box);
   drawPanel(box, 3, 5, 1);

@@ -4,6 +4,7 @@
 // Abbruch or Hilfe.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -28,6 +29,14 @@ struct HotSpot {
 // the last enabled spot that holds the point (a later spot lies over an
 // earlier one), else 0.
 uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y);
+
+// The hot spots of a dialog's buttons: OK gives Enter, Abbruch Escape,
+// Hilfe 'h' (not enabled without one); each reaches reachX and reachY
+// around its centre.
+std::array<HotSpot, 3> buttonSpots(const ButtonRow& row);
+// The key of a click as above, the buttons' spots lying over the others.
+uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, std::span<const HotSpot> buttons, int x,
+                   int y);
 
 // A letter that stands for another command key (for example 'A' for Abbruch).
 struct KeyAlias {

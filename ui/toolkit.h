@@ -59,9 +59,12 @@ void drawCheckBox(int cx, int cy, bool tickStyle, bool marked);
 void drawScrollBar(int x, int yTop, int yBottom);
 void drawScrollThumb(int x, int yTop, int yBottom, int yThumb);
 void drawPanel(const Rect& box, uint8_t fill, uint8_t light, uint8_t dark);
-// The OK, Abbruch and Hilfe buttons of a dialog, by their centres.
+// The OK, Abbruch and Hilfe buttons of a dialog, by their centres, and how
+// far around each centre a click reaches it (see buttonSpots).
 struct ButtonRow {
   int okX = 0, okY = 0, cancelX = 0, cancelY = 0, helpX = 0, helpY = 0;
+  int reachX = 55, reachY = 18;
+  bool hasHelp = true;  // false: OK and Abbruch only
 };
 void drawButtonRow(const ButtonRow& row);
 // The button a dialog's key stands for: Enter OK, 'h' Hilfe, any other Abbruch.

@@ -166,7 +166,7 @@ void drawPanel(const Rect& box, uint8_t fill, uint8_t light, uint8_t dark) {
 void drawButtonRow(const ButtonRow& row) {
   drawTextButton(row.okX, row.okY, false, "OK");
   drawTextButton(row.cancelX, row.cancelY, false, "Abbruch");
-  drawTextButton(row.helpX, row.helpY, false, "Hilfe");
+  if (row.hasHelp) drawTextButton(row.helpX, row.helpY, false, "Hilfe");
 }
 
 void drawRowButton(const ButtonRow& row, uint8_t key, bool pressed) {
