@@ -3,6 +3,7 @@
 #include "program/file_dialog.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "config/app_config.h"
@@ -11,6 +12,7 @@
 #include "program/current_picture.h"
 #include "program/file_dialog_state.h"
 #include "program/help_viewer.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
@@ -77,8 +79,11 @@ constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 
 ButtonRow buttonRow() {
   const State& s = state();
-  return {s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
-          s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
+  ButtonRow row{s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
+                s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
+  row.reachX = 53;
+  row.reachY = 16;
+  return row;
 }
 
 void drawTitle() {
@@ -232,43 +237,6 @@ void setInitialFocus() {
   s.command = kKeyTab;
 }
 
-bool actsDirectly(uint8_t command) {
-  switch (command) {
-    case kKeyTab:
-    case kKeyEnter:
-    case kKeyEscape:
-    case 'd':
-    case 'l':
-    case 'm':
-    case 'p':
-    case 'v':
-    case 'x':
-    case KeyPrevField:
-      return true;
-    default:
-      return false;
-  }
-}
-
-uint8_t commandAt(int x, int y) {
-  const State& s = state();
-  if (x < s.box.left || x > s.box.right || y < s.box.top || y > s.box.bottom) return kKeyEscape;
-  if (x > s.box.left + 12 && x < s.box.right - 13 && y > s.box.top + 66 && y < s.box.top + 96) return 'p';
-  if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) return 'l';
-  if (x > s.box.right - 121 && x < s.box.right - 13) {
-    if (y > s.box.bottom - 127 && y < s.box.bottom - 93) return kKeyEnter;
-    if (y > s.box.bottom - 87 && y < s.box.bottom - 53) return kKeyEscape;
-    if (y > s.box.bottom - 47 && y < s.box.bottom - 13) return 'h';
-    if (y > s.box.top + 100 && y < s.box.top + 144) return 'm';
-    return 0;
-  }
-  if (y > s.box.top + 100 && y < s.box.bottom - 11) {
-    if (x > s.box.left + 12 && x < s.box.left + 170) return 'd';
-    if (x > s.box.left + 177 && x < s.box.left + 335) return 'v';
-  }
-  return 0;
-}
-
 bool targetExists(const std::string& name) {
   if (findFileEntry(name)) return true;
   std::unique_ptr<ByteSource> file;
@@ -340,40 +308,93 @@ void confirm() {
   }
 }
 
-// Runs the parts until OK, Abbruch, Hilfe or the end of the program.
-void runLoop() {
-  State& s = state();
-  showPointer();
-  waitRelease();
-  for (;;) {
-    if (!actsDirectly(s.command)) {
-      const uint8_t key = waitClickOrKey();
-      s.command = key;
-      if (mousePointer.buttons & 2) {
-        s.command = kKeyEscape;
-      } else if (mousePointer.buttons & 1) {
-        s.command = commandAt(mousePointer.x, mousePointer.y);
-      } else {
-        if (key == 0) s.command = dialogHotKey(machine().readKey(), 0);
-        if (key == '?' || key == 'H') s.command = 'h';
-        if (key == 'A') s.command = kKeyEscape;
-        if (key == 'O') s.command = kKeyEnter;
-      }
+bool endsDialog(uint8_t command) {
+  return command == kKeyEnter || command == kKeyEscape || command == 'h';
+}
+
+// A part left with nothing to do next: the next key or click is waited for
+// at once, without the pause a held button gets after a click beside the
+// parts.
+constexpr uint8_t KeyWaitAgain = 253;
+
+// The parts as the shared dialog loop runs them: each leaves the command
+// that comes next; OK, Abbruch, Hilfe and the end of the program are
+// confirmed before the dialog may end.
+class FileDialogSteps : public DialogSteps {
+ public:
+  bool actsDirectly(uint8_t command) const override {
+    switch (command) {
+      case kKeyTab:
+      case kKeyEnter:
+      case kKeyEscape:
+      case 'd':
+      case 'l':
+      case 'm':
+      case 'p':
+      case 'v':
+      case 'x':
+      case KeyPrevField:
+        return true;
+      default:
+        return false;
     }
+  }
+
+  uint8_t keyboardCommand(uint8_t key) override {
+    if (key == 0) return dialogHotKey(machine().readKey(), 0);
+    if (key == '?' || key == 'H') return 'h';
+    return key;
+  }
+
+  uint8_t clickCommand() const override {
+    const Rect& b = state().box;
+    const HotSpot spots[] = {
+        {{b.left + 14, b.top + 41, b.left + 462, b.top + 62}, 'l'},
+        {{b.left + 13, b.top + 67, b.right - 14, b.top + 95}, 'p'},
+        {{b.left + 13, b.top + 101, b.left + 169, b.bottom - 12}, 'd'},
+        {{b.left + 178, b.top + 101, b.left + 334, b.bottom - 12}, 'v'},
+        {{b.right - 120, b.top + 101, b.right - 14, b.top + 143}, 'm'},
+    };
+    return hotSpotKey(b, spots, buttonSpots(buttonRow()), mousePointer.x, mousePointer.y);
+  }
+
+  std::span<const KeyAlias> aliases() const override {
+    static constexpr KeyAlias kAliases[] = {{'A', kKeyEscape}, {'O', kKeyEnter}};
+    return kAliases;
+  }
+
+  // The next wait sees the right button and gives Abbruch, confirmed.
+  bool rightButtonEndsStep() const override { return false; }
+
+  uint8_t dispatch(uint8_t command) override {
+    State& s = state();
+    s.command = command;
     if (s.command == kKeyTab || s.command == KeyPrevField) {
       s.focus = s.command == kKeyTab ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
       s.command = kFocusKeys[s.focus];
     }
+    const bool partRan = runPart();
+    if (pendingCommand == CmdExit || endsDialog(s.command)) {
+      confirm();
+      setBodyText();
+    }
+    return partRan && s.command == 0 ? KeyWaitAgain : s.command;
+  }
+
+ private:
+  // False when the command names no part.
+  static bool runPart() {
+    State& s = state();
     switch (s.command) {
       case 'l':
         runDriveBar();
-        break;
+        return true;
       case 'p':
         runNameField();
-        break;
+        return true;
       case 'd':
         runFileList();
-        break;
+        return true;
       case 'v':
         runDirList();
         if (s.command == kKeyEnter) {
@@ -386,26 +407,22 @@ void runLoop() {
           s.command = kKeyTab;
           mousePointer.buttons = 0;
         }
-        break;
+        return true;
       case 'm':
         runMaskField();
-        break;
-      case 'x':
-        pendingCommand = CmdExit;
-        break;
+        return true;
       default:
-        // A click beside the parts: the held button would end the next
-        // wait at once.
-        if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
-        break;
-    }
-    if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter) {
-      confirm();
-      setBodyText();
-      if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter)
-        return;
+        return false;
     }
   }
+};
+
+// Runs the parts until OK, Abbruch, Hilfe or the end of the program.
+void runLoop() {
+  showPointer();
+  waitRelease();
+  FileDialogSteps steps;
+  runDialogLoop(steps);
 }
 
 }  // namespace
