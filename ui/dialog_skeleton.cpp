@@ -44,7 +44,7 @@ void openDialogBox(const Rect& box, std::string_view title) {
 uint8_t runDialogLoop(DialogSteps& steps) {
   uint8_t key = kKeyTab;
   while (key != kKeyEnter && key != kKeyEscape && key != 'h' && pendingCommand != CmdExit) {
-    if (!steps.actsDirectly(key)) key = waitClickOrKey();
+    if (!steps.actsDirectly(key)) key = steps.nextEvent();
     key = steps.fieldKey(key);
     if (mousePointer.buttons == 0) key = steps.keyboardCommand(key);
     if (mousePointer.buttons & 1) key = steps.clickCommand();

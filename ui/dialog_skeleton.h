@@ -47,6 +47,9 @@ struct KeyAlias {
 class DialogSteps {
  public:
   virtual ~DialogSteps() = default;
+  // Waits for the next key or click; a dialog that also reads the wheel
+  // waits its own way.
+  virtual uint8_t nextEvent() { return waitClickOrKey(); }
   // A key a step handed back that is taken without waiting for a new one.
   virtual bool actsDirectly(uint8_t key) const = 0;
   // A key read with no button held (0: an extended key still waiting).
