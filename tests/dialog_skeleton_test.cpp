@@ -113,6 +113,25 @@ TEST_F(DialogLoop, ADialogCanKeepItsXAndSeeKeysAsItsFieldTakesThem) {
   EXPECT_EQ(steps.log, std::string("k\tdqkXdxkzdzkAd\x1b"));
 }
 
+// A dialog that waits its own way (the help viewer reads the wheel too).
+class OwnWaitSteps : public NotingSteps {
+ public:
+  uint8_t nextEvent() override {
+    log += "n";
+    const uint8_t event = static_cast<uint8_t>(events.front());
+    events.erase(0, 1);
+    return event;
+  }
+  std::string events = "wA";
+};
+
+TEST_F(DialogLoop, ADialogMayWaitForItsEventsItsOwnWay) {
+  OwnWaitSteps steps;
+  EXPECT_EQ(runDialogLoop(steps), kKeyEscape);
+  EXPECT_EQ(steps.log, std::string("k\tdqnkwdwnkAd\x1b"));
+  EXPECT_TRUE(steps.events.empty());
+}
+
 TEST_F(DialogLoop, ALeftClickGoesToTheHotSpots) {
   system_.thenClick(50, 50);
   EXPECT_EQ(runDialogLoop(steps_), kKeyEnter);
