@@ -3,6 +3,7 @@
 #include "program/file_dialog.h"
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "config/app_config.h"
@@ -11,6 +12,7 @@
 #include "program/current_picture.h"
 #include "program/file_dialog_state.h"
 #include "program/help_viewer.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
@@ -73,8 +75,11 @@ constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 
 ButtonRow buttonRow() {
   const State& s = state();
-  return {s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
-          s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
+  ButtonRow row{s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
+                s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
+  row.reachX = 53;
+  row.reachY = 16;
+  return row;
 }
 
 void drawTitle(Toolkit& ui) {
@@ -228,43 +233,6 @@ void setInitialFocus(Toolkit& ui) {
   s.command = kKeyTab;
 }
 
-bool actsDirectly(uint8_t command) {
-  switch (command) {
-    case kKeyTab:
-    case kKeyEnter:
-    case kKeyEscape:
-    case 'd':
-    case 'l':
-    case 'm':
-    case 'p':
-    case 'v':
-    case 'x':
-    case KeyPrevField:
-      return true;
-    default:
-      return false;
-  }
-}
-
-uint8_t commandAt(int x, int y) {
-  const State& s = state();
-  if (x < s.box.left || x > s.box.right || y < s.box.top || y > s.box.bottom) return kKeyEscape;
-  if (x > s.box.left + 12 && x < s.box.right - 13 && y > s.box.top + 66 && y < s.box.top + 96) return 'p';
-  if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) return 'l';
-  if (x > s.box.right - 121 && x < s.box.right - 13) {
-    if (y > s.box.bottom - 127 && y < s.box.bottom - 93) return kKeyEnter;
-    if (y > s.box.bottom - 87 && y < s.box.bottom - 53) return kKeyEscape;
-    if (y > s.box.bottom - 47 && y < s.box.bottom - 13) return 'h';
-    if (y > s.box.top + 100 && y < s.box.top + 144) return 'm';
-    return 0;
-  }
-  if (y > s.box.top + 100 && y < s.box.bottom - 11) {
-    if (x > s.box.left + 12 && x < s.box.left + 170) return 'd';
-    if (x > s.box.left + 177 && x < s.box.left + 335) return 'v';
-  }
-  return 0;
-}
-
 bool targetExists(const std::string& name) {
   if (findFileEntry(name)) return true;
   std::unique_ptr<ByteSource> file;
@@ -337,74 +305,124 @@ void confirm(Toolkit& ui) {
   }
 }
 
-// Runs the parts until OK, Abbruch, Hilfe or the end of the state().program->
-void runLoop(Toolkit& ui) {
-  State& s = state();
-  showPointer(ui);
-  waitRelease(ui);
-  for (;;) {
-    if (!actsDirectly(s.command)) {
-      const uint8_t key = waitClickOrKey(ui);
-      s.command = key;
-      if (ui.mousePointer.buttons & 2) {
-        s.command = kKeyEscape;
-      } else if (ui.mousePointer.buttons & 1) {
-        s.command = commandAt(ui.mousePointer.x, ui.mousePointer.y);
-      } else {
-        if (key == 0) s.command = dialogHotKey(ui.system.readKey(), 0);
-        if (key == '?' || key == 'H') s.command = 'h';
-        if (key == 'A') s.command = kKeyEscape;
-        if (key == 'O') s.command = kKeyEnter;
-      }
+bool endsDialog(uint8_t command) {
+  return command == kKeyEnter || command == kKeyEscape || command == 'h';
+}
+
+// A part left with nothing to do next: the next key or click is waited for
+// at once, without the pause a held button gets after a click beside the
+// parts.
+constexpr uint8_t KeyWaitAgain = 253;
+
+// The parts as the shared dialog loop runs them: each leaves the command
+// that comes next; OK, Abbruch, Hilfe and the end of the program are
+// confirmed before the dialog may end.
+class FileDialogSteps : public DialogSteps {
+  Toolkit& ui_;
+
+ public:
+  explicit FileDialogSteps(Toolkit& ui) : ui_(ui) {}
+  bool actsDirectly(uint8_t command) const override {
+    switch (command) {
+      case kKeyTab:
+      case kKeyEnter:
+      case kKeyEscape:
+      case 'd':
+      case 'l':
+      case 'm':
+      case 'p':
+      case 'v':
+      case 'x':
+      case KeyPrevField:
+        return true;
+      default:
+        return false;
     }
+  }
+
+  uint8_t keyboardCommand(uint8_t key) override {
+    if (key == 0) return dialogHotKey(ui_.system.readKey(), 0);
+    if (key == '?' || key == 'H') return 'h';
+    return key;
+  }
+
+  uint8_t clickCommand() const override {
+    const Rect& b = state().box;
+    const HotSpot spots[] = {
+        {{b.left + 14, b.top + 41, b.left + 462, b.top + 62}, 'l'},
+        {{b.left + 13, b.top + 67, b.right - 14, b.top + 95}, 'p'},
+        {{b.left + 13, b.top + 101, b.left + 169, b.bottom - 12}, 'd'},
+        {{b.left + 178, b.top + 101, b.left + 334, b.bottom - 12}, 'v'},
+        {{b.right - 120, b.top + 101, b.right - 14, b.top + 143}, 'm'},
+    };
+    return hotSpotKey(b, spots, buttonSpots(buttonRow()), ui_.mousePointer.x, ui_.mousePointer.y);
+  }
+
+  std::span<const KeyAlias> aliases() const override {
+    static constexpr KeyAlias kAliases[] = {{'A', kKeyEscape}, {'O', kKeyEnter}};
+    return kAliases;
+  }
+
+  // The next wait sees the right button and gives Abbruch, confirmed.
+  bool rightButtonEndsStep() const override { return false; }
+
+  uint8_t dispatch(uint8_t command) override {
+    State& s = state();
+    s.command = command;
     if (s.command == kKeyTab || s.command == KeyPrevField) {
       s.focus = s.command == kKeyTab ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
       s.command = kFocusKeys[s.focus];
     }
+    const bool partRan = runPart();
+    if (ui_.pendingCommand == CmdExit || endsDialog(s.command)) {
+      confirm(ui_);
+      setBodyText(ui_);
+    }
+    return partRan && s.command == 0 ? KeyWaitAgain : s.command;
+  }
+
+ private:
+  // False when the command names no part.
+  bool runPart() {
+    State& s = state();
     switch (s.command) {
       case 'l':
-        runDriveBar(ui);
-        break;
+        runDriveBar(ui_);
+        return true;
       case 'p':
-        runNameField(ui);
-        break;
+        runNameField(ui_);
+        return true;
       case 'd':
-        runFileList(ui);
-        break;
+        runFileList(ui_);
+        return true;
       case 'v':
-        runDirList(ui);
+        runDirList(ui_);
         if (s.command == kKeyEnter) {
           // Enter in the directory list changes into the directory, not OK.
           if (!s.dirs.names.empty()) {
-            if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep(ui);
-            rereadDirectory(ui, false);
+            if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep(ui_);
+            rereadDirectory(ui_, false);
           }
           s.focus -= 1;
           s.command = kKeyTab;
-          ui.mousePointer.buttons = 0;
+          ui_.mousePointer.buttons = 0;
         }
-        break;
+        return true;
       case 'm':
-        runMaskField(ui);
-        break;
-      case 'x':
-        ui.pendingCommand = CmdExit;
-        break;
+        runMaskField(ui_);
+        return true;
       default:
-        // A click beside the parts: the held button would end the next
-        // wait at once.
-        if (s.command == 0 && ui.mousePointer.buttons != 0) ui.system.waitForInput();
-        break;
-    }
-    if (ui.pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape ||
-        s.command == kKeyEnter) {
-      confirm(ui);
-      setBodyText(ui);
-      if (ui.pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape ||
-          s.command == kKeyEnter)
-        return;
+        return false;
     }
   }
+};
+
+// Runs the parts until OK, Abbruch, Hilfe or the end of the program.
+void runLoop(Toolkit& ui) {
+  showPointer(ui);
+  waitRelease(ui);
+  FileDialogSteps steps(ui);
+  runDialogLoop(ui, steps);
 }
 
 }  // namespace

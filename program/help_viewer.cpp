@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "config/app_config.h"
 #include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_pages.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/rect.h"
@@ -23,9 +25,15 @@ constexpr std::string_view kEnde = "Ende", kInhalt = "Inhalt",
                                "ck";
 constexpr std::string_view kPrevious = "<", kNext = ">";
 
-enum class Action { None, Close, Contents, Back, Previous, Next };
+// The viewer's command keys besides Escape (Ende) and 'x': the letters of
+// its buttons, and three of its own.
+constexpr uint8_t kContentsKey = 'I', kBackKey = 'Z', kPreviousKey = 'V', kNextKey = 'N';
+constexpr uint8_t kFollowLink = 'g';   // Enter: the selected link, else the first
+constexpr uint8_t kClickedLink = 'k';  // a click on the page: the link under it
+constexpr uint8_t kStepBack = 'b';     // Shift-Tab
+constexpr uint8_t kWheelTurn = 'w';    // wheel steps not yet acted on
 
-class HelpViewer {
+class HelpViewer : DialogSteps {
  public:
   explicit HelpViewer(ProgramState& program) : program_(program) {
     const ScreenCanvas& canvas = program_.ui.screen();
@@ -42,21 +50,7 @@ class HelpViewer {
     current_ = kNoPage;
     history_.fill(kNoPage);
     WheelReader wheel(program_.ui.system);
-    for (;;) {
-      if (show_ != current_) display();
-      Action action = Action::None;
-      if (wheelSteps_ == 0) {
-        const uint8_t key = waitClickKeyOrWheel(program_.ui, wheelSteps_);
-        if (wheelSteps_ == 0 && program_.ui.mousePointer.buttons == 0) action = keyboard(key);
-        if (program_.ui.mousePointer.buttons & 1) action = click();
-        if (program_.ui.mousePointer.buttons & 2) break;
-      }
-      if (wheelSteps_ != 0) action = wheelStep();
-      if (action == Action::Close || program_.ui.pendingCommand == CmdExit) break;
-      act(action);
-      // A held button ends the next wait at once; let the backend breathe.
-      if (action == Action::None && program_.ui.mousePointer.buttons != 0) program_.ui.system.waitForInput();
-    }
+    runDialogLoop(program_.ui, *this);
     close();
   }
 
@@ -174,86 +168,132 @@ class HelpViewer {
     frameLink(selected_, true);
   }
 
-  Action keyboard(uint8_t key) {
+  // Each page is shown before the next event is read.
+  uint8_t nextEvent(Toolkit& ui) override {
+    showIfTurned();
+    const uint8_t key = waitClickKeyOrWheel(ui, wheelSteps_);
+    return wheelSteps_ != 0 ? kWheelTurn : key;
+  }
+
+  bool actsDirectly(uint8_t key) const override { return key == kWheelTurn; }
+
+  std::span<const KeyAlias> aliases() const override { return {}; }
+
+  uint8_t keyboardCommand(uint8_t key) override {
     switch (key) {
       case 0:
-        return extended(program_.ui.system.readKey());
+        return extendedCommand(program_.ui.system.readKey());
+      case kKeyEnter:
+        return kFollowLink;
+      case 'E':
+      case kKeyEscape:
+        return kKeyEscape;
+      case '<':
+        return kPreviousKey;
+      case '>':
+        return kNextKey;
+      case kKeyTab:
+      case kContentsKey:
+      case kBackKey:
+      case kPreviousKey:
+      case kNextKey:
+      case kWheelTurn:
+        return key;
+      default:
+        return 0;
+    }
+  }
+
+  static uint8_t extendedCommand(uint8_t scan) {
+    switch (scan) {
+      case kScanAltX:
+      case kScanAltF4:
+        return 'x';
+      case kScanShiftTab:
+        return kStepBack;
+      case kScanDown:
+      case kScanPgDn:
+      case kScanRight:
+        return kNextKey;
+      case kScanUp:
+      case kScanPgUp:
+      case kScanLeft:
+        return kPreviousKey;
+      default:
+        return 0;
+    }
+  }
+
+  // The buttons' row takes a click only on a button; the page above it
+  // follows the link under the pointer.
+  uint8_t clickCommand() const override {
+    const Rect& b = box_;
+    const int top = b.bottom - 37, bottom = b.bottom - 7;
+    const HotSpot spots[] = {
+        {b, kClickedLink},
+        {{b.left, top, b.right, bottom}, 0},
+        {{b.left + 4, top, b.left + 82, bottom}, kKeyEscape},
+        {{b.left + 84, top, b.left + 160, bottom}, kContentsKey},
+        {{b.left + 162, top, b.left + 238, bottom}, kBackKey},
+        {{b.left + 240, top, b.left + 316, bottom}, kPreviousKey},
+        {{b.left + 318, top, b.left + 394, bottom}, kNextKey},
+    };
+    return hotSpotKey(b, spots, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
+  }
+
+  uint8_t dispatch(uint8_t key) override {
+    showIfTurned();
+    switch (key) {
+      case kKeyEscape:
+      case 'x':
+        return key;
       case kKeyTab:
         step(true);
-        return Action::None;
-      case kKeyEnter:
+        break;
+      case kStepBack:
+        step(false);
+        break;
+      case kFollowLink:
         if (selected_ != 0) {
           show_ = page_->links[static_cast<size_t>(selected_ - 1)].target;
         } else if (!page_->links.empty()) {
           show_ = page_->links[0].target;
         }
-        return Action::None;
-      case 'E':
-      case kKeyEscape:
-        return Action::Close;
-      case 'I':
-        return Action::Contents;
-      case 'Z':
-        return Action::Back;
-      case 'V':
-      case '<':
-        return Action::Previous;
-      case 'N':
-      case '>':
-        return Action::Next;
+        break;
+      case kClickedLink:
+        for (const HelpLink& link : page_->links)
+          if (inside({box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
+                      box_.top + link.y + kHelpLinkHeight},
+                     program_.ui.mousePointer.x, program_.ui.mousePointer.y))
+            show_ = link.target;
+        break;
+      case kWheelTurn:
+        act(wheelStep());
+        return wheelSteps_ != 0 ? kWheelTurn : 0;
+      case kContentsKey:
+      case kBackKey:
+      case kPreviousKey:
+      case kNextKey:
+        act(key);
+        break;
       default:
-        return Action::None;
+        break;
     }
+    return 0;
   }
 
-  Action extended(uint8_t scan) {
-    switch (scan) {
-      case kScanAltX:
-      case kScanAltF4:
-        program_.ui.pendingCommand = CmdExit;
-        return Action::None;
-      case kScanShiftTab:
-        step(false);
-        return Action::None;
-      case kScanDown:
-      case kScanPgDn:
-      case kScanRight:
-        return Action::Next;
-      case kScanUp:
-      case kScanPgUp:
-      case kScanLeft:
-        return Action::Previous;
-      default:
-        return Action::None;
-    }
-  }
-
-  Action click() {
-    const int x = program_.ui.mousePointer.x, y = program_.ui.mousePointer.y;
-    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return Action::Close;
-    if (y >= box_.bottom - 37 && y <= box_.bottom - 7) {
-      if (x >= box_.left + 4 && x <= box_.left + 82) return Action::Close;
-      if (x >= box_.left + 84 && x <= box_.left + 160) return Action::Contents;
-      if (x >= box_.left + 162 && x <= box_.left + 238) return Action::Back;
-      if (x >= box_.left + 240 && x <= box_.left + 316) return Action::Previous;
-      if (x >= box_.left + 318 && x <= box_.left + 394) return Action::Next;
-      return Action::None;
-    }
-    for (const HelpLink& link : page_->links)
-      if (x >= box_.left + link.x1 && x <= box_.left + link.x2 && y >= box_.top + link.y &&
-          y <= box_.top + link.y + kHelpLinkHeight)
-        show_ = link.target;
-    return Action::None;
+  void showIfTurned() {
+    if (show_ != current_) display();
   }
 
   // A wheel step turns a page as Up and Down do, one page a step, each
   // page shown before the next step.
-  Action wheelStep() {
+  uint8_t wheelStep() {
     const bool up = wheelSteps_ > 0;
     wheelSteps_ += up ? -1 : 1;
     // Past the last page one beep is enough for a whole turn of the wheel.
     if ((up ? page_->previous : page_->next) == 0) wheelSteps_ = 0;
-    return up ? Action::Previous : Action::Next;
+    return up ? kPreviousKey : kNextKey;
   }
 
   void refuse() {
@@ -272,24 +312,25 @@ class HelpViewer {
     showPointer(program_.ui);
   }
 
-  void act(Action action) {
-    switch (action) {
-      case Action::Contents:
+  // A page turned by a button, its key or the wheel.
+  void act(uint8_t key) {
+    switch (key) {
+      case kContentsKey:
         if (show_ == 1) return refuse();
         show_ = 1;
         return press(box_.left + 123, kInhalt);
-      case Action::Back:
+      case kBackKey:
         if (history_[0] == kNoPage) return refuse();
         show_ = history_[0];
         current_ = history_[1];
         for (size_t i = 0; i + 2 < history_.size(); ++i) history_[i] = history_[i + 2];
         history_[8] = kNoPage;
         return press(box_.left + 202, kZurueck);
-      case Action::Previous:
+      case kPreviousKey:
         if (page_->previous == 0) return refuse();
         show_ = page_->previous;
         return press(box_.right - 123, kPrevious);
-      case Action::Next:
+      case kNextKey:
         if (page_->next == 0) return refuse();
         show_ = page_->next;
         return press(box_.right - 44, kNext);

@@ -299,11 +299,9 @@ class ParameterDialog : DialogSteps {
         {{b.left + 20, b.top + 158, b.left + 261, b.top + 186}, 'B'},
         {{b.left + 25, b.top + 202, b.right - 25, b.top + 228}, 'F'},
         {{b.left + 25, b.top + 229, b.right - 25, b.top + 260}, 'f'},
-        {{b.left + 20, b.bottom - 48, b.left + 130, b.bottom - 12}, kKeyEnter},
-        {{b.left + 142, b.bottom - 48, b.right - 142, b.bottom - 12}, kKeyEscape},
-        {{b.right - 130, b.bottom - 48, b.right - 20, b.bottom - 12}, 'h'},
     };
-    return hotSpotKey(box_, spots, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
+    return hotSpotKey(box_, spots, buttonSpots(buttons()), program_.ui.mousePointer.x,
+                      program_.ui.mousePointer.y);
   }
 
   uint8_t dispatch(uint8_t key) override {

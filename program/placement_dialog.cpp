@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "config/app_config.h"
 #include "engine/real_kind.h"
 #include "platform/keys.h"
 #include "program/current_picture.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
@@ -28,7 +30,11 @@ long roundToWhole(Real value) {
   return std::lround(toDouble(value));
 }
 
-class PlacementDialog {
+// The dialog's command keys besides Enter, Escape and 'x'.
+constexpr uint8_t kFocusPosition = 'p', kDragRectangle = 'r', kModeClear = '0', kModeWithFrame = '1',
+                  kModeWithoutFrame = '2', kStepUp = '^', kStepDown = 'v', kStepLeft = '<', kStepRight = '>';
+
+class PlacementDialog : DialogSteps {
   Toolkit& ui_;
   uint8_t& loadMode_;  // the configuration's small-picture load mode, which the dialog sets
 
@@ -51,10 +57,9 @@ class PlacementDialog {
 
   Placement run() {
     draw();
-    const uint8_t result = loop();
+    const uint8_t result = runDialogLoop(ui_, *this);
     hidePointer(ui_);
-    drawTextButton(ui_, result == kKeyEnter ? x0_ + 80 : x1_ - 80, y1_ - 35, true,
-                   result == kKeyEnter ? "OK" : "Abbruch");
+    drawRowButton(ui_, buttons(), result, true);
     showPointer(ui_);
     if (ui_.mousePointer.buttons & 1) waitRelease(ui_);
     hidePointer(ui_);
@@ -92,8 +97,7 @@ class PlacementDialog {
     for (int mode = 0; mode < 3; ++mode) drawRadioRing(ui_, x0_ + 35, ringY(mode));
     drawDisc(loadMode_, kBlack);
     drawLabels();
-    drawTextButton(ui_, x0_ + 80, y1_ - 35, false, "OK");
-    drawTextButton(ui_, x1_ - 80, y1_ - 35, false, "Abbruch");
+    drawButtonRow(ui_, buttons());
     setBodyText(ui_);
     showPointer(ui_);
     waitRelease(ui_);
@@ -187,91 +191,119 @@ class PlacementDialog {
     drawLabels();
   }
 
-  // 13 OK, 27 Abbruch.
-  uint8_t loop() {
-    for (;;) {
-      const uint8_t key = waitClickOrKey(ui_);
-      if (ui_.mousePointer.buttons & 2) return kKeyEscape;
-      if (ui_.mousePointer.buttons & 1) {
-        const uint8_t result = click();
-        if (result != 0) return result;
-        continue;
-      }
-      if (key != 0) {
-        if (key == kKeyTab) setFocus(3 - focus_);
-        if (key == kKeyEnter || key == 'O') return kKeyEnter;
-        if (key == kKeyEscape || key == 'A') return kKeyEscape;
-        continue;
-      }
-      const uint8_t scan = ui_.system.readKey();
-      const int mode = loadMode_;
-      switch (scan) {
-        case kScanShiftTab:
-          setFocus(3 - focus_);
-          break;
-        case kScanUp:
-          if (focus_ == 1)
-            moveTo(posX_, posY_ < 400 ? 0 : posY_ - 400);
-          else
-            chooseMode(mode == 0 ? 2 : mode - 1);
-          break;
-        case kScanDown:
-          if (focus_ == 1)
-            moveTo(posX_, posY_ < (110L - ph_) * 400 - 200 ? posY_ + 400 : maxY());
-          else
-            chooseMode(mode == 2 ? 0 : mode + 1);
-          break;
-        case kScanLeft:
-          if (focus_ == 1) moveTo(posX_ < 400 ? 0 : posX_ - 400, posY_);
-          break;
-        case kScanRight:
-          if (focus_ == 1) moveTo(posX_ < (148L - pw_) * 400 ? posX_ + 400 : maxX(), posY_);
-          break;
-        case kScanAltP:
-          setFocus(1);
-          break;
-        case kScanAltH:
-          chooseMode(0);
-          break;
-        case kScanAltM:
-          chooseMode(1);
-          break;
-        case kScanAltO:
-          chooseMode(2);
-          break;
-        case kScanAltX:
-        case kScanAltF4:
-          ui_.pendingCommand = CmdExit;
-          return kKeyEscape;
-        default:
-          break;
-      }
+  ButtonRow buttons() const {
+    ButtonRow row{x0_ + 80, y1_ - 35, x1_ - 80, y1_ - 35};
+    row.reachX = 50;
+    row.reachY = 13;
+    row.hasHelp = false;
+    return row;
+  }
+
+  bool actsDirectly(uint8_t /*key*/) const override { return false; }
+
+  std::span<const KeyAlias> aliases() const override { return {}; }
+
+  uint8_t keyboardCommand(uint8_t key) override {
+    switch (key) {
+      case 0:
+        return extendedCommand(ui_.system.readKey());
+      case kKeyTab:
+        return kKeyTab;
+      case kKeyEnter:
+      case 'O':
+        return kKeyEnter;
+      case kKeyEscape:
+      case 'A':
+        return kKeyEscape;
+      default:
+        return 0;
     }
   }
 
-  uint8_t click() {
-    const int mx = ui_.mousePointer.x, my = ui_.mousePointer.y;
-    if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return kKeyEscape;
-    if (mx >= rectLeft() && mx <= rectLeft() + pw_ && my >= rectTop() && my <= rectTop() + ph_) {
-      drag(mx, my);
-      return 0;
+  static uint8_t extendedCommand(uint8_t scan) {
+    switch (scan) {
+      case kScanShiftTab:
+        return kKeyTab;
+      case kScanUp:
+        return kStepUp;
+      case kScanDown:
+        return kStepDown;
+      case kScanLeft:
+        return kStepLeft;
+      case kScanRight:
+        return kStepRight;
+      case kScanAltP:
+        return kFocusPosition;
+      case kScanAltH:
+        return kModeClear;
+      case kScanAltM:
+        return kModeWithFrame;
+      case kScanAltO:
+        return kModeWithoutFrame;
+      case kScanAltX:
+      case kScanAltF4:
+        return 'x';
+      default:
+        return 0;
     }
-    if (mx > x0_ + 19 && mx < x1_ - 19) {
-      if (my > y0_ + 49 && my < y0_ + 166) {
-        if (focus_ != 1) setFocus(1);
-      } else if (my > y0_ + 186 && my < y0_ + 213) {
-        chooseMode(0);
-      } else if (my > y0_ + 212 && my < y0_ + 238) {
-        chooseMode(1);
-      } else if (my > y0_ + 237 && my < y0_ + 269) {
-        chooseMode(2);
-      }
+  }
+
+  uint8_t clickCommand() const override {
+    const HotSpot spots[] = {
+        {{x0_ + 20, y0_ + 50, x1_ - 20, y0_ + 165}, kFocusPosition},
+        {{x0_ + 20, y0_ + 187, x1_ - 20, y0_ + 212}, kModeClear},
+        {{x0_ + 20, y0_ + 213, x1_ - 20, y0_ + 237}, kModeWithFrame},
+        {{x0_ + 20, y0_ + 238, x1_ - 20, y0_ + 268}, kModeWithoutFrame},
+        {{rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, kDragRectangle},
+    };
+    return hotSpotKey({x0_, y0_, x1_, y1_}, spots, buttonSpots(buttons()), ui_.mousePointer.x,
+                      ui_.mousePointer.y);
+  }
+
+  uint8_t dispatch(uint8_t key) override {
+    const bool clicked = ui_.mousePointer.buttons & 1;
+    const int mode = ui_.appConfig.smallPictureLoadMode;
+    switch (key) {
+      case kKeyEnter:
+      case kKeyEscape:
+      case 'x':
+        return key;
+      case kDragRectangle:
+        drag(ui_.mousePointer.x, ui_.mousePointer.y);
+        return 0;
+      case kKeyTab:
+        setFocus(3 - focus_);
+        break;
+      case kFocusPosition:
+        if (!clicked || focus_ != 1) setFocus(1);
+        break;
+      case kModeClear:
+      case kModeWithFrame:
+      case kModeWithoutFrame:
+        chooseMode(key - kModeClear);
+        break;
+      case kStepUp:
+        if (focus_ == 1)
+          moveTo(posX_, posY_ < 400 ? 0 : posY_ - 400);
+        else
+          chooseMode(mode == 0 ? 2 : mode - 1);
+        break;
+      case kStepDown:
+        if (focus_ == 1)
+          moveTo(posX_, posY_ < (110L - ph_) * 400 - 200 ? posY_ + 400 : maxY());
+        else
+          chooseMode(mode == 2 ? 0 : mode + 1);
+        break;
+      case kStepLeft:
+        if (focus_ == 1) moveTo(posX_ < 400 ? 0 : posX_ - 400, posY_);
+        break;
+      case kStepRight:
+        if (focus_ == 1) moveTo(posX_ < (148L - pw_) * 400 ? posX_ + 400 : maxX(), posY_);
+        break;
+      default:
+        break;
     }
-    if (my > y1_ - 49 && my < y1_ - 21) {
-      if (mx > x0_ + 29 && mx < x0_ + 131) return kKeyEnter;
-      if (mx > x1_ - 131 && mx < x1_ - 29) return kKeyEscape;
-    }
-    waitRelease(ui_);
+    if (clicked) waitRelease(ui_);
     return 0;
   }
 

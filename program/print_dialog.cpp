@@ -222,11 +222,9 @@ class PrintDialog : DialogSteps {
         {{b.left + 6, b.top + 110, b.right - 6, b.top + 126}, 'u', !wide_},
         {{b.left + 6, b.top + 143, b.right - 6, b.top + 171}, 'd', dynamic_},
         {{b.left + 6, b.top + 173, b.right - 6, b.top + 201}, 'r'},
-        {{b.left + 15, b.bottom - 48, b.left + 125, b.bottom - 12}, kKeyEnter},
-        {{b.left + 145, b.bottom - 48, b.left + 255, b.bottom - 12}, kKeyEscape},
-        {{b.right - 125, b.bottom - 48, b.right - 15, b.bottom - 12}, 'h'},
     };
-    return hotSpotKey(box_, spots, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
+    return hotSpotKey(box_, spots, buttonSpots(buttons()), program_.ui.mousePointer.x,
+                      program_.ui.mousePointer.y);
   }
 
   // The step a key asks for; a key the dialog does not take gives 0.

@@ -3,6 +3,7 @@
 // command key; a hot key of the other list moves there directly.
 #include "program/printer_setup_dialog.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -220,11 +221,12 @@ class PrinterSetupDialog : DialogSteps {
         {listArea(1), 'f'},
         {listArea(2), 'a'},
         {{b.left + 20, b.bottom - 89, b.left + 210, b.bottom - 67}, 'R'},
-        {{b.left + 25, b.bottom - 48, b.left + 135, b.bottom - 12}, kKeyEnter},
-        {{b.left + 196, b.bottom - 48, b.right - 196, b.bottom - 12}, kKeyEscape},
-        {{b.right - 135, b.bottom - 48, b.right - 25, b.bottom - 12}, 'h'},
     };
-    return hotSpotKey(box_, spots, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
+    std::array<HotSpot, 3> buttonsHit = buttonSpots(buttons());
+    // Abbruch reaches a pixel less on each side than the other two.
+    buttonsHit[1].area.left += 1;
+    buttonsHit[1].area.right -= 1;
+    return hotSpotKey(box_, spots, buttonsHit, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
   }
 
   uint8_t dispatch(uint8_t key) override {

@@ -118,6 +118,26 @@ TEST_F(DialogLoop, ADialogCanKeepItsXAndSeeKeysAsItsFieldTakesThem) {
   EXPECT_EQ(steps.log, std::string("k\tdqkXdxkzdzkAd\x1b"));
 }
 
+// A dialog that waits its own way (the help viewer reads the wheel too).
+class OwnWaitSteps : public NotingSteps {
+ public:
+  using NotingSteps::NotingSteps;
+  uint8_t nextEvent(Toolkit&) override {
+    log += "n";
+    const uint8_t event = static_cast<uint8_t>(events.front());
+    events.erase(0, 1);
+    return event;
+  }
+  std::string events = "wA";
+};
+
+TEST_F(DialogLoop, ADialogMayWaitForItsEventsItsOwnWay) {
+  OwnWaitSteps steps(system_.ui.mousePointer);
+  EXPECT_EQ(runDialogLoop(system_.ui, steps), kKeyEscape);
+  EXPECT_EQ(steps.log, std::string("k\tdqnkwdwnkAd\x1b"));
+  EXPECT_TRUE(steps.events.empty());
+}
+
 TEST_F(DialogLoop, ALeftClickGoesToTheHotSpots) {
   system_.thenClick(50, 50);
   EXPECT_EQ(runDialogLoop(system_.ui, steps_), kKeyEnter);

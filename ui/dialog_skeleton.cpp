@@ -17,6 +17,21 @@ uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y
   return key;
 }
 
+uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, std::span<const HotSpot> buttons, int x,
+                   int y) {
+  const uint8_t button = hotSpotKey(box, buttons, x, y);
+  return button != 0 ? button : hotSpotKey(box, spots, x, y);
+}
+
+std::array<HotSpot, 3> buttonSpots(const ButtonRow& row) {
+  auto around = [&row](int cx, int cy) {
+    return Rect{cx - row.reachX, cy - row.reachY, cx + row.reachX, cy + row.reachY};
+  };
+  return {{{around(row.okX, row.okY), kKeyEnter},
+           {around(row.cancelX, row.cancelY), kKeyEscape},
+           {around(row.helpX, row.helpY), 'h', row.hasHelp}}};
+}
+
 void openDialogBox(Toolkit& ui, const Rect& box, std::string_view title) {
   saveAreaInThirds(ui, box);
   drawPanel(ui, box, 3, 5, 1);
@@ -29,7 +44,7 @@ void openDialogBox(Toolkit& ui, const Rect& box, std::string_view title) {
 uint8_t runDialogLoop(Toolkit& ui, DialogSteps& steps) {
   uint8_t key = kKeyTab;
   while (key != kKeyEnter && key != kKeyEscape && key != 'h' && ui.pendingCommand != CmdExit) {
-    if (!steps.actsDirectly(key)) key = waitClickOrKey(ui);
+    if (!steps.actsDirectly(key)) key = steps.nextEvent(ui);
     key = steps.fieldKey(key);
     if (ui.mousePointer.buttons == 0) key = steps.keyboardCommand(key);
     if (ui.mousePointer.buttons & 1) key = steps.clickCommand();

@@ -4,6 +4,7 @@
 // Abbruch or Hilfe.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -30,6 +31,14 @@ struct HotSpot {
 // earlier one), else 0.
 uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, int x, int y);
 
+// The hot spots of a dialog's buttons: OK gives Enter, Abbruch Escape,
+// Hilfe 'h' (not enabled without one); each reaches reachX and reachY
+// around its centre.
+std::array<HotSpot, 3> buttonSpots(const ButtonRow& row);
+// The key of a click as above, the buttons' spots lying over the others.
+uint8_t hotSpotKey(const Rect& box, std::span<const HotSpot> spots, std::span<const HotSpot> buttons, int x,
+                   int y);
+
 // A letter that stands for another command key (for example 'A' for Abbruch).
 struct KeyAlias {
   uint8_t from = 0, to = 0;
@@ -39,6 +48,9 @@ struct KeyAlias {
 class DialogSteps {
  public:
   virtual ~DialogSteps() = default;
+  // Waits for the next key or click; a dialog that also reads the wheel
+  // waits its own way.
+  virtual uint8_t nextEvent(Toolkit& ui) { return waitClickOrKey(ui); }
   // A key a step handed back that is taken without waiting for a new one.
   virtual bool actsDirectly(uint8_t key) const = 0;
   // A key read with no button held (0: an extended key still waiting).

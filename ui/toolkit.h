@@ -42,9 +42,12 @@ void drawCheckBox(Toolkit& ui, int cx, int cy, bool tickStyle, bool marked);
 void drawScrollBar(Toolkit& ui, int x, int yTop, int yBottom);
 void drawScrollThumb(Toolkit& ui, int x, int yTop, int yBottom, int yThumb);
 void drawPanel(Toolkit& ui, const Rect& box, uint8_t fill, uint8_t light, uint8_t dark);
-// The OK, Abbruch and Hilfe buttons of a dialog, by their centres.
+// The OK, Abbruch and Hilfe buttons of a dialog, by their centres, and how
+// far around each centre a click reaches it (see buttonSpots).
 struct ButtonRow {
   int okX = 0, okY = 0, cancelX = 0, cancelY = 0, helpX = 0, helpY = 0;
+  int reachX = 55, reachY = 18;
+  bool hasHelp = true;  // false: OK and Abbruch only
 };
 void drawButtonRow(Toolkit& ui, const ButtonRow& row);
 // The button a dialog's key stands for: Enter OK, 'h' Hilfe, any other Abbruch.

@@ -164,7 +164,7 @@ void drawPanel(Toolkit& ui, const Rect& box, uint8_t fill, uint8_t light, uint8_
 void drawButtonRow(Toolkit& ui, const ButtonRow& row) {
   drawTextButton(ui, row.okX, row.okY, false, "OK");
   drawTextButton(ui, row.cancelX, row.cancelY, false, "Abbruch");
-  drawTextButton(ui, row.helpX, row.helpY, false, "Hilfe");
+  if (row.hasHelp) drawTextButton(ui, row.helpX, row.helpY, false, "Hilfe");
 }
 
 void drawRowButton(Toolkit& ui, const ButtonRow& row, uint8_t key, bool pressed) {
