@@ -9,7 +9,7 @@ void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint1
                 uint8_t formula) {
   storePicture(program.pictureParams, x1, x2, y1, y2, iterLimit, depth, formula);
   program.helpTopic = 1;
-  program.ui.pendingCommand = CmdCompute;
+  program.ui.pendingCommand = Command::Compute;
 }
 
 void setPreset(ProgramState& program, const Preset& preset) {
@@ -19,7 +19,7 @@ void setPreset(ProgramState& program, const Preset& preset) {
 }
 
 void renderPicture(ProgramState& program) {
-  program.ui.pendingCommand = CmdNone;
+  program.ui.pendingCommand = Command::None;
   program.picturePresent = true;
   const KeyStopOutcome outcome =
       renderStoppedByKeys(program.pictureParams, program.ui.system.screen(), program.ui.system);

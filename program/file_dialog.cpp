@@ -193,7 +193,7 @@ bool checkDriveAtOpening(Toolkit& ui) {
   for (;;) {
     const char drive = dosDrives().currentDrive();
     const bool ready = askUntilReady(ui, drive);
-    if (ui.pendingCommand == CmdExit) {
+    if (ui.pendingCommand == Command::Exit) {
       closeDialog(ui);
       return false;
     }
@@ -229,7 +229,7 @@ void setInitialFocus(Toolkit& ui) {
     s.focus = FocusName;
     stuffKeys(ui, std::string_view("\0\x48\0\x19", 4));
   }
-  ui.pendingCommand = CmdNone;
+  ui.pendingCommand = Command::None;
   s.command = kKeyTab;
 }
 
@@ -249,11 +249,11 @@ void drawButton(Toolkit& ui, uint8_t command, bool pressed) {
 // OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
 void confirm(Toolkit& ui) {
   State& s = state();
-  const uint8_t chosen = ui.pendingCommand == CmdExit ? kKeyEscape : s.command;
+  const uint8_t chosen = ui.pendingCommand == Command::Exit ? kKeyEscape : s.command;
   drawButton(ui, chosen, true);
   showPointer(ui);
   if (ui.mousePointer.buttons & 1) waitRelease(ui);
-  if (ui.pendingCommand == CmdExit || s.command != kKeyEnter) return;
+  if (ui.pendingCommand == Command::Exit || s.command != kKeyEnter) return;
   if (state().program->workFileName.empty()) {
     s.command = kKeyTab;
     s.focus = FocusName;
@@ -277,7 +277,7 @@ void confirm(Toolkit& ui) {
                            "berschreiben ?");
     }
     setBodyText(ui);
-    if (ui.pendingCommand == CmdExit) return;
+    if (ui.pendingCommand == Command::Exit) return;
     if (answer != kKeyEnter) {
       s.command = kKeyTab;
       s.focus = FocusDriveBar;
@@ -374,7 +374,7 @@ class FileDialogSteps : public DialogSteps {
       s.command = kFocusKeys[s.focus];
     }
     const bool partRan = runPart();
-    if (ui_.pendingCommand == CmdExit || endsDialog(s.command)) {
+    if (ui_.pendingCommand == Command::Exit || endsDialog(s.command)) {
       confirm(ui_);
       setBodyText(ui_);
     }
@@ -454,18 +454,18 @@ void runFileDialog(ProgramState& program, FileDialogMode mode) {
     if (!checkDriveAtOpening(program.ui)) return;
     setInitialFocus(program.ui);
     runLoop(program.ui);
-    const uint8_t command = program.ui.pendingCommand == CmdExit ? 'x' : s.command;
+    const uint8_t command = program.ui.pendingCommand == Command::Exit ? 'x' : s.command;
     closeDialog(program.ui);
-    if (command == kKeyEscape) program.ui.pendingCommand = CmdCancel;
+    if (command == kKeyEscape) program.ui.pendingCommand = Command::Cancel;
     if (command == kKeyEnter) program.pictureFileName = program.workFileName;
     if (command != 'h') return;
     program.helpTopic = mode == FileDialogMode::Load ? 14 : 9;
     runHelpViewer(program);
     if (program.ui.mousePointer.buttons & 2) {
-      program.ui.pendingCommand = CmdCancel;
+      program.ui.pendingCommand = Command::Cancel;
       return;
     }
-    if (program.ui.pendingCommand == CmdExit) return;
+    if (program.ui.pendingCommand == Command::Exit) return;
   }
 }
 

@@ -12,7 +12,7 @@ namespace spw {
 enum class FileDialogMode { Load, Save, PrintFile };
 
 // Afterwards pendingCommand is
-// CmdCancel or CmdExit when nothing was chosen; otherwise workFileName is
+// Command::Cancel or Command::Exit when nothing was chosen; otherwise workFileName is
 // the chosen name in the current directory of the current drive.
 void runFileDialog(ProgramState& program, FileDialogMode mode);
 

@@ -75,7 +75,7 @@ void chooseDrive(Toolkit& ui, int candidate) {
     markDrive(ui, current, kMid, kBlack);
     markDrive(ui, letter, kLamp, kWhite);
     const bool ready = askUntilReady(ui, letter);
-    if (ui.pendingCommand == CmdExit) return;
+    if (ui.pendingCommand == Command::Exit) return;
     if (!ready) {
       markDrive(ui, letter, kMid, kBlack);
       markDrive(ui, current, kLamp, kWhite);
@@ -168,7 +168,7 @@ bool askUntilReady(Toolkit& ui, char letter) {
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
     setBodyText(ui);
-    if (ui.pendingCommand == CmdExit || answer != kKeyEnter) return false;
+    if (ui.pendingCommand == Command::Exit || answer != kKeyEnter) return false;
     s.freeBytes = dosDrives().freeBytes(letter);
   }
   return true;
@@ -196,7 +196,7 @@ void runDriveBar(Toolkit& ui) {
     }
     if (s.command == KeyDriveChosen) {
       chooseDrive(ui, candidate);
-      if (ui.pendingCommand == CmdExit) {
+      if (ui.pendingCommand == Command::Exit) {
         s.command = 'x';
         break;
       }
@@ -239,7 +239,7 @@ void rereadDirectory(Toolkit& ui, bool force) {
   // bar does, and fall back to the drive the program started on.
   while (dosDrives().currentDirectory(drive, directory) != 0) {
     if (askUntilReady(ui, drive)) continue;
-    if (ui.pendingCommand == CmdExit) return;
+    if (ui.pendingCommand == Command::Exit) return;
     const char fallback =
         std::max('C', dosDrives().startDirectory().empty() ? 'C' : dosDrives().startDirectory()[0]);
     if (fallback == drive) return;

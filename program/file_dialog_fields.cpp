@@ -260,7 +260,7 @@ bool askToCorrect(Toolkit& ui, int halfWidth, int bottom, const std::string& lin
                          "Fehler", line1, line2);
   }
   setBodyText(ui);
-  if (ui.pendingCommand == CmdExit) return false;
+  if (ui.pendingCommand == Command::Exit) return false;
   if (answer == kKeyEnter) {
     s.focus -= 1;
     s.command = kKeyTab;

@@ -89,7 +89,7 @@ void showFreeSpace(Toolkit& ui);
 void drawDriveLamp(Toolkit& ui, int drive, uint8_t colour);
 void drawDriveLetter(Toolkit& ui, int drive, uint8_t colour);
 // Asks until the drive is ready or the user gives up; false then (also on
-// Alt-X, with pendingCommand at CmdExit).
+// Alt-X, with pendingCommand at Command::Exit).
 bool askUntilReady(Toolkit& ui, char letter);
 
 }  // namespace spw::filedialog

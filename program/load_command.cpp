@@ -68,7 +68,7 @@ void reportLoadFault(ProgramState& program, const PictureStatus& status) {
     const auto lines = loadFaultLines(status, program.workFileName);
     showLoadError(program.ui, status.fault == PictureFault::ReadError ? 150 : 160, 330, lines[0], lines[1]);
   }
-  program.ui.pendingCommand = CmdCancel;
+  program.ui.pendingCommand = Command::Cancel;
 }
 
 int modeNumberForWidth(Toolkit& ui, int width) {
@@ -143,7 +143,7 @@ void prepareBackground(Toolkit& ui, int xOff, int yOff, int width, int height) {
 
 void loadPictureCommand(ProgramState& program) {
   runFileDialog(program, FileDialogMode::Load);
-  if (program.ui.pendingCommand == CmdCancel || program.ui.pendingCommand == CmdExit) return;
+  if (program.ui.pendingCommand == Command::Cancel || program.ui.pendingCommand == Command::Exit) return;
   const std::string& name = program.workFileName;
 
   std::unique_ptr<ByteSource> file;
@@ -216,7 +216,7 @@ void loadPictureCommand(ProgramState& program) {
   program.pictureParams.nextLine = placed ? 0 : drawn.nextLine;
   program.picturePresent = true;
   if (pointerWasShown) showPointer(program.ui);
-  program.ui.pendingCommand = CmdLoaded;
+  program.ui.pendingCommand = Command::Loaded;
 }
 
 }  // namespace spw

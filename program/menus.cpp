@@ -105,7 +105,7 @@ MenuResult runPullDown(ProgramState& program, const MenuBox& box, const MenuItem
         help = true;
         break;
       case MenuAction::Exit:
-        program.ui.pendingCommand = CmdExit;
+        program.ui.pendingCommand = Command::Exit;
         break;
       case MenuAction::Close:
         break;
@@ -184,12 +184,12 @@ namespace {
 
 bool endsDispatcher(Toolkit& ui) {
   switch (ui.pendingCommand) {
-    case CmdResolution:
-    case CmdPrint:
-    case CmdCompute:
-    case CmdLoaded:
-    case CmdExit:
-    case CmdZoom:
+    case Command::Resolution:
+    case Command::Print:
+    case Command::Compute:
+    case Command::Loaded:
+    case Command::Exit:
+    case Command::Zoom:
       return true;
     default:
       return false;
@@ -213,7 +213,7 @@ void menuDispatcher(ProgramState& program) {
         if (scan == kScanAltF) target = 'F';
         if (scan == kScanAltA) target = 'A';
         if (scan == kScanAltH || scan == kScanF1) target = 'H';
-        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = CmdExit;
+        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = Command::Exit;
       } else if (key == 'D' || key == 'B' || key == 'F' || key == 'A' || key == 'H') {
         target = static_cast<char>(key);
       } else if (key == ' ' || key == '=' || key == '?') {
@@ -249,9 +249,9 @@ void menuDispatcher(ProgramState& program) {
         waitRelease(program.ui);  // between the titles: as below the bar
     }
   } while ((program.ui.mousePointer.buttons & 2) == 0 && !endsDispatcher(program.ui) && !esc);
-  if (program.ui.pendingCommand != CmdLoaded && program.ui.pendingCommand != CmdResolution)
+  if (program.ui.pendingCommand != Command::Loaded && program.ui.pendingCommand != Command::Resolution)
     closeMenuBarPanel(program.ui);
-  if (program.ui.pendingCommand == CmdLoaded) program.ui.pendingCommand = CmdNone;
+  if (program.ui.pendingCommand == Command::Loaded) program.ui.pendingCommand = Command::None;
 }
 
 void fileMenu(ProgramState& program) {
@@ -282,11 +282,11 @@ void fileMenu(ProgramState& program) {
   }
   if (chosen == 3) runPrintDialog(program);
   if (chosen == 4) runPrinterSetupDialog(program);
-  if (chosen == 5) program.ui.pendingCommand = CmdExit;
+  if (chosen == 5) program.ui.pendingCommand = Command::Exit;
 }
 
 void computeMenu(ProgramState& program) {
-  program.ui.pendingCommand = CmdNone;
+  program.ui.pendingCommand = Command::None;
   const MenuItem items[] = {
       {34, 110, "", "A", "pfelm\x84nnchen", false, 27, 46, true},
       {54, 110, "", "S", "pirale + Sonne", false, 47, 66, true},
@@ -313,10 +313,10 @@ void computeMenu(ProgramState& program) {
   MenuResult result = runPullDown(program, box, items, 7, rule, drawRule);
   if (result.chosen >= 0 && result.chosen <= 3)
     setPreset(program, presets[static_cast<size_t>(result.chosen)]);
-  if (result.chosen == 4) program.ui.pendingCommand = CmdCompute;
+  if (result.chosen == 4) program.ui.pendingCommand = Command::Compute;
   if (result.chosen == 5) runParameterDialog(program);
   if (result.chosen == 6) zoomInstructions(program);
-  if (result.esc) program.ui.pendingCommand = CmdCancel;
+  if (result.esc) program.ui.pendingCommand = Command::Cancel;
 }
 
 namespace {
@@ -409,7 +409,7 @@ void changeResolution(ProgramState& program, int width) {
   showPointer(program.ui);
   hidePointer(program.ui);
   program.pictureParams.nextLine = 0;
-  program.ui.pendingCommand = CmdResolution;
+  program.ui.pendingCommand = Command::Resolution;
 }
 
 void showInfoBox(ProgramState& program) {
@@ -469,7 +469,7 @@ void showInfoBox(ProgramState& program) {
     if (key == 0) {
       uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) {
-        program.ui.pendingCommand = CmdExit;
+        program.ui.pendingCommand = Command::Exit;
         break;
       }
       if (scan == kScanF1) {
@@ -496,7 +496,7 @@ void showInfoBox(ProgramState& program) {
     program.helpTopic = 1;
     runHelpViewer(program);
     // The menu bar then opens the information box again.
-    if (program.ui.pendingCommand != CmdExit && (program.ui.mousePointer.buttons & 2) == 0)
+    if (program.ui.pendingCommand != Command::Exit && (program.ui.mousePointer.buttons & 2) == 0)
       stuffKeys(program.ui, std::string_view(" \x39", 2));
   }
 }

@@ -277,7 +277,7 @@ class ParameterDialog : DialogSteps {
         w_.formula = w_.formula == 1 ? 2 : 1;
         return 'r';
       case kScanAltF4:
-        program_.ui.pendingCommand = CmdExit;
+        program_.ui.pendingCommand = Command::Exit;
         return 0;
       case kScanAlt1:
         return 'F';
@@ -383,7 +383,7 @@ class ParameterDialog : DialogSteps {
   void finish(uint8_t key) {
     closeDialog(program_.ui, box_, buttons(), key, [this] {
       setPicture(program_, w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
-      program_.ui.pendingCommand = CmdCompute;
+      program_.ui.pendingCommand = Command::Compute;
     });
   }
 

@@ -6,8 +6,8 @@
 
 namespace spw {
 
-// OK stores the values and asks for a computation (CmdCompute); Abbruch,
-// Esc and a click outside leave the picture alone (CmdCancel).
+// OK stores the values and asks for a computation (Command::Compute); Abbruch,
+// Esc and a click outside leave the picture alone (Command::Cancel).
 void runParameterDialog(ProgramState& program);
 
 }  // namespace spw

@@ -70,7 +70,7 @@ void printCommand(ProgramState& program) {
     program.pictureFileName = rememberedName;
     dosDrives().enterHostDirectory(rememberedDirectory);
     hidePointer(program.ui);
-    if (program.ui.pendingCommand == CmdCancel || program.ui.pendingCommand == CmdExit) return;
+    if (program.ui.pendingCommand == Command::Cancel || program.ui.pendingCommand == Command::Exit) return;
   }
   if (!printerReady(program)) {
     abandonPrintOutput(program);
@@ -82,7 +82,7 @@ void printCommand(ProgramState& program) {
     showOutputError(program, code);
     if (program.printRun.aborted) {
       showPointer(program.ui);
-      program.ui.pendingCommand = CmdNone;
+      program.ui.pendingCommand = Command::None;
       abandonPrintOutput(program);
       return;
     }

@@ -1,4 +1,4 @@
-// The print command the main loop runs for CmdPrint: it names the print
+// The print command the main loop runs for Command::Print: it names the print
 // file, opens the output, shows the busy box and sends the picture.
 #pragma once
 

@@ -376,7 +376,7 @@ class PrintDialog : DialogSteps {
       program_.printerSettings.printBlackAreas = w_.black;
       program_.printerSettings.printRotated = w_.rotated;
       program_.printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
-      program_.ui.pendingCommand = CmdPrint;
+      program_.ui.pendingCommand = Command::Print;
     });
   }
 

@@ -7,7 +7,7 @@ namespace spw {
 
 // Edits the printer model, the port and the left margin; OK stores them
 // (the configuration file takes them over at exit), Abbruch leaves
-// CmdCancel.
+// Command::Cancel.
 void runPrinterSetupDialog(ProgramState& program);
 
 }  // namespace spw

@@ -54,7 +54,7 @@ void startUp(ProgramState& program, const std::map<char, std::string>& mappedDri
   program.menuAtStart = true;
   drawStartScreen(program);
   program.helpTopic = 1;
-  program.ui.pendingCommand = CmdNone;
+  program.ui.pendingCommand = Command::None;
   program.pictureParams.iterLimit = 500;
   program.pictureParams.depth = 200;
   program.pictureParams.nextLine = 0;
@@ -68,18 +68,18 @@ struct Event {
 };
 
 Event nextEvent(ProgramState& program) {
-  if (program.menuAtStart || program.ui.pendingCommand == CmdResolution) {
+  if (program.menuAtStart || program.ui.pendingCommand == Command::Resolution) {
     showPointer(program.ui);
     program.menuAtStart = false;
-    program.ui.pendingCommand = CmdNone;
+    program.ui.pendingCommand = Command::None;
     return {EventKind::Right};
   }
-  if (program.ui.pendingCommand == CmdReopenMenu) {
-    program.ui.pendingCommand = CmdNone;
+  if (program.ui.pendingCommand == Command::ReopenMenu) {
+    program.ui.pendingCommand = Command::None;
     return {EventKind::Key, kKeyEscape};
   }
-  if (program.ui.pendingCommand == CmdZoom) {
-    program.ui.pendingCommand = CmdNone;
+  if (program.ui.pendingCommand == Command::Zoom) {
+    program.ui.pendingCommand = Command::None;
     return {EventKind::Left};
   }
   uint8_t key = waitClickOrKey(program.ui);
@@ -92,9 +92,9 @@ Event nextEvent(ProgramState& program) {
 
 void openMenuFromKey(ProgramState& program) {
   menuDispatcher(program);
-  if (program.ui.pendingCommand == CmdResolution) {
+  if (program.ui.pendingCommand == Command::Resolution) {
     if (program.pointerWasShown) showPointer(program.ui);
-    program.ui.pendingCommand = CmdReopenMenu;
+    program.ui.pendingCommand = Command::ReopenMenu;
   } else if ((program.ui.mousePointer.buttons & 2) && program.pointerWasShown) {
     hidePointer(program.ui);
   }
@@ -107,7 +107,7 @@ void handle(ProgramState& program, const Event& event) {
       if (event.key == 0) {
         uint8_t scan = program.ui.system.readKey();
         program.lastKey = scan;
-        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = CmdExit;
+        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = Command::Exit;
         if (scan == kScanF1) {
           runHelpViewer(program);
           // The click that closed the help does not open the menu bar.
@@ -141,16 +141,16 @@ void handle(ProgramState& program, const Event& event) {
 }
 
 void runLongOperation(ProgramState& program) {
-  if (program.ui.pendingCommand != CmdCompute && program.ui.pendingCommand != CmdPrint) return;
+  if (program.ui.pendingCommand != Command::Compute && program.ui.pendingCommand != Command::Print) return;
   program.pointerWasShown = program.ui.mousePointer.shown;
   hidePointer(program.ui);
-  if (program.ui.pendingCommand == CmdCompute) {
+  if (program.ui.pendingCommand == Command::Compute) {
     renderPicture(program);
-    if (program.pictureParams.nextLine > 0 && program.ui.pendingCommand != CmdExit)
-      program.ui.pendingCommand = CmdReopenMenu;
+    if (program.pictureParams.nextLine > 0 && program.ui.pendingCommand != Command::Exit)
+      program.ui.pendingCommand = Command::ReopenMenu;
   } else {
     printCommand(program);
-    if (program.ui.pendingCommand != CmdExit) program.ui.pendingCommand = CmdReopenMenu;
+    if (program.ui.pendingCommand != Command::Exit) program.ui.pendingCommand = Command::ReopenMenu;
   }
   if (program.pointerWasShown) showPointer(program.ui);
 }
@@ -168,7 +168,7 @@ int runProgram(ProgramState& program, const std::map<char, std::string>& mappedD
   do {
     handle(program, nextEvent(program));
     runLongOperation(program);
-  } while (program.ui.pendingCommand != CmdExit && program.ui.mousePointer.buttons != 3);
+  } while (program.ui.pendingCommand != Command::Exit && program.ui.mousePointer.buttons != 3);
 
   closeGraphics(program.ui.system);
   if (changeDirectory(dosDrives().startHostDirectory())) updateConfig(program);

@@ -85,14 +85,14 @@ void reportSaveFault(ProgramState& program, const PictureStatus& status) {
     showErrorBox(program.ui, {half - 160, 180, half + 160, 330}, lines[0], lines[1]);
   }
   showPointer(program.ui);
-  program.ui.pendingCommand = CmdCancel;
+  program.ui.pendingCommand = Command::Cancel;
 }
 
 }  // namespace
 
 void savePictureCommand(ProgramState& program) {
   runFileDialog(program, FileDialogMode::Save);
-  if (program.ui.pendingCommand == CmdCancel || program.ui.pendingCommand == CmdExit) return;
+  if (program.ui.pendingCommand == Command::Cancel || program.ui.pendingCommand == Command::Exit) return;
   const bool pointerWasShown = program.ui.mousePointer.shown;
   if (pointerWasShown) hidePointer(program.ui);
   program.ui.busyBoxOpen = false;

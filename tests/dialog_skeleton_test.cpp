@@ -96,7 +96,7 @@ TEST_F(DialogLoop, EndsOnTheAliasOfOkAndOnHelp) {
 TEST_F(DialogLoop, AltXEndsTheProgram) {
   system_.thenKey('x');
   runDialogLoop(system_.ui, steps_);
-  EXPECT_EQ(system_.ui.pendingCommand, CmdExit);
+  EXPECT_EQ(system_.ui.pendingCommand, Command::Exit);
 }
 
 // A dialog whose 'x' is one of its fields, and whose 'q' field takes 'Z' as 'z'.
@@ -114,7 +114,7 @@ TEST_F(DialogLoop, ADialogCanKeepItsXAndSeeKeysAsItsFieldTakesThem) {
   system_.thenKey('z');
   system_.thenKey('a');
   EXPECT_EQ(runDialogLoop(system_.ui, steps), kKeyEscape);
-  EXPECT_EQ(system_.ui.pendingCommand, CmdNone);
+  EXPECT_EQ(system_.ui.pendingCommand, Command::None);
   EXPECT_EQ(steps.log, std::string("k\tdqkXdxkzdzkAd\x1b"));
 }
 
@@ -176,10 +176,11 @@ TEST_F(DialogLoop, ClosingTakesTheValuesOnOkAndPutsTheScreenBack) {
   const struct {
     uint8_t key;
     bool taken;
-    uint8_t command;
-  } cases[] = {{kKeyEnter, true, CmdNone}, {kKeyEscape, false, CmdCancel}, {'h', false, CmdNone}};
+    Command command;
+  } cases[] = {
+      {kKeyEnter, true, Command::None}, {kKeyEscape, false, Command::Cancel}, {'h', false, Command::None}};
   for (const auto& c : cases) {
-    system_.ui.pendingCommand = CmdNone;
+    system_.ui.pendingCommand = Command::None;
     testing::paintAll(system_.ui.screen(), 3);
     saveAreaInThirds(system_.ui, box);
     drawPanel(system_.ui, box, 7, 15, 0);

@@ -87,7 +87,7 @@ void closeDialog(Toolkit& ui, const Rect& box, const ButtonRow& row, uint8_t key
   drawRowButton(ui, row, key, true);
   if (key == kKeyEnter) takeValues();
   showPointer(ui);
-  if (key == kKeyEscape) ui.pendingCommand = CmdCancel;
+  if (key == kKeyEscape) ui.pendingCommand = Command::Cancel;
   waitRelease(ui);
   restoreAreaInThirds(ui, box);
   setBodyText(ui);

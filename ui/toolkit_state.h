@@ -11,6 +11,7 @@
 
 #include "config/app_config.h"
 #include "platform/system.h"
+#include "ui/command.h"
 #include "ui/mouse_pointer.h"
 #include "ui/saved_block.h"
 
@@ -38,11 +39,11 @@ struct Toolkit {
   System& system;
   AppConfig appConfig;  // the configuration's settings; the toolkit draws with its colours
   MousePointer mousePointer;
-  uint8_t pendingCommand = 0;             // the request for the main loop (Cmd...)
-  bool insertMode = true;                 // insert or overwrite in every number field
-  bool busyBoxOpen = false;               // a busy box is on the screen
-  BusyKind busyBoxKind = BusyKind::None;  // the kind of the busy box opened last
-  bool thumbDragged = false;              // the file dialog drags a scroll thumb
+  Command pendingCommand = Command::None;  // the request for the main loop
+  bool insertMode = true;                  // insert or overwrite in every number field
+  bool busyBoxOpen = false;                // a busy box is on the screen
+  BusyKind busyBoxKind = BusyKind::None;   // the kind of the busy box opened last
+  bool thumbDragged = false;               // the file dialog drags a scroll thumb
   NoticeObserver noticeObserver = nullptr;
 
   SavedBlock barSave;  // below the menu bar
