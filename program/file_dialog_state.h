@@ -2,6 +2,7 @@
 // directory shown, the name being worked on, the focus and the two lists.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct State {
   uint8_t command = kKeyTab;
   ListState files, dirs;
   std::string chosenDirectory;
+  // The row of each list drawn highlighted on the screen, 0 for none; kept
+  // apart from the selected row, which may lie outside the box.
+  std::array<int, 2> litRows{};
   ProgramState* program = nullptr;  // the file names it works on, while it is open
 };
 

@@ -26,11 +26,8 @@ namespace {
 constexpr uint8_t kBlack = 0, kGrey = 3, kLight = 5, kWhite = 15;
 constexpr int kRows = 10;
 
-// The row drawn highlighted on the screen, 0 for none; kept apart from the
-// selected row, which may lie outside the box.
-int litRow[2] = {0, 0};
 int& lit(const ListState& list) {
-  return litRow[list.isFileList ? 0 : 1];
+  return state().litRows[list.isFileList ? 0 : 1];
 }
 
 // Every error number of a search, in the box's top left corner.
@@ -453,7 +450,7 @@ void freeLists() {
   State& s = state();
   std::vector<std::string>().swap(s.files.names);
   std::vector<std::string>().swap(s.dirs.names);
-  litRow[0] = litRow[1] = 0;
+  s.litRows = {0, 0};
 }
 
 bool findFileEntry(const std::string& name) {

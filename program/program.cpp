@@ -23,11 +23,11 @@ namespace spw {
 
 namespace {
 
-void enterWorkingDirectory(Toolkit& ui) {
-  if (ui.appConfig.workDir.empty()) return;
-  if (dosDrives().changeDirectory(ui.appConfig.workDir) != 0) {
-    printConsoleLine("Ung\x81ltiges Arbeitsverzeichnis!");
-    errorBeepOnConsole(ui.system);
+void enterWorkingDirectory(ProgramState& program) {
+  if (program.appConfig.workDir.empty()) return;
+  if (dosDrives().changeDirectory(program.appConfig.workDir) != 0) {
+    printConsoleLine(program.console, "Ung\x81ltiges Arbeitsverzeichnis!");
+    errorBeepOnConsole(program.ui.system);
   }
 }
 
@@ -35,7 +35,7 @@ constexpr uint64_t kLeastFreeMemory = 230000;
 
 void startUp(ProgramState& program, const std::map<char, std::string>& mappedDrives) {
   if (freeMemoryBytes() < kLeastFreeMemory) {
-    printConsoleLine("Nicht genug Speicher vorhanden !");
+    printConsoleLine(program.console, "Nicht genug Speicher vorhanden !");
     std::fflush(stdout);
     std::exit(1);
   }
@@ -43,7 +43,7 @@ void startUp(ProgramState& program, const std::map<char, std::string>& mappedDri
   // After the configuration, which is looked for in the host's working
   // directory: the start may move to an ancestor that has a DOS path.
   dosDrives().start(mappedDrives);
-  enterWorkingDirectory(program.ui);
+  enterWorkingDirectory(program);
   initGraphics(program.ui.system, program.appConfig.startResolution, program.appConfig.driverNr);
   buildPalette(
       program.ui.screen(),
@@ -172,7 +172,7 @@ int runProgram(ProgramState& program, const std::map<char, std::string>& mappedD
 
   closeGraphics(program.ui.system);
   if (changeDirectory(dosDrives().startHostDirectory())) updateConfig(program);
-  printConsoleFarewell();
+  printConsoleFarewell(program.console);
   return 0;
 }
 

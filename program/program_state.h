@@ -14,6 +14,7 @@
 #include "engine/real.h"
 #include "platform/system.h"
 #include "print/printer_settings.h"
+#include "program/console.h"
 #include "ui/toolkit_state.h"
 
 namespace spw {
@@ -55,6 +56,7 @@ struct ProgramState {
   // The settings as read at start; the configuration is rewritten at exit
   // only when they changed.
   ComparedSettings settingsAtStart;
+  Console console;  // where the messages before and after the graphics mode go
 };
 
 }  // namespace spw

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     system.screen().setTextRecorder(&textCheck);
     system.watchTexts(&textCheck);
   }
-  spw::setConsoleSink(consoleLines);
+  program.console.sink = consoleLines;
   int code = spw::runProgram(program, drives);
   if (checkText) {
     for (const std::string& fault : textCheck.faults()) std::printf("textfault %s\n", fault.c_str());
