@@ -12,6 +12,12 @@ void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint1
   program.ui.pendingCommand = Command::Compute;
 }
 
+void setPicture(ProgramState& program, const PictureParams& picture) {
+  program.pictureParams = picture;
+  program.helpTopic = 1;
+  program.ui.pendingCommand = Command::Compute;
+}
+
 void setPreset(ProgramState& program, const Preset& preset) {
   setPicture(program, realConstant<Real>(preset.x1), realConstant<Real>(preset.x2),
              realConstant<Real>(preset.y1), realConstant<Real>(preset.y2), preset.iterLimit, preset.depth,

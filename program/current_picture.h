@@ -15,6 +15,8 @@ namespace spw {
 void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint16_t iterLimit, uint16_t depth,
                 uint8_t formula);
 void setPreset(ProgramState& program, const Preset& preset);
+// The same for a record a dialog gave.
+void setPicture(ProgramState& program, const PictureParams& picture);
 
 // Computes the current picture on the program's screen from nextLine on,
 // testing the keyboard after every row.

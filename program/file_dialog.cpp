@@ -428,8 +428,14 @@ void runLoop(Toolkit& ui) {
 }  // namespace
 }  // namespace filedialog
 
-void runFileDialog(ProgramState& program, FileDialogMode mode) {
+std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode mode) {
   using namespace filedialog;
+  // Nothing is chosen when the dialog was left with Abbruch or for the end.
+  auto chosen = [&program]() -> std::optional<std::string> {
+    const Command left = program.ui.pendingCommand;
+    if (left == Command::Cancel || left == Command::Exit) return std::nullopt;
+    return program.workFileName;
+  };
   State& s = state();
   s.program = &program;
   s.mode = mode;
@@ -451,21 +457,21 @@ void runFileDialog(ProgramState& program, FileDialogMode mode) {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();
     drawDialog(program.ui);
-    if (!checkDriveAtOpening(program.ui)) return;
+    if (!checkDriveAtOpening(program.ui)) return chosen();
     setInitialFocus(program.ui);
     runLoop(program.ui);
     const uint8_t command = program.ui.pendingCommand == Command::Exit ? 'x' : s.command;
     closeDialog(program.ui);
     if (command == kKeyEscape) program.ui.pendingCommand = Command::Cancel;
     if (command == kKeyEnter) program.pictureFileName = program.workFileName;
-    if (command != 'h') return;
+    if (command != 'h') return chosen();
     program.helpTopic = mode == FileDialogMode::Load ? 14 : 9;
     runHelpViewer(program);
     if (program.ui.mousePointer.buttons & 2) {
       program.ui.pendingCommand = Command::Cancel;
-      return;
+      return std::nullopt;
     }
-    if (program.ui.pendingCommand == Command::Exit) return;
+    if (program.ui.pendingCommand == Command::Exit) return std::nullopt;
   }
 }
 

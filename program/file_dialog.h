@@ -2,6 +2,7 @@
 // field, the drive buttons, the file and directory lists and the mask.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "program/program_state.h"
@@ -11,9 +12,9 @@ namespace spw {
 // What the dialog names a file for.
 enum class FileDialogMode { Load, Save, PrintFile };
 
-// Afterwards pendingCommand is
-// Command::Cancel or Command::Exit when nothing was chosen; otherwise workFileName is
-// the chosen name in the current directory of the current drive.
-void runFileDialog(ProgramState& program, FileDialogMode mode);
+// Gives the chosen name, in the current directory of the current drive (and
+// kept as workFileName); nothing when the dialog was left with Abbruch
+// (Command::Cancel) or for the end of the program (Command::Exit).
+std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode mode);
 
 }  // namespace spw

@@ -142,9 +142,9 @@ void prepareBackground(Toolkit& ui, int xOff, int yOff, int width, int height) {
 }  // namespace
 
 void loadPictureCommand(ProgramState& program) {
-  runFileDialog(program, FileDialogMode::Load);
-  if (program.ui.pendingCommand == Command::Cancel || program.ui.pendingCommand == Command::Exit) return;
-  const std::string& name = program.workFileName;
+  const std::optional<std::string> chosen = runFileDialog(program, FileDialogMode::Load);
+  if (!chosen) return;
+  const std::string& name = *chosen;
 
   std::unique_ptr<ByteSource> file;
   uint8_t first[4] = {};

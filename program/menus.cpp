@@ -314,7 +314,10 @@ void computeMenu(ProgramState& program) {
   if (result.chosen >= 0 && result.chosen <= 3)
     setPreset(program, presets[static_cast<size_t>(result.chosen)]);
   if (result.chosen == 4) program.ui.pendingCommand = Command::Compute;
-  if (result.chosen == 5) runParameterDialog(program);
+  if (result.chosen == 5) {
+    if (const std::optional<PictureParams> picture = runParameterDialog(program))
+      setPicture(program, *picture);
+  }
   if (result.chosen == 6) zoomInstructions(program);
   if (result.esc) program.ui.pendingCommand = Command::Cancel;
 }

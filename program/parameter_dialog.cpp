@@ -67,7 +67,8 @@ struct FormulaLine {
 
 class ParameterDialog : DialogSteps {
  public:
-  ParameterDialog(ProgramState& program, Working& w) : w_(w), program_(program) {
+  ParameterDialog(ProgramState& program, Working& w, bool& accepted)
+      : w_(w), accepted_(accepted), program_(program) {
     ScreenCanvas& canvas = program_.ui.screen();
     box_.left = canvas.maxX() / 2 - 197;
     box_.top = canvas.maxY() / 3 - 120;
@@ -381,13 +382,11 @@ class ParameterDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    closeDialog(program_.ui, box_, buttons(), key, [this] {
-      setPicture(program_, w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
-      program_.ui.pendingCommand = Command::Compute;
-    });
+    closeDialog(program_.ui, box_, buttons(), key, [this] { accepted_ = true; });
   }
 
   Working& w_;
+  bool& accepted_;  // OK ended the dialog
   Rect box_;
   int current_ = 0, previous_ = 0;
   int marked_ = 1;
@@ -396,13 +395,18 @@ class ParameterDialog : DialogSteps {
 
 }  // namespace
 
-void runParameterDialog(ProgramState& program) {
+std::optional<PictureParams> runParameterDialog(ProgramState& program) {
   Working w{program.pictureParams.x1,     program.pictureParams.x2,        program.pictureParams.y1,
             program.pictureParams.y2,     program.pictureParams.iterLimit, program.pictureParams.depth,
             program.pictureParams.formula};
+  bool accepted = false;
   // The dialog comes back after the help with the values being edited.
-  runDialogWithHelp(program, kHelpTopicDialog, [&] { return ParameterDialog(program, w).run(); });
+  runDialogWithHelp(program, kHelpTopicDialog, [&] { return ParameterDialog(program, w, accepted).run(); });
   program.helpTopic = 1;
+  if (!accepted) return std::nullopt;
+  PictureParams picture = program.pictureParams;
+  storePicture(picture, w.x1, w.x2, w.y1, w.y2, w.iterLimit, w.depth, w.formula);
+  return picture;
 }
 
 }  // namespace spw

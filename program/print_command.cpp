@@ -64,13 +64,13 @@ void printCommand(ProgramState& program) {
     // By its host path: the short names on the way may change meanwhile.
     const std::string rememberedDirectory = currentDirectory();
     program.pictureFileName = printFileName(rememberedName);
-    runFileDialog(program, FileDialogMode::PrintFile);
+    const bool chosen = runFileDialog(program, FileDialogMode::PrintFile).has_value();
     // The path stays whole, however long: it is the file that is written.
     settings.printDevice = printFilePath(program.pictureFileName);
     program.pictureFileName = rememberedName;
     dosDrives().enterHostDirectory(rememberedDirectory);
     hidePointer(program.ui);
-    if (program.ui.pendingCommand == Command::Cancel || program.ui.pendingCommand == Command::Exit) return;
+    if (!chosen) return;
   }
   if (!printerReady(program)) {
     abandonPrintOutput(program);

@@ -67,20 +67,25 @@ struct Event {
   uint8_t key = 0;
 };
 
+// The event the last step asked for, or else the next one the user gives.
 Event nextEvent(ProgramState& program) {
-  if (program.menuAtStart || program.ui.pendingCommand == Command::Resolution) {
-    showPointer(program.ui);
-    program.menuAtStart = false;
-    program.ui.pendingCommand = Command::None;
-    return {EventKind::Right};
-  }
-  if (program.ui.pendingCommand == Command::ReopenMenu) {
-    program.ui.pendingCommand = Command::None;
-    return {EventKind::Key, kKeyEscape};
-  }
-  if (program.ui.pendingCommand == Command::Zoom) {
-    program.ui.pendingCommand = Command::None;
-    return {EventKind::Left};
+  Toolkit& ui = program.ui;
+  // The first pass opens the menu bar as after a change of resolution.
+  if (program.menuAtStart) ui.pendingCommand = Command::Resolution;
+  program.menuAtStart = false;
+  switch (ui.pendingCommand) {
+    case Command::Resolution:
+      showPointer(ui);
+      ui.pendingCommand = Command::None;
+      return {EventKind::Right};
+    case Command::ReopenMenu:
+      ui.pendingCommand = Command::None;
+      return {EventKind::Key, kKeyEscape};
+    case Command::Zoom:
+      ui.pendingCommand = Command::None;
+      return {EventKind::Left};
+    default:
+      break;
   }
   uint8_t key = waitClickOrKey(program.ui);
   // Both buttons together end the program; the loop's test sees them.
@@ -140,19 +145,26 @@ void handle(ProgramState& program, const Event& event) {
   }
 }
 
+// The computation or the print a step asked for, with the pointer hidden;
+// an interrupted computation and every print open the menu bar again.
 void runLongOperation(ProgramState& program) {
-  if (program.ui.pendingCommand != Command::Compute && program.ui.pendingCommand != Command::Print) return;
-  program.pointerWasShown = program.ui.mousePointer.shown;
-  hidePointer(program.ui);
-  if (program.ui.pendingCommand == Command::Compute) {
-    renderPicture(program);
-    if (program.pictureParams.nextLine > 0 && program.ui.pendingCommand != Command::Exit)
-      program.ui.pendingCommand = Command::ReopenMenu;
-  } else {
-    printCommand(program);
-    if (program.ui.pendingCommand != Command::Exit) program.ui.pendingCommand = Command::ReopenMenu;
+  Toolkit& ui = program.ui;
+  const Command asked = ui.pendingCommand;
+  if (asked != Command::Compute && asked != Command::Print) return;
+  program.pointerWasShown = ui.mousePointer.shown;
+  hidePointer(ui);
+  switch (asked) {
+    case Command::Compute:
+      renderPicture(program);
+      if (program.pictureParams.nextLine > 0 && ui.pendingCommand != Command::Exit)
+        ui.pendingCommand = Command::ReopenMenu;
+      break;
+    default:
+      printCommand(program);
+      if (ui.pendingCommand != Command::Exit) ui.pendingCommand = Command::ReopenMenu;
+      break;
   }
-  if (program.pointerWasShown) showPointer(program.ui);
+  if (program.pointerWasShown) showPointer(ui);
 }
 
 }  // namespace

@@ -91,20 +91,20 @@ void reportSaveFault(ProgramState& program, const PictureStatus& status) {
 }  // namespace
 
 void savePictureCommand(ProgramState& program) {
-  runFileDialog(program, FileDialogMode::Save);
-  if (program.ui.pendingCommand == Command::Cancel || program.ui.pendingCommand == Command::Exit) return;
+  const std::optional<std::string> chosen = runFileDialog(program, FileDialogMode::Save);
+  if (!chosen) return;
   const bool pointerWasShown = program.ui.mousePointer.shown;
   if (pointerWasShown) hidePointer(program.ui);
   program.ui.busyBoxOpen = false;
 
   std::unique_ptr<DosFileWriter> file;
-  const int opened = dosDrives().createForWriting(program.workFileName, file);
+  const int opened = dosDrives().createForWriting(*chosen, file);
   if (opened != 0) {
     if (pointerWasShown) showPointer(program.ui);
     reportSaveFault(program, PictureStatus{PictureFault::WriteError, opened});
     return;
   }
-  SaveBoxes boxes(program.ui, pointerWasShown, program.workFileName);
+  SaveBoxes boxes(program.ui, pointerWasShown, *chosen);
   PictureStatus status =
       program.saveAsPcx
           ? writePcxPicture(*file, program.pictureParams, program.paletteTable, program.ui.screen(), boxes)
