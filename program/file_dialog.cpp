@@ -37,6 +37,25 @@ State& state() {
   return s;
 }
 
+Rect driveBarArea() {
+  const Rect& b = state().box;
+  return {b.left + 14, b.top + 41, b.left + 462, b.top + 62};
+}
+
+Rect nameFieldArea() {
+  const Rect& b = state().box;
+  return {b.left + 13, b.top + 67, b.right - 14, b.top + 95};
+}
+
+Rect maskFieldArea() {
+  const Rect& b = state().box;
+  return {b.right - 120, b.top + 102, b.right - 14, b.top + 144};
+}
+
+Rect listArea(const ListState& list) {
+  return {list.x1 - 3, list.y1 - 19, list.x2 + 3, list.y2 + 3};
+}
+
 uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
   uint8_t command = 0;
   switch (scan) {
@@ -347,12 +366,14 @@ class FileDialogSteps : public DialogSteps {
   }
 
   uint8_t clickCommand() const override {
-    const Rect& b = state().box;
+    const State& s = state();
+    const Rect& b = s.box;
     const HotSpot spots[] = {
-        {{b.left + 14, b.top + 41, b.left + 462, b.top + 62}, 'l'},
-        {{b.left + 13, b.top + 67, b.right - 14, b.top + 95}, 'p'},
-        {{b.left + 13, b.top + 101, b.left + 169, b.bottom - 12}, 'd'},
-        {{b.left + 178, b.top + 101, b.left + 334, b.bottom - 12}, 'v'},
+        {driveBarArea(), 'l'},
+        {nameFieldArea(), 'p'},
+        {listArea(s.files), 'd'},
+        {listArea(s.dirs), 'v'},
+        // A row higher than the mask field takes its clicks.
         {{b.right - 120, b.top + 101, b.right - 14, b.top + 143}, 'm'},
     };
     return hotSpotKey(b, spots, buttonSpots(buttonRow()), mousePointer.x, mousePointer.y);

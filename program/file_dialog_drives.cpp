@@ -183,8 +183,8 @@ void runDriveBar() {
     if (mousePointer.buttons & 2) break;
     int candidate = 0;
     if (mousePointer.buttons & 1) {
-      const int x = mousePointer.x, y = mousePointer.y;
-      if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) {
+      const int x = mousePointer.x;
+      if (inside(driveBarArea(), x, mousePointer.y)) {
         candidate = (x - s.box.left + 36) / 50;
         s.command = KeyDriveChosen;
       } else {

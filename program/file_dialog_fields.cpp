@@ -71,8 +71,8 @@ bool endsEditing(uint8_t command) {
 // One line of text in cells, edited in place.
 class LineEditor {
  public:
-  LineEditor(int x, int y, int xr, std::string& text, size_t maxLen)
-      : x_(x), y_(y), xr_(xr), text_(text), maxLen_(maxLen) {}
+  LineEditor(int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen)
+      : x_(x), y_(y), xr_(xr), area_(area), text_(text), maxLen_(maxLen) {}
 
   uint8_t run() {
     if (text_.size() > maxLen_) text_.resize(maxLen_);
@@ -118,10 +118,7 @@ class LineEditor {
   }
 
   uint8_t click() {
-    const int px = mousePointer.x, py = mousePointer.y;
-    const bool inside = maxLen_ == 3 ? px >= x_ - 20 && px <= xr_ + 6 && py >= y_ - 19 && py <= y_ + 23
-                                     : px >= x_ && px <= xr_ + 6 && py >= y_ - 3 && py <= y_ + 25;
-    if (!inside) return KeyClickOutside;
+    if (!inside(area_, mousePointer.x, mousePointer.y)) return KeyClickOutside;
     moveToPointer();
     machine().waitForInput();
     return 0;
@@ -199,8 +196,9 @@ class LineEditor {
   }
 
   int x_ = 0, y_ = 0, xr_ = 0;
+  Rect area_;
   std::string& text_;
-  size_t maxLen_;
+  size_t maxLen_ = 0;
   size_t c_ = 1;
 };
 
@@ -335,8 +333,8 @@ void drawGridText(int x, int y, const std::string& text) {
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
 }
 
-uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen) {
-  return LineEditor(x, y, xr, text, maxLen).run();
+uint8_t editLineField(int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen) {
+  return LineEditor(x, y, xr, area, text, maxLen).run();
 }
 
 void runNameField() {
@@ -347,7 +345,8 @@ void runNameField() {
     s.nameText = shownDirectoryText(s.shownDirectory) + workFileName;
   else
     s.rebuildNameText = true;
-  s.command = editLineField(s.box.left + 13, s.box.top + 70, s.box.right - 20, s.nameText, kNameFieldLength);
+  s.command = editLineField(s.box.left + 13, s.box.top + 70, s.box.right - 20, nameFieldArea(), s.nameText,
+                            kNameFieldLength);
   switch (s.command) {
     case kKeyEnter:
     case kKeyTab:
@@ -439,7 +438,7 @@ void runMaskField() {
   };
   label(kWhite, kGrey);
   std::string text = appConfig.defaultExtension;
-  s.command = editLineField(s.box.right - 100, s.box.top + 121, s.box.right - 20, text, 3);
+  s.command = editLineField(s.box.right - 100, s.box.top + 121, s.box.right - 20, maskFieldArea(), text, 3);
   if (s.command == kKeyEnter || s.command == kKeyTab || s.command == KeyClickOutside) {
     if (text.empty()) text = "*";
     if (text != appConfig.defaultExtension) {

@@ -49,6 +49,13 @@ struct State {
 
 State& state();
 
+// Where a click reaches a part: the dialog's hot spot for it, and the part's
+// own test of a click that leaves it.
+Rect driveBarArea();
+Rect nameFieldArea();
+Rect maskFieldArea();
+Rect listArea(const ListState& list);
+
 // The command of a hot key of the dialog (Alt-L, Alt-P, Alt-D, Alt-V, Alt-M,
 // F1, Alt-X, Alt-F4, Shift-Tab), 0 for other keys and for the own key of
 // the part that has the focus.
@@ -72,7 +79,8 @@ void runDirList();
 void freeLists();
 
 // The other parts.
-uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen);
+// A click outside area leaves the field.
+uint8_t editLineField(int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen);
 // In the save and print modes a name that is no DOS name (an empty base, a
 // blank, a second point) is refused before anything is written, with the
 // question of a path that cannot be used; Ok goes back into the name field
