@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "program/file_dialog.h"
 #include "ui/rect.h"
+#include "ui/toolkit.h"
 
 namespace spw::filedialog {
 
@@ -69,6 +70,12 @@ std::string shownDirectoryText(const std::string& directory);
 void drawGridText(int x, int y, const std::string& text);
 // The name field's text drawn anew: directory and working name.
 void redrawNameField();
+
+// The OK, Abbruch and Hilfe buttons.
+ButtonRow buttonRow();
+// Runs the parts from the focus until OK, Abbruch, Hilfe or the end of the
+// program; the command that ended it stays in the state.
+void runDialogParts();
 
 // The lists.
 void readDirectoryLists();
