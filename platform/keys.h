@@ -38,6 +38,7 @@ constexpr uint8_t kScanAltV = 0x2F;
 constexpr uint8_t kScanAltB = 0x30;
 constexpr uint8_t kScanAltN = 0x31;
 constexpr uint8_t kScanAltM = 0x32;
+constexpr uint8_t kScanSpace = 0x39;
 constexpr uint8_t kScanF1 = 0x3B;
 constexpr uint8_t kScanHome = 0x47;
 constexpr uint8_t kScanUp = 0x48;

@@ -229,14 +229,18 @@ bool checkDriveAtOpening() {
 
 void setInitialFocus() {
   State& s = state();
+  // Up (read by the file list) brings a selected name below the list's last
+  // row into view; Alt-P then goes on into the name field.
+  const char up[2] = {0, static_cast<char>(kScanUp)};
   if (s.mode == FileDialogMode::Load) {
     s.focus = FocusName;
-    if (s.files.selectedRow > 10) stuffKeys(std::string_view("\0\x48", 2));
+    if (s.files.selectedRow > 10) stuffKeys(std::string_view(up, 2));
   } else if (s.files.selectedRow < 11) {
     s.focus = FocusDriveBar;
   } else {
     s.focus = FocusName;
-    stuffKeys(std::string_view("\0\x48\0\x19", 4));
+    const char upThenName[4] = {0, static_cast<char>(kScanUp), 0, static_cast<char>(kScanAltP)};
+    stuffKeys(std::string_view(upThenName, 4));
   }
   pendingCommand = CmdNone;
   s.command = kKeyTab;

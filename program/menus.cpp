@@ -488,7 +488,10 @@ void showInfoBox() {
     helpTopic = 1;
     runHelpViewer();
     // The menu bar then opens the information box again.
-    if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) stuffKeys(std::string_view(" \x39", 2));
+    if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) {
+      const char space[2] = {' ', static_cast<char>(kScanSpace)};
+      stuffKeys(std::string_view(space, 2));
+    }
   }
 }
 

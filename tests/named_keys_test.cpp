@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/key_mapping.h"
 #include "platform/keys.h"
@@ -44,6 +45,16 @@ TEST_P(NamedKeys, AreWhatTheKeyboardQueues) {
   if (k.scan != 0) {
     EXPECT_EQ(got->scanCode, k.scan);
   }
+}
+
+// A space arrives as text, with the scan code of its key.
+TEST(NamedKeysAsText, SpaceCarriesItsScanCode) {
+  KeyTranslator translator;
+  ASSERT_TRUE(translator.keyDown({hid::kSpace, U' ', {}}) == std::nullopt);
+  const std::vector<KeyStroke> got = translator.text(" ");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].character, ' ');
+  EXPECT_EQ(got[0].scanCode, kScanSpace);
 }
 
 INSTANTIATE_TEST_SUITE_P(
