@@ -44,11 +44,11 @@ bool isSymmetric(const BasicPictureParams<R>& p) {
 // The ready-made pictures of the computation menu. Texts are code page 437.
 struct Preset {
   std::string_view itemText;
-  char key;
+  char key = 0;
   std::string_view x1, x2, y1, y2;
-  uint16_t iterLimit;
-  uint16_t depth;
-  uint8_t formula;
+  uint16_t iterLimit = 0;
+  uint16_t depth = 0;
+  uint8_t formula = 0;
 };
 
 inline constexpr std::array<Preset, 4> presets{{

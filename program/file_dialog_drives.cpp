@@ -184,8 +184,8 @@ void runDriveBar(Toolkit& ui) {
     if (ui.mousePointer.buttons & 2) break;
     int candidate = 0;
     if (ui.mousePointer.buttons & 1) {
-      const int x = ui.mousePointer.x, y = ui.mousePointer.y;
-      if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) {
+      const int x = ui.mousePointer.x;
+      if (inside(driveBarArea(), x, ui.mousePointer.y)) {
         candidate = (x - s.box.left + 36) / 50;
         s.command = KeyDriveChosen;
       } else {

@@ -73,8 +73,8 @@ class LineEditor {
   Toolkit& ui_;
 
  public:
-  LineEditor(Toolkit& ui, int x, int y, int xr, std::string& text, size_t maxLen)
-      : ui_(ui), x_(x), y_(y), xr_(xr), text_(text), maxLen_(maxLen) {}
+  LineEditor(Toolkit& ui, int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen)
+      : ui_(ui), x_(x), y_(y), xr_(xr), area_(area), text_(text), maxLen_(maxLen) {}
 
   uint8_t run() {
     if (text_.size() > maxLen_) text_.resize(maxLen_);
@@ -120,10 +120,7 @@ class LineEditor {
   }
 
   uint8_t click() {
-    const int px = ui_.mousePointer.x, py = ui_.mousePointer.y;
-    const bool inside = maxLen_ == 3 ? px >= x_ - 20 && px <= xr_ + 6 && py >= y_ - 19 && py <= y_ + 23
-                                     : px >= x_ && px <= xr_ + 6 && py >= y_ - 3 && py <= y_ + 25;
-    if (!inside) return KeyClickOutside;
+    if (!inside(area_, ui_.mousePointer.x, ui_.mousePointer.y)) return KeyClickOutside;
     moveToPointer();
     ui_.system.waitForInput();
     return 0;
@@ -201,8 +198,9 @@ class LineEditor {
   }
 
   int x_ = 0, y_ = 0, xr_ = 0;
+  Rect area_;
   std::string& text_;
-  size_t maxLen_;
+  size_t maxLen_ = 0;
   size_t c_ = 1;
 };
 
@@ -338,8 +336,8 @@ void drawGridText(Toolkit& ui, int x, int y, const std::string& text) {
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
 }
 
-uint8_t editLineField(Toolkit& ui, int x, int y, int xr, std::string& text, size_t maxLen) {
-  return LineEditor(ui, x, y, xr, text, maxLen).run();
+uint8_t editLineField(Toolkit& ui, int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen) {
+  return LineEditor(ui, x, y, xr, area, text, maxLen).run();
 }
 
 void runNameField(Toolkit& ui) {
@@ -350,8 +348,8 @@ void runNameField(Toolkit& ui) {
     s.nameText = shownDirectoryText(s.shownDirectory) + state().program->workFileName;
   else
     s.rebuildNameText = true;
-  s.command =
-      editLineField(ui, s.box.left + 13, s.box.top + 70, s.box.right - 20, s.nameText, kNameFieldLength);
+  s.command = editLineField(ui, s.box.left + 13, s.box.top + 70, s.box.right - 20, nameFieldArea(),
+                            s.nameText, kNameFieldLength);
   switch (s.command) {
     case kKeyEnter:
     case kKeyTab:
@@ -444,7 +442,8 @@ void runMaskField(Toolkit& ui) {
   label(kWhite, kGrey);
   std::string& extension = s.program->appConfig.defaultExtension;
   std::string text = extension;
-  s.command = editLineField(ui, s.box.right - 100, s.box.top + 121, s.box.right - 20, text, 3);
+  s.command =
+      editLineField(ui, s.box.right - 100, s.box.top + 121, s.box.right - 20, maskFieldArea(), text, 3);
   if (s.command == kKeyEnter || s.command == kKeyTab || s.command == KeyClickOutside) {
     if (text.empty()) text = "*";
     if (text != extension) {

@@ -10,7 +10,7 @@
 #include "platform/keys.h"
 #include "program/file_dialog.h"
 #include "ui/rect.h"
-#include "ui/toolkit_state.h"
+#include "ui/toolkit.h"
 
 namespace spw::filedialog {
 
@@ -55,6 +55,13 @@ struct State {
 
 State& state();
 
+// Where a click reaches a part: the dialog's hot spot for it, and the part's
+// own test of a click that leaves it.
+Rect driveBarArea();
+Rect nameFieldArea();
+Rect maskFieldArea();
+Rect listArea(const ListState& list);
+
 // The command of a hot key of the dialog (Alt-L, Alt-P, Alt-D, Alt-V, Alt-M,
 // F1, Alt-X, Alt-F4, Shift-Tab), 0 for other keys and for the own key of
 // the part that has the focus.
@@ -69,6 +76,12 @@ void drawGridText(Toolkit& ui, int x, int y, const std::string& text);
 // The name field's text drawn anew: directory and working name.
 void redrawNameField(Toolkit& ui);
 
+// The OK, Abbruch and Hilfe buttons.
+ButtonRow buttonRow();
+// Runs the parts from the focus until OK, Abbruch, Hilfe or the end of the
+// program; the command that ended it stays in the state.
+void runDialogParts(Toolkit& ui);
+
 // The lists.
 void readDirectoryLists(Toolkit& ui);
 bool findFileEntry(const std::string& name);
@@ -78,7 +91,8 @@ void runDirList(Toolkit& ui);
 void freeLists();
 
 // The other parts.
-uint8_t editLineField(Toolkit& ui, int x, int y, int xr, std::string& text, size_t maxLen);
+// A click outside area leaves the field.
+uint8_t editLineField(Toolkit& ui, int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen);
 // In the save and print modes a name that is no DOS name (an empty base, a
 // blank, a second point) is refused before anything is written, with the
 // question of a path that cannot be used; Ok goes back into the name field

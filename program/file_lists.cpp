@@ -265,7 +265,7 @@ void dragThumb(Toolkit& ui, ListState& list) {
 
 uint8_t listClick(Toolkit& ui, ListState& list) {
   const int x = ui.mousePointer.x, y = ui.mousePointer.y;
-  if (x < list.x1 - 3 || x > list.x2 + 3 || y < list.y1 - 19 || y > list.y2 + 3) return KeyClickOutside;
+  if (!inside(listArea(list), x, y)) return KeyClickOutside;
   if (x < list.x2 - 25) {
     const int row = y < list.y1 + 4 ? 0 : std::min(kRows, (y - list.y1 + 14) / 17);
     if (row > 0 && row != list.selectedRow && list.first + row - 1 <= list.count()) select(ui, list, row);

@@ -499,8 +499,10 @@ void showInfoBox(ProgramState& program) {
     program.helpTopic = 1;
     runHelpViewer(program);
     // The menu bar then opens the information box again.
-    if (program.ui.pendingCommand != Command::Exit && (program.ui.mousePointer.buttons & 2) == 0)
-      stuffKeys(program.ui, std::string_view(" \x39", 2));
+    if (program.ui.pendingCommand != Command::Exit && (program.ui.mousePointer.buttons & 2) == 0) {
+      const char space[2] = {' ', static_cast<char>(kScanSpace)};
+      stuffKeys(program.ui, std::string_view(space, 2));
+    }
   }
 }
 

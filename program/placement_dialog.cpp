@@ -141,7 +141,7 @@ class PlacementDialog : DialogSteps {
     struct Label {
       int x = 0, y = 0;
       const char* text = nullptr;
-      size_t hot;  // the letter the underscore marks
+      size_t hot = 0;  // the letter the underscore marks
     };
     const Label labels[4] = {{x0_ + 190, y0_ + 55, "Position", 0},
                              {x0_ + 56, y0_ + 200, "L\x94schen des Hintergrundes", 12},

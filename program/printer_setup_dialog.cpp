@@ -61,7 +61,7 @@ struct RadioList {
   std::string_view label;
   int labelDx = 0;
   int ringDx = 0, textDx = 0, firstDy = 0;  // item i at firstDy + 20 i
-  const Item* items;
+  const Item* items = nullptr;
   int count = 0;
   std::string_view leaving;  // letters besides the common leaving keys
 };

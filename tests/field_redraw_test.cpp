@@ -87,15 +87,16 @@ class FieldRedraw : public ::testing::Test {
   }
 };
 
-const Field kLineField{"name field",
-                       "",
-                       42,
-                       FX + 8,
-                       [](Toolkit& ui) {
-                         std::string text;
-                         filedialog::editLineField(ui, FX, FY, FX + 440, text, 42);
-                       },
-                       drawLineText};
+const Field kLineField{
+    "name field",
+    "",
+    42,
+    FX + 8,
+    [](Toolkit& ui) {
+      std::string text;
+      filedialog::editLineField(ui, FX, FY, FX + 440, {FX, FY - 3, FX + 446, FY + 25}, text, 42);
+    },
+    drawLineText};
 const Field kRealField{"real field",
                        realFieldText(Real{}),
                        13,
