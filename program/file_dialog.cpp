@@ -23,25 +23,20 @@ using toolkit::fillArea;
 using toolkit::lineIn;
 using toolkit::PointerHidden;
 
-void drawDriveButtons(Toolkit& ui);
+void drawDriveButtons(Toolkit& ui, State& s);
 
-State& state() {
-  static State s;
-  return s;
-}
-
-Rect driveBarArea() {
-  const Rect& b = state().box;
+Rect driveBarArea(State& s) {
+  const Rect& b = s.box;
   return {b.left + 14, b.top + 41, b.left + 462, b.top + 62};
 }
 
-Rect nameFieldArea() {
-  const Rect& b = state().box;
+Rect nameFieldArea(State& s) {
+  const Rect& b = s.box;
   return {b.left + 13, b.top + 67, b.right - 14, b.top + 95};
 }
 
-Rect maskFieldArea() {
-  const Rect& b = state().box;
+Rect maskFieldArea(State& s) {
+  const Rect& b = s.box;
   return {b.right - 120, b.top + 102, b.right - 14, b.top + 144};
 }
 
@@ -87,8 +82,7 @@ namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kGrey = 3, kLight = 5;
 
-void drawTitle(Toolkit& ui) {
-  const State& s = state();
+void drawTitle(Toolkit& ui, State& s) {
   ScreenCanvas& canvas = ui.screen();
   canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 7, 4);
@@ -96,7 +90,7 @@ void drawTitle(Toolkit& ui) {
   const char* title = s.mode == FileDialogMode::Load        ? "Bild laden"
                       : s.mode == FileDialogMode::PrintFile ? "Druckdateiname"
                                                             : "Bild speichern";
-  const char* format = state().program->saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
+  const char* format = s.program->saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
   int x = s.cx, formatX = s.cx + 110;
   if (s.mode == FileDialogMode::Save) {
     // Title and format side by side, centred together by the font's widths.
@@ -122,8 +116,7 @@ void drawTitle(Toolkit& ui) {
   }
 }
 
-void drawLabel(Toolkit& ui, int x, const char* text) {
-  const State& s = state();
+void drawLabel(Toolkit& ui, State& s, int x, const char* text) {
   ui.screen().setColor(kBlack);
   drawBoldText(ui, x, s.box.top + 104, text);
   drawBoldText(ui, x, s.box.top + 106, "_");
@@ -139,8 +132,7 @@ ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
   return list;
 }
 
-void drawDialog(Toolkit& ui) {
-  State& s = state();
+void drawDialog(Toolkit& ui, State& s) {
   ScreenCanvas& canvas = ui.screen();
   s.box.left = canvas.maxX() / 2 - 231;
   s.box.right = s.box.left + 462;
@@ -152,23 +144,23 @@ void drawDialog(Toolkit& ui) {
   PointerHidden hidden(ui);
   saveAreaInThirds(ui, s.box);
   drawPanel(ui, s.box, 3, 5, 1);
-  drawTitle(ui);
+  drawTitle(ui, s);
   lineIn(ui, s.box.left + 3, s.box.top + 30, s.box.right - 4, s.box.top + 30, kDark);
   lineIn(ui, s.box.left + 3, s.box.top + 31, s.box.right - 4, s.box.top + 31, kDark);
   lineIn(ui, s.box.left + 3, s.box.top + 32, s.box.right - 4, s.box.top + 32, kLight);
   lineIn(ui, s.box.left + 3, s.box.top + 33, s.box.right - 4, s.box.top + 33, kLight);
   setBodyText(ui);
   drawSunkenWell(ui, {s.box.left + 16, s.box.top + 69, s.box.right - 17, s.box.top + 92}, kGrey);
-  drawLabel(ui, s.box.left + 16, "Datei:");
+  drawLabel(ui, s, s.box.left + 16, "Datei:");
   drawSunkenWell(ui, {s.box.left + 16, s.box.top + 118, s.box.left + 166, s.box.bottom - 15}, kGrey);
-  drawLabel(ui, s.box.left + 181, "Verzeichnis:");
+  drawLabel(ui, s, s.box.left + 181, "Verzeichnis:");
   drawSunkenWell(ui, {s.box.left + 181, s.box.top + 118, s.box.left + 331, s.box.bottom - 15}, kGrey);
-  drawLabel(ui, s.box.right - 117, "Maske:");
+  drawLabel(ui, s, s.box.right - 117, "Maske:");
   drawSunkenWell(ui, {s.box.right - 117, s.box.top + 118, s.box.right - 17, s.box.top + 143}, kGrey);
   canvas.setColor(kBlack);
   drawBoldText(ui, s.box.right - 107, s.box.top + 130, "*.");
   drawGridText(ui, s.box.right - 87, s.box.top + 130, ui.appConfig.defaultExtension);
-  drawButtonRow(ui, buttonRow());
+  drawButtonRow(ui, buttonRow(s));
   setBodyText(ui);
 
   std::string directory;
@@ -181,50 +173,47 @@ void drawDialog(Toolkit& ui) {
   setBodyText(ui);
   for (int drive = 1; drive <= 9; ++drive)
     s.drivePresent[drive] = drive <= 2 || dosDrives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
-  drawDriveButtons(ui);
+  drawDriveButtons(ui, s);
 }
 
-void closeDialog(Toolkit& ui) {
-  const State& s = state();
-  freeLists();
+void closeDialog(Toolkit& ui, State& s) {
+  freeLists(s);
   PointerHidden hidden(ui);
   restoreAreaInThirds(ui, s.box);
 }
 
 // False when Alt-X ended the check; the dialog is closed then.
-bool checkDriveAtOpening(Toolkit& ui) {
-  State& s = state();
+bool checkDriveAtOpening(Toolkit& ui, State& s) {
   const char first = dosDrives().currentDrive();
   for (;;) {
     const char drive = dosDrives().currentDrive();
-    const bool ready = askUntilReady(ui, drive);
+    const bool ready = askUntilReady(ui, s, drive);
     if (ui.pendingCommand == Command::Exit) {
-      closeDialog(ui);
+      closeDialog(ui, s);
       return false;
     }
     if (ready) {
-      if (s.mode != FileDialogMode::Load) showFreeSpace(ui);
+      if (s.mode != FileDialogMode::Load) showFreeSpace(ui, s);
       break;
     }
     PointerHidden hidden(ui);
     if (drive >= 'A' && drive <= 'I') {
-      drawDriveLamp(ui, drive - 'A' + 1, 2);
-      drawDriveLetter(ui, drive - 'A' + 1, kBlack);
+      drawDriveLamp(ui, s, drive - 'A' + 1, 2);
+      drawDriveLetter(ui, s, drive - 'A' + 1, kBlack);
     }
     const std::string& start = dosDrives().startDirectory();
     const char fallback = start.empty() || start[0] < 'C' ? 'C' : start[0];
     dosDrives().changeDrive(fallback);
-    if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(ui, fallback - 'A' + 1, 11);
+    if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(ui, s, fallback - 'A' + 1, 11);
   }
   if (dosDrives().currentDrive() != first)
-    rereadDirectory(ui, true);
+    rereadDirectory(ui, s, true);
   else
-    readDirectoryLists(ui);
+    readDirectoryLists(ui, s);
   return true;
 }
 
-void setInitialFocus(Toolkit& ui) {
-  State& s = state();
+void setInitialFocus(Toolkit& ui, State& s) {
   // Up (read by the file list) brings a selected name below the list's last
   // row into view; Alt-P then goes on into the name field.
   const char up[2] = {0, static_cast<char>(kScanUp)};
@@ -253,7 +242,7 @@ std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode m
     if (left == Command::Cancel || left == Command::Exit) return std::nullopt;
     return program.workFileName;
   };
-  State& s = state();
+  State& s = *program.fileDialog;
   s.program = &program;
   s.mode = mode;
   program.helpTopic = 1;
@@ -273,12 +262,12 @@ std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode m
   for (;;) {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();
-    drawDialog(program.ui);
-    if (!checkDriveAtOpening(program.ui)) return chosen();
-    setInitialFocus(program.ui);
-    runDialogParts(program.ui);
+    drawDialog(program.ui, s);
+    if (!checkDriveAtOpening(program.ui, s)) return chosen();
+    setInitialFocus(program.ui, s);
+    runDialogParts(program.ui, s);
     const uint8_t command = program.ui.pendingCommand == Command::Exit ? 'x' : s.command;
-    closeDialog(program.ui);
+    closeDialog(program.ui, s);
     if (command == kKeyEscape) program.ui.pendingCommand = Command::Cancel;
     if (command == kKeyEnter) program.pictureFileName = program.workFileName;
     if (command != 'h') return chosen();

@@ -23,8 +23,8 @@ namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kMid = 2, kGrey = 3, kFace = 4, kLight = 5, kLamp = 11, kWhite = 15;
 
-int buttonX(int drive) {
-  return state().box.left + 50 * drive - 34;
+int buttonX(State& s, int drive) {
+  return s.box.left + 50 * drive - 34;
 }
 
 bool isBarDrive(char letter) {
@@ -51,56 +51,54 @@ bool endsBar(uint8_t command) {
 }
 
 // The drive a Left or Right arrow leads to from the current one.
-int neighbour(char current, int step) {
+int neighbour(State& s, char current, int step) {
   int candidate = current - 'A' + 1 + step;
   if (step < 0 && candidate > 9) candidate = 9;
-  const State& s = state();
   while (candidate > 1 && candidate < 9 && !s.drivePresent[candidate]) candidate += step;
   return candidate;
 }
 
-void markDrive(Toolkit& ui, char letter, uint8_t lamp, uint8_t text) {
+void markDrive(Toolkit& ui, State& s, char letter, uint8_t lamp, uint8_t text) {
   if (!isBarDrive(letter)) return;
   PointerHidden hidden(ui);
-  drawDriveLamp(ui, letter - 'A' + 1, lamp);
-  drawDriveLetter(ui, letter - 'A' + 1, text);
+  drawDriveLamp(ui, s, letter - 'A' + 1, lamp);
+  drawDriveLetter(ui, s, letter - 'A' + 1, text);
 }
 
-void chooseDrive(Toolkit& ui, int candidate) {
-  State& s = state();
+void chooseDrive(Toolkit& ui, State& s, int candidate) {
   if (candidate < 1 || candidate > 9 || !s.drivePresent[candidate]) return;
   const char letter = static_cast<char>('A' + candidate - 1);
   const char current = dosDrives().currentDrive();
   if (letter != current) {
-    markDrive(ui, current, kMid, kBlack);
-    markDrive(ui, letter, kLamp, kWhite);
-    const bool ready = askUntilReady(ui, letter);
+    markDrive(ui, s, current, kMid, kBlack);
+    markDrive(ui, s, letter, kLamp, kWhite);
+    const bool ready = askUntilReady(ui, s, letter);
     if (ui.pendingCommand == Command::Exit) return;
     if (!ready) {
-      markDrive(ui, letter, kMid, kBlack);
-      markDrive(ui, current, kLamp, kWhite);
+      markDrive(ui, s, letter, kMid, kBlack);
+      markDrive(ui, s, current, kLamp, kWhite);
     } else {
       dosDrives().changeDrive(letter);
-      state().program->workFileName.clear();
+      s.program->workFileName.clear();
       s.lastNameWritten.clear();
-      if (s.mode != FileDialogMode::Load) showFreeSpace(ui);
+      if (s.mode != FileDialogMode::Load) showFreeSpace(ui, s);
     }
   }
-  rereadDirectory(ui, false);
+  rereadDirectory(ui, s, false);
 }
 
-uint8_t barKey(Toolkit& ui, uint8_t key, int& candidate) {
+uint8_t barKey(Toolkit& ui, State& s, uint8_t key, int& candidate) {
   const char current = dosDrives().currentDrive();
   if (key == 0) {
     const uint8_t scan = ui.system.readKey();
     switch (scan) {
       case kScanLeft:
         if (current < 'B') return 0;
-        candidate = neighbour(current, -1);
+        candidate = neighbour(s, current, -1);
         return KeyDriveChosen;
       case kScanRight:
         if (current > 'H') return 0;
-        candidate = neighbour(current, 1);
+        candidate = neighbour(s, current, 1);
         return KeyDriveChosen;
       default:
         return dialogHotKey(scan, 'l');
@@ -117,31 +115,29 @@ uint8_t barKey(Toolkit& ui, uint8_t key, int& candidate) {
 
 }  // namespace
 
-void drawDriveLamp(Toolkit& ui, int drive, uint8_t colour) {
-  const int x = buttonX(drive), y = state().box.top + 44;
+void drawDriveLamp(Toolkit& ui, State& s, int drive, uint8_t colour) {
+  const int x = buttonX(s, drive), y = s.box.top + 44;
   fillArea(ui, {x + 23, y + 4, x + 26, y + 5}, colour);
 }
 
-void drawDriveLetter(Toolkit& ui, int drive, uint8_t colour) {
-  const State& s = state();
+void drawDriveLetter(Toolkit& ui, State& s, int drive, uint8_t colour) {
   setBodyText(ui);
   ui.screen().setColor(colour);
   drawBoldText(ui, s.box.left + 50 * drive, s.box.top + 50,
                std::string(1, static_cast<char>('A' + drive - 1)));
 }
 
-void drawDriveButtons(Toolkit& ui) {
-  const State& s = state();
+void drawDriveButtons(Toolkit& ui, State& s) {
   for (int drive = 1; drive <= 9; ++drive) {
     if (!s.drivePresent[drive]) continue;
-    const int x = buttonX(drive), y = s.box.top + 44;
+    const int x = buttonX(s, drive), y = s.box.top + 44;
     fillArea(ui, {x, y, x + 30, y + 15}, kFace);
     fillArea(ui, {x, y, x + 30, y + 1}, kLight);
     fillArea(ui, {x, y, x + 1, y + 15}, kLight);
     fillArea(ui, {x, y + 14, x + 30, y + 15}, kDark);
     fillArea(ui, {x + 29, y, x + 30, y + 15}, kDark);
     const bool current = dosDrives().currentDrive() == 'A' + drive - 1;
-    drawDriveLamp(ui, drive, current ? kLamp : kMid);
+    drawDriveLamp(ui, s, drive, current ? kLamp : kMid);
     if (drive == 1) {
       fillArea(ui, {x + 12, y + 5, x + 18, y + 11}, kMid);
       lineIn(ui, x + 3, y + 8, x + 26, y + 8, kDark);
@@ -153,12 +149,11 @@ void drawDriveButtons(Toolkit& ui) {
     } else {
       for (int dy : {8, 10, 12}) lineIn(ui, x + 3, y + dy, x + 26, y + dy, kMid);
     }
-    drawDriveLetter(ui, drive, kBlack);
+    drawDriveLetter(ui, s, drive, kBlack);
   }
 }
 
-bool askUntilReady(Toolkit& ui, char letter) {
-  State& s = state();
+bool askUntilReady(Toolkit& ui, State& s, char letter) {
   s.freeBytes = dosDrives().freeBytes(letter);
   while (s.freeBytes == -1) {
     uint8_t answer = 0;
@@ -174,10 +169,9 @@ bool askUntilReady(Toolkit& ui, char letter) {
   return true;
 }
 
-void runDriveBar(Toolkit& ui) {
-  State& s = state();
+void runDriveBar(Toolkit& ui, State& s) {
   s.focus = FocusDriveBar;
-  markDrive(ui, dosDrives().currentDrive(), kLamp, kWhite);
+  markDrive(ui, s, dosDrives().currentDrive(), kLamp, kWhite);
   s.command = 0;
   while (!endsBar(s.command)) {
     const uint8_t key = waitClickOrKey(ui);
@@ -185,17 +179,17 @@ void runDriveBar(Toolkit& ui) {
     int candidate = 0;
     if (ui.mousePointer.buttons & 1) {
       const int x = ui.mousePointer.x;
-      if (inside(driveBarArea(), x, ui.mousePointer.y)) {
+      if (inside(driveBarArea(s), x, ui.mousePointer.y)) {
         candidate = (x - s.box.left + 36) / 50;
         s.command = KeyDriveChosen;
       } else {
         s.command = KeyLeftDriveBar;
       }
     } else {
-      s.command = barKey(ui, key, candidate);
+      s.command = barKey(ui, s, key, candidate);
     }
     if (s.command == KeyDriveChosen) {
-      chooseDrive(ui, candidate);
+      chooseDrive(ui, s, candidate);
       if (ui.pendingCommand == Command::Exit) {
         s.command = 'x';
         break;
@@ -206,12 +200,11 @@ void runDriveBar(Toolkit& ui) {
   const char current = dosDrives().currentDrive();
   if (isBarDrive(current)) {
     PointerHidden hidden(ui);
-    drawDriveLetter(ui, current - 'A' + 1, kBlack);
+    drawDriveLetter(ui, s, current - 'A' + 1, kBlack);
   }
 }
 
-void showFreeSpace(Toolkit& ui) {
-  State& s = state();
+void showFreeSpace(Toolkit& ui, State& s) {
   PointerHidden hidden(ui);
   ScreenCanvas& canvas = ui.screen();
   fillArea(ui, {s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135}, kGrey);
@@ -231,22 +224,21 @@ void showFreeSpace(Toolkit& ui) {
   setBodyText(ui);
 }
 
-void rereadDirectory(Toolkit& ui, bool force) {
-  State& s = state();
+void rereadDirectory(Toolkit& ui, State& s, bool force) {
   std::string directory;
   char drive = dosDrives().currentDrive();
   // A medium taken out between the choice and the reading: ask as the drive
   // bar does, and fall back to the drive the program started on.
   while (dosDrives().currentDirectory(drive, directory) != 0) {
-    if (askUntilReady(ui, drive)) continue;
+    if (askUntilReady(ui, s, drive)) continue;
     if (ui.pendingCommand == Command::Exit) return;
     const char fallback =
         std::max('C', dosDrives().startDirectory().empty() ? 'C' : dosDrives().startDirectory()[0]);
     if (fallback == drive) return;
-    markDrive(ui, drive, kMid, kBlack);
+    markDrive(ui, s, drive, kMid, kBlack);
     dosDrives().changeDrive(fallback);
     drive = fallback;
-    markDrive(ui, drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
+    markDrive(ui, s, drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
   }
   if (directory.back() != '\\') directory += '\\';
   if (!force && directory == s.shownDirectory && (drive == 'C' || drive == 'D')) return;
@@ -257,7 +249,7 @@ void rereadDirectory(Toolkit& ui, bool force) {
   ui.screen().setColor(kBlack);
   drawGridText(ui, s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
   setBodyText(ui);
-  readDirectoryLists(ui);
+  readDirectoryLists(ui, s);
 }
 
 }  // namespace spw::filedialog

@@ -204,15 +204,13 @@ class LineEditor {
   size_t c_ = 1;
 };
 
-void clearNameField(Toolkit& ui) {
-  const State& s = state();
+void clearNameField(Toolkit& ui, State& s) {
   fillArea(ui, {s.box.left + 18, s.box.top + 71, s.box.right - 19, s.box.top + 90}, kGrey);
 }
 
-void drawNameFieldText(Toolkit& ui, const std::string& text) {
-  const State& s = state();
+void drawNameFieldText(Toolkit& ui, State& s, const std::string& text) {
   PointerHidden hidden(ui);
-  clearNameField(ui);
+  clearNameField(ui, s);
   ui.screen().setColor(kBlack);
   drawGridText(ui, s.box.left + 26, s.box.top + 79, text.substr(0, kNameFieldLength));
   setBodyText(ui);
@@ -248,9 +246,8 @@ std::string dosForm(const std::string& name, const std::string& extension) {
 // The question after a faulty entry. Ok: back into the field with the text
 // (`kept`, or the faulty text as typed when empty); Abbruch: the field as it
 // was. False when the program ends.
-bool askToCorrect(Toolkit& ui, int halfWidth, int bottom, const std::string& line1, const std::string& line2,
-                  const std::string& kept = "") {
-  State& s = state();
+bool askToCorrect(Toolkit& ui, State& s, int halfWidth, int bottom, const std::string& line1,
+                  const std::string& line2, const std::string& kept = "") {
   uint8_t answer = 0;
   {
     PointerHidden hidden(ui);
@@ -265,26 +262,25 @@ bool askToCorrect(Toolkit& ui, int halfWidth, int bottom, const std::string& lin
     s.rebuildNameText = false;
     if (!kept.empty()) s.nameText = kept;
   } else {
-    drawNameFieldText(ui, shownDirectoryText(s.shownDirectory) + state().program->workFileName);
+    drawNameFieldText(ui, s, shownDirectoryText(s.shownDirectory) + s.program->workFileName);
     s.command = 0;
   }
   return true;
 }
 
-void moveLamps(Toolkit& ui, char from, char to) {
+void moveLamps(Toolkit& ui, State& s, char from, char to) {
   PointerHidden hidden(ui);
-  if (from >= 'A' && from <= 'I') drawDriveLamp(ui, from - 'A' + 1, 2);
-  if (to >= 'A' && to <= 'I') drawDriveLamp(ui, to - 'A' + 1, 11);
+  if (from >= 'A' && from <= 'I') drawDriveLamp(ui, s, from - 'A' + 1, 2);
+  if (to >= 'A' && to <= 'I') drawDriveLamp(ui, s, to - 'A' + 1, 11);
 }
 
 // Takes the typed directory; false when the field is left with a question.
-bool enterTypedDirectory(Toolkit& ui, std::string directory, bool& changed) {
-  State& s = state();
+bool enterTypedDirectory(Toolkit& ui, State& s, std::string directory, bool& changed) {
   if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
   const bool wellFormed = directory.size() >= 3 && directory[0] >= 'A' && directory[0] <= 'Z' &&
                           directory[1] == ':' && directory[2] == '\\';
   if (!wellFormed) {
-    askToCorrect(ui, 185, 230, "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
+    askToCorrect(ui, s, 185, 230, "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
     return false;
   }
   const char before = dosDrives().currentDrive();
@@ -292,22 +288,22 @@ bool enterTypedDirectory(Toolkit& ui, std::string directory, bool& changed) {
   if (result != 0) {
     const std::string letter(1, directory[0]);
     if (result == dosfault::kNotReady)
-      askToCorrect(ui, 160, 225, "Laufwerk " + letter + " ist nicht bereit !", "Eingabe korrigieren ?");
+      askToCorrect(ui, s, 160, 225, "Laufwerk " + letter + " ist nicht bereit !", "Eingabe korrigieren ?");
     else if (result == dosfault::kInvalidDrive)
-      askToCorrect(ui, 150, 225, "Ung\x81ltige Laufwerksangabe !", "Eingabe korrigieren ?");
+      askToCorrect(ui, s, 150, 225, "Ung\x81ltige Laufwerksangabe !", "Eingabe korrigieren ?");
     else
-      askToCorrect(ui, 145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?");
+      askToCorrect(ui, s, 145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?");
     return false;
   }
   const char drive = directory[0];
   if (drive != before) {
-    moveLamps(ui, before, drive);
+    moveLamps(ui, s, before, drive);
     if (s.mode != FileDialogMode::Load) {
       s.freeBytes = dosDrives().freeBytes(drive);
-      showFreeSpace(ui);
+      showFreeSpace(ui, s);
     }
   }
-  rereadDirectory(ui, false);
+  rereadDirectory(ui, s, false);
   changed = true;
   return true;
 }
@@ -340,15 +336,14 @@ uint8_t editLineField(Toolkit& ui, int x, int y, int xr, const Rect& area, std::
   return LineEditor(ui, x, y, xr, area, text, maxLen).run();
 }
 
-void runNameField(Toolkit& ui) {
-  State& s = state();
+void runNameField(Toolkit& ui, State& s) {
   s.focus = FocusName;
   const int rememberedRow = s.files.selectedRow;
   if (s.rebuildNameText)
-    s.nameText = shownDirectoryText(s.shownDirectory) + state().program->workFileName;
+    s.nameText = shownDirectoryText(s.shownDirectory) + s.program->workFileName;
   else
     s.rebuildNameText = true;
-  s.command = editLineField(ui, s.box.left + 13, s.box.top + 70, s.box.right - 20, nameFieldArea(),
+  s.command = editLineField(ui, s.box.left + 13, s.box.top + 70, s.box.right - 20, nameFieldArea(s),
                             s.nameText, kNameFieldLength);
   switch (s.command) {
     case kKeyEnter:
@@ -368,22 +363,22 @@ void runNameField(Toolkit& ui) {
   int row = rememberedRow;
   // The directory part as the field shows it stands for the directory shown.
   if (typed.directory != s.shownDirectory && typed.directory != shownDirectoryText(s.shownDirectory)) {
-    if (!enterTypedDirectory(ui, typed.directory, directoryChanged)) return;
+    if (!enterTypedDirectory(ui, s, typed.directory, directoryChanged)) return;
     row = 0;
   }
   std::string name = dosForm(typed.name, typed.extension);
   if (name.empty()) {
     PointerHidden hidden(ui);
-    if (row >= 1 && row <= 10) drawListRow(ui, s.files, row, false);
+    if (row >= 1 && row <= 10) drawListRow(ui, s, s.files, row, false);
     s.files.selectedRow = 0;
-    state().program->workFileName.clear();
+    s.program->workFileName.clear();
     s.lastNameWritten.clear();
     return;
   }
   if (name.find('.') == std::string::npos) {
     const std::string& mask = ui.appConfig.defaultExtension;
     if (mask.find_first_of("*?") != std::string::npos) {
-      if (s.mode == FileDialogMode::Save && state().program->saveAsPcx)
+      if (s.mode == FileDialogMode::Save && s.program->saveAsPcx)
         name += ".PCX";
       else if (s.mode == FileDialogMode::PrintFile)
         name += s.suggestedExtension;
@@ -395,41 +390,39 @@ void runNameField(Toolkit& ui) {
     name = name.substr(0, 12);
   }
   // A name the field already held (the suggested one) is checked by OK.
-  if (name != state().program->workFileName && refuseNoDosName(ui, name)) return;
-  const bool found = findFileEntry(name);
+  if (name != s.program->workFileName && refuseNoDosName(ui, s, name)) return;
+  const bool found = findFileEntry(s, name);
   if (s.mode == FileDialogMode::Load && !found) {
     const std::string completed = shownDirectoryText(s.shownDirectory) + name;
-    if (askToCorrect(ui, 190, 230, "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?",
+    if (askToCorrect(ui, s, 190, 230, "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?",
                      completed) &&
         s.command == kKeyTab && directoryChanged)
-      drawNameFieldText(ui, completed);
+      drawNameFieldText(ui, s, completed);
     return;
   }
-  if (name != state().program->workFileName || directoryChanged) {
-    state().program->workFileName = name;
-    drawNameFieldText(ui, shownDirectoryText(s.shownDirectory) + state().program->workFileName);
+  if (name != s.program->workFileName || directoryChanged) {
+    s.program->workFileName = name;
+    drawNameFieldText(ui, s, shownDirectoryText(s.shownDirectory) + s.program->workFileName);
     if (found) {
       PointerHidden hidden(ui);
       const int selected = s.files.selectedRow;
-      if (row >= 1 && row <= 10 && row != selected) drawListRow(ui, s.files, row, false);
-      if (selected >= 1 && selected <= 10) drawListRow(ui, s.files, selected, true);
+      if (row >= 1 && row <= 10 && row != selected) drawListRow(ui, s, s.files, row, false);
+      if (selected >= 1 && selected <= 10) drawListRow(ui, s, s.files, selected, true);
     }
   }
 }
 
-bool refuseNoDosName(Toolkit& ui, const std::string& name, const std::string& kept) {
-  State& s = state();
+bool refuseNoDosName(Toolkit& ui, State& s, const std::string& name, const std::string& kept) {
   if (s.mode == FileDialogMode::Load || hasDosNameForm(name)) return false;
   // Ok goes into the name field from wherever the name was confirmed.
   const int focus = s.focus;
   s.focus = FocusName;
-  askToCorrect(ui, 145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?", kept);
+  askToCorrect(ui, s, 145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?", kept);
   if (s.command != kKeyTab) s.focus = focus;
   return true;
 }
 
-void runMaskField(Toolkit& ui) {
-  State& s = state();
+void runMaskField(Toolkit& ui, State& s) {
   s.focus = FocusMask;
   auto label = [&s, &ui](uint8_t text, uint8_t underscore) {
     PointerHidden hidden(ui);
@@ -443,21 +436,20 @@ void runMaskField(Toolkit& ui) {
   std::string& extension = s.program->appConfig.defaultExtension;
   std::string text = extension;
   s.command =
-      editLineField(ui, s.box.right - 100, s.box.top + 121, s.box.right - 20, maskFieldArea(), text, 3);
+      editLineField(ui, s.box.right - 100, s.box.top + 121, s.box.right - 20, maskFieldArea(s), text, 3);
   if (s.command == kKeyEnter || s.command == kKeyTab || s.command == KeyClickOutside) {
     if (text.empty()) text = "*";
     if (text != extension) {
       extension = text;
-      rereadDirectory(ui, true);
+      rereadDirectory(ui, s, true);
     }
     if (s.command != kKeyTab) s.command = 0;
   }
   label(kBlack, kBlack);
 }
 
-void redrawNameField(Toolkit& ui) {
-  const State& s = state();
-  drawNameFieldText(ui, shownDirectoryText(s.shownDirectory) + state().program->workFileName);
+void redrawNameField(Toolkit& ui, State& s) {
+  drawNameFieldText(ui, s, shownDirectoryText(s.shownDirectory) + s.program->workFileName);
 }
 
 }  // namespace spw::filedialog

@@ -20,8 +20,7 @@ namespace spw::filedialog {
 
 using toolkit::PointerHidden;
 
-ButtonRow buttonRow() {
-  const State& s = state();
+ButtonRow buttonRow(State& s) {
   ButtonRow row{s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
                 s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
   row.reachX = 53;
@@ -33,46 +32,45 @@ namespace {
 
 constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 
-bool targetExists(const std::string& name) {
-  if (findFileEntry(name)) return true;
+bool targetExists(State& s, const std::string& name) {
+  if (findFileEntry(s, name)) return true;
   std::unique_ptr<ByteSource> file;
   const int result = dosDrives().openForReading(name, file);
   return result != dosfault::kFileNotFound && result != dosfault::kPathNotFound;
 }
 
-void drawButton(Toolkit& ui, uint8_t command, bool pressed) {
+void drawButton(Toolkit& ui, State& s, uint8_t command, bool pressed) {
   PointerHidden hidden(ui);
-  drawRowButton(ui, buttonRow(), command, pressed);
+  drawRowButton(ui, buttonRow(s), command, pressed);
   setBodyText(ui);
 }
 
 // OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
-void confirm(Toolkit& ui) {
-  State& s = state();
+void confirm(Toolkit& ui, State& s) {
   const uint8_t chosen = ui.pendingCommand == Command::Exit ? kKeyEscape : s.command;
-  drawButton(ui, chosen, true);
+  drawButton(ui, s, chosen, true);
   showPointer(ui);
   if (ui.mousePointer.buttons & 1) waitRelease(ui);
   if (ui.pendingCommand == Command::Exit || s.command != kKeyEnter) return;
-  if (state().program->workFileName.empty()) {
+  if (s.program->workFileName.empty()) {
     s.command = kKeyTab;
     s.focus = FocusName;
-    drawButton(ui, kKeyEnter, false);
+    drawButton(ui, s, kKeyEnter, false);
     return;
   }
   // The name suggested, or kept after Abbruch at that question, may be none
   // that DOS can write.
-  if (refuseNoDosName(ui, state().program->workFileName,
-                      shownDirectoryText(s.shownDirectory) + state().program->workFileName)) {
-    drawButton(ui, kKeyEnter, false);
+  if (refuseNoDosName(ui, s, s.program->workFileName,
+                      shownDirectoryText(s.shownDirectory) + s.program->workFileName)) {
+    drawButton(ui, s, kKeyEnter, false);
     return;
   }
-  if (s.mode != FileDialogMode::Load && targetExists(state().program->workFileName)) {
+  if (s.mode != FileDialogMode::Load && targetExists(s, s.program->workFileName)) {
     uint8_t answer = 0;
     {
       PointerHidden hidden(ui);
       answer = askOkCancel(ui, {s.cx - 200, s.box.top + 80, s.cx + 200, s.box.top + 230}, "Hinweis",
-                           "Datei '" + state().program->workFileName + "' bereits vorhanden !",
+                           "Datei '" + s.program->workFileName + "' bereits vorhanden !",
                            "Alte Datei \x81"
                            "berschreiben ?");
     }
@@ -81,11 +79,11 @@ void confirm(Toolkit& ui) {
     if (answer != kKeyEnter) {
       s.command = kKeyTab;
       s.focus = FocusDriveBar;
-      drawButton(ui, kKeyEnter, false);
+      drawButton(ui, s, kKeyEnter, false);
       return;
     }
   }
-  if (s.mode == FileDialogMode::Save && !state().program->saveAsPcx) {
+  if (s.mode == FileDialogMode::Save && !s.program->saveAsPcx) {
     const ScreenCanvas& canvas = ui.screen();
     const char drive = dosDrives().currentDrive();
     s.freeBytes = dosDrives().freeBytes(drive);
@@ -100,7 +98,7 @@ void confirm(Toolkit& ui) {
       setBodyText(ui);
       s.command = kKeyTab;
       s.focus = 0;
-      drawButton(ui, kKeyEnter, false);
+      drawButton(ui, s, kKeyEnter, false);
     }
   }
 }
@@ -119,9 +117,10 @@ constexpr uint8_t KeyWaitAgain = 253;
 // confirmed before the dialog may end.
 class FileDialogSteps : public DialogSteps {
   Toolkit& ui_;
+  State& s_;
 
  public:
-  explicit FileDialogSteps(Toolkit& ui) : ui_(ui) {}
+  FileDialogSteps(Toolkit& ui, State& s) : ui_(ui), s_(s) {}
   bool actsDirectly(uint8_t command) const override {
     switch (command) {
       case kKeyTab:
@@ -147,17 +146,17 @@ class FileDialogSteps : public DialogSteps {
   }
 
   uint8_t clickCommand() const override {
-    const State& s = state();
+    State& s = s_;
     const Rect& b = s.box;
     const HotSpot spots[] = {
-        {driveBarArea(), 'l'},
-        {nameFieldArea(), 'p'},
+        {driveBarArea(s_), 'l'},
+        {nameFieldArea(s_), 'p'},
         {listArea(s.files), 'd'},
         {listArea(s.dirs), 'v'},
         // A row higher than the mask field takes its clicks.
         {{b.right - 120, b.top + 101, b.right - 14, b.top + 143}, 'm'},
     };
-    return hotSpotKey(b, spots, buttonSpots(buttonRow()), ui_.mousePointer.x, ui_.mousePointer.y);
+    return hotSpotKey(b, spots, buttonSpots(buttonRow(s_)), ui_.mousePointer.x, ui_.mousePointer.y);
   }
 
   std::span<const KeyAlias> aliases() const override {
@@ -169,7 +168,7 @@ class FileDialogSteps : public DialogSteps {
   bool rightButtonEndsStep() const override { return false; }
 
   uint8_t dispatch(uint8_t command) override {
-    State& s = state();
+    State& s = s_;
     s.command = command;
     if (s.command == kKeyTab || s.command == KeyPrevField) {
       s.focus = s.command == kKeyTab ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
@@ -177,7 +176,7 @@ class FileDialogSteps : public DialogSteps {
     }
     const bool partRan = runPart();
     if (ui_.pendingCommand == Command::Exit || endsDialog(s.command)) {
-      confirm(ui_);
+      confirm(ui_, s_);
       setBodyText(ui_);
     }
     return partRan && s.command == 0 ? KeyWaitAgain : s.command;
@@ -186,24 +185,24 @@ class FileDialogSteps : public DialogSteps {
  private:
   // False when the command names no part.
   bool runPart() {
-    State& s = state();
+    State& s = s_;
     switch (s.command) {
       case 'l':
-        runDriveBar(ui_);
+        runDriveBar(ui_, s_);
         return true;
       case 'p':
-        runNameField(ui_);
+        runNameField(ui_, s_);
         return true;
       case 'd':
-        runFileList(ui_);
+        runFileList(ui_, s_);
         return true;
       case 'v':
-        runDirList(ui_);
+        runDirList(ui_, s_);
         if (s.command == kKeyEnter) {
           // Enter in the directory list changes into the directory, not OK.
           if (!s.dirs.names.empty()) {
             if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep(ui_);
-            rereadDirectory(ui_, false);
+            rereadDirectory(ui_, s_, false);
           }
           s.focus -= 1;
           s.command = kKeyTab;
@@ -211,7 +210,7 @@ class FileDialogSteps : public DialogSteps {
         }
         return true;
       case 'm':
-        runMaskField(ui_);
+        runMaskField(ui_, s_);
         return true;
       default:
         return false;
@@ -221,10 +220,10 @@ class FileDialogSteps : public DialogSteps {
 
 }  // namespace
 
-void runDialogParts(Toolkit& ui) {
+void runDialogParts(Toolkit& ui, State& s) {
   showPointer(ui);
   waitRelease(ui);
-  FileDialogSteps steps(ui);
+  FileDialogSteps steps(ui, s);
   runDialogLoop(ui, steps);
 }
 

@@ -53,13 +53,11 @@ struct State {
   ProgramState* program = nullptr;  // the file names it works on, while it is open
 };
 
-State& state();
-
 // Where a click reaches a part: the dialog's hot spot for it, and the part's
 // own test of a click that leaves it.
-Rect driveBarArea();
-Rect nameFieldArea();
-Rect maskFieldArea();
+Rect driveBarArea(State& s);
+Rect nameFieldArea(State& s);
+Rect maskFieldArea(State& s);
 Rect listArea(const ListState& list);
 
 // The command of a hot key of the dialog (Alt-L, Alt-P, Alt-D, Alt-V, Alt-M,
@@ -74,21 +72,21 @@ std::string shownDirectoryText(const std::string& directory);
 // Draws text in 10-pixel cells, character k centred at x + 10 (k - 1).
 void drawGridText(Toolkit& ui, int x, int y, const std::string& text);
 // The name field's text drawn anew: directory and working name.
-void redrawNameField(Toolkit& ui);
+void redrawNameField(Toolkit& ui, State& s);
 
 // The OK, Abbruch and Hilfe buttons.
-ButtonRow buttonRow();
+ButtonRow buttonRow(State& s);
 // Runs the parts from the focus until OK, Abbruch, Hilfe or the end of the
 // program; the command that ended it stays in the state.
-void runDialogParts(Toolkit& ui);
+void runDialogParts(Toolkit& ui, State& s);
 
 // The lists.
-void readDirectoryLists(Toolkit& ui);
-bool findFileEntry(const std::string& name);
-void drawListRow(Toolkit& ui, ListState& list, int row, bool selected);
-void runFileList(Toolkit& ui);
-void runDirList(Toolkit& ui);
-void freeLists();
+void readDirectoryLists(Toolkit& ui, State& s);
+bool findFileEntry(State& s, const std::string& name);
+void drawListRow(Toolkit& ui, State& s, ListState& list, int row, bool selected);
+void runFileList(Toolkit& ui, State& s);
+void runDirList(Toolkit& ui, State& s);
+void freeLists(State& s);
 
 // The other parts.
 // A click outside area leaves the field.
@@ -98,16 +96,16 @@ uint8_t editLineField(Toolkit& ui, int x, int y, int xr, const Rect& area, std::
 // question of a path that cannot be used; Ok goes back into the name field
 // with `kept`, or with the text typed when that is empty. True when the
 // name was refused.
-bool refuseNoDosName(Toolkit& ui, const std::string& name, const std::string& kept = "");
-void runDriveBar(Toolkit& ui);
-void runNameField(Toolkit& ui);
-void runMaskField(Toolkit& ui);
-void rereadDirectory(Toolkit& ui, bool force);
-void showFreeSpace(Toolkit& ui);
-void drawDriveLamp(Toolkit& ui, int drive, uint8_t colour);
-void drawDriveLetter(Toolkit& ui, int drive, uint8_t colour);
+bool refuseNoDosName(Toolkit& ui, State& s, const std::string& name, const std::string& kept = "");
+void runDriveBar(Toolkit& ui, State& s);
+void runNameField(Toolkit& ui, State& s);
+void runMaskField(Toolkit& ui, State& s);
+void rereadDirectory(Toolkit& ui, State& s, bool force);
+void showFreeSpace(Toolkit& ui, State& s);
+void drawDriveLamp(Toolkit& ui, State& s, int drive, uint8_t colour);
+void drawDriveLetter(Toolkit& ui, State& s, int drive, uint8_t colour);
 // Asks until the drive is ready or the user gives up; false then (also on
 // Alt-X, with pendingCommand at Command::Exit).
-bool askUntilReady(Toolkit& ui, char letter);
+bool askUntilReady(Toolkit& ui, State& s, char letter);
 
 }  // namespace spw::filedialog

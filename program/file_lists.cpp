@@ -26,21 +26,21 @@ namespace {
 constexpr uint8_t kBlack = 0, kGrey = 3, kLight = 5, kWhite = 15;
 constexpr int kRows = 10;
 
-int& lit(const ListState& list) {
-  return state().litRows[list.isFileList ? 0 : 1];
+int& lit(State& s, const ListState& list) {
+  return s.litRows[list.isFileList ? 0 : 1];
 }
 
 // Every error number of a search, in the box's top left corner.
-void reportSearchEnd(Toolkit& ui, int result, int beeps) {
+void reportSearchEnd(Toolkit& ui, State& s, int result, int beeps) {
   if (result == dosfault::kNoMoreFiles) return;
   for (int i = 0; i < beeps; ++i) errorBeep(ui);
-  const State& s = state();
   PointerHidden hidden(ui);
   ui.screen().setColor(kBlack);
   drawBoldText(ui, s.box.left + 4, s.box.top + 10, std::to_string(result));
 }
 
-std::vector<std::string> searchNames(Toolkit& ui, const std::string& pattern, bool directories, int beeps) {
+std::vector<std::string> searchNames(Toolkit& ui, State& s, const std::string& pattern, bool directories,
+                                     int beeps) {
   std::vector<DosEntry> found;
   // Each list is counted on its own: many files never cut the directories.
   const int result =
@@ -49,7 +49,7 @@ std::vector<std::string> searchNames(Toolkit& ui, const std::string& pattern, bo
   for (const DosEntry& entry : found)
     if (entry.directory == directories) names.push_back(entry.name);
   std::sort(names.begin(), names.end());
-  reportSearchEnd(ui, result, beeps);
+  reportSearchEnd(ui, s, result, beeps);
   return names;
 }
 
@@ -64,11 +64,11 @@ void drawThumb(Toolkit& ui, ListState& list) {
   drawScrollThumb(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
 }
 
-void drawWholeList(Toolkit& ui, ListState& list, bool selectedShown) {
+void drawWholeList(Toolkit& ui, State& s, ListState& list, bool selectedShown) {
   fillArea(ui, {list.x1 + 2, list.y1 + 2, list.x2 - 2, list.y2 - 2}, kGrey);
-  lit(list) = 0;
+  lit(s, list) = 0;
   for (int row = 1; row <= std::min(kRows, list.count()); ++row)
-    drawListRow(ui, list, row, selectedShown && row == list.selectedRow);
+    drawListRow(ui, s, list, row, selectedShown && row == list.selectedRow);
   if (list.count() > kRows) {
     drawScrollBar(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2);
     list.thumbY = list.y1 + 30;
@@ -82,12 +82,12 @@ bool inRows(int row) {
 
 // After a change of first: a step of one moves nine rows as one block and
 // draws only the row that comes in.
-void redrawList(Toolkit& ui, ListState& list) {
+void redrawList(Toolkit& ui, State& s, ListState& list) {
   PointerHidden hidden(ui);
   ScreenCanvas& canvas = ui.screen();
   const int step = list.first - list.firstAtRedraw;
   const int left = list.x1 + 4, right = list.x2 - 29;
-  int& shown = lit(list);
+  int& shown = lit(s, list);
   if ((step == 1 || step == -1) && list.count() > kRows) {
     const int top = list.rowTop(step == 1 ? 2 : 1), bottom = list.rowTop(step == 1 ? 10 : 9) + 16;
     std::vector<uint8_t> block(ScreenCanvas::imageSize(left, top, right, bottom));
@@ -96,29 +96,29 @@ void redrawList(Toolkit& ui, ListState& list) {
     shown = inRows(shown - step) ? shown - step : 0;
     if (step == 1 && shown == 10) shown = 0;
     if (step == -1 && shown == 1) shown = 0;
-    drawListRow(ui, list, step == 1 ? 10 : 1, false);
+    drawListRow(ui, s, list, step == 1 ? 10 : 1, false);
   } else {
     shown = 0;
-    for (int row = 1; row <= std::min(kRows, list.count()); ++row) drawListRow(ui, list, row, false);
+    for (int row = 1; row <= std::min(kRows, list.count()); ++row) drawListRow(ui, s, list, row, false);
   }
   if (shown != list.selectedRow) {
-    if (inRows(shown)) drawListRow(ui, list, shown, false);
-    if (inRows(list.selectedRow)) drawListRow(ui, list, list.selectedRow, true);
+    if (inRows(shown)) drawListRow(ui, s, list, shown, false);
+    if (inRows(list.selectedRow)) drawListRow(ui, s, list, list.selectedRow, true);
   }
   drawThumb(ui, list);
   list.firstAtRedraw = list.first;
 }
 
-void select(Toolkit& ui, ListState& list, int row) {
+void select(Toolkit& ui, State& s, ListState& list, int row) {
   PointerHidden hidden(ui);
-  if (inRows(lit(list))) drawListRow(ui, list, lit(list), false);
+  if (inRows(lit(s, list))) drawListRow(ui, s, list, lit(s, list), false);
   list.selectedRow = row;
-  if (inRows(row)) drawListRow(ui, list, row, true);
+  if (inRows(row)) drawListRow(ui, s, list, row, true);
 }
 
 // Scrolls so that the selected row is visible again: at the bottom when it
 // lies below, at the top when above. True when it had to.
-bool bringIntoView(Toolkit& ui, ListState& list) {
+bool bringIntoView(Toolkit& ui, State& s, ListState& list) {
   if (list.selectedRow > kRows) {
     list.first += list.selectedRow - kRows;
     list.selectedRow = kRows;
@@ -128,76 +128,76 @@ bool bringIntoView(Toolkit& ui, ListState& list) {
   } else {
     return false;
   }
-  redrawList(ui, list);
+  redrawList(ui, s, list);
   return true;
 }
 
-void keyUp(Toolkit& ui, ListState& list) {
-  if (list.count() == 0 || bringIntoView(ui, list)) return;
+void keyUp(Toolkit& ui, State& s, ListState& list) {
+  if (list.count() == 0 || bringIntoView(ui, s, list)) return;
   if (list.selectedRow >= 2) {
-    select(ui, list, list.selectedRow - 1);
+    select(ui, s, list, list.selectedRow - 1);
   } else if (list.first >= 2 && list.count() >= 11) {
     --list.first;
-    redrawList(ui, list);
+    redrawList(ui, s, list);
   }
 }
 
-void keyDown(Toolkit& ui, ListState& list) {
+void keyDown(Toolkit& ui, State& s, ListState& list) {
   if (list.first + list.selectedRow - 1 >= list.count() && inRows(list.selectedRow)) return;
-  if (bringIntoView(ui, list)) return;
+  if (bringIntoView(ui, s, list)) return;
   if (list.selectedRow <= 9) {
-    select(ui, list, list.selectedRow + 1);
+    select(ui, s, list, list.selectedRow + 1);
   } else if (list.first <= list.count() - 10) {
     ++list.first;
-    redrawList(ui, list);
+    redrawList(ui, s, list);
   }
 }
 
-void keyHome(Toolkit& ui, ListState& list) {
+void keyHome(Toolkit& ui, State& s, ListState& list) {
   if (list.first > 1) {
     list.first = 1;
     list.selectedRow = 1;
-    redrawList(ui, list);
+    redrawList(ui, s, list);
   } else if (list.count() > 0) {
-    select(ui, list, 1);
+    select(ui, s, list, 1);
   }
 }
 
-void keyEnd(Toolkit& ui, ListState& list) {
+void keyEnd(Toolkit& ui, State& s, ListState& list) {
   if (list.count() == 0) return;
   if (list.count() <= kRows) {
-    select(ui, list, list.count());
+    select(ui, s, list, list.count());
   } else if (list.first < list.count() - 9) {
     list.first = list.count() - 9;
     list.selectedRow = kRows;
-    redrawList(ui, list);
+    redrawList(ui, s, list);
   } else {
-    select(ui, list, kRows);
+    select(ui, s, list, kRows);
   }
 }
 
-void keyPageUp(Toolkit& ui, ListState& list) {
-  if (list.count() == 0 || bringIntoView(ui, list)) return;
+void keyPageUp(Toolkit& ui, State& s, ListState& list) {
+  if (list.count() == 0 || bringIntoView(ui, s, list)) return;
   if (list.first <= 1) {
-    select(ui, list, 1);
+    select(ui, s, list, 1);
     return;
   }
   list.first = list.first <= 10 ? 1 : list.first - 10;
-  redrawList(ui, list);
+  redrawList(ui, s, list);
 }
 
-void keyPageDown(Toolkit& ui, ListState& list) {
+void keyPageDown(Toolkit& ui, State& s, ListState& list) {
   if (list.first + list.selectedRow - 1 >= list.count() && inRows(list.selectedRow)) return;
-  if (bringIntoView(ui, list)) return;
+  if (bringIntoView(ui, s, list)) return;
   if (list.count() >= 11) {
     if (list.first < list.count() - 9) {
       list.first = std::min(list.first + 10, list.count() - 9);
-      redrawList(ui, list);
+      redrawList(ui, s, list);
     } else {
-      select(ui, list, kRows);
+      select(ui, s, list, kRows);
     }
   } else {
-    select(ui, list, list.count());
+    select(ui, s, list, list.count());
   }
 }
 
@@ -208,15 +208,15 @@ int firstForThumb(const ListState& list, int y) {
   return static_cast<int>(std::min<int64_t>(first, list.count() - 9));
 }
 
-void moveFirstTo(Toolkit& ui, ListState& list, int newFirst) {
+void moveFirstTo(Toolkit& ui, State& s, ListState& list, int newFirst) {
   if (newFirst == list.first) return;
   list.selectedRow += list.first - newFirst;
   list.first = newFirst;
-  redrawList(ui, list);
+  redrawList(ui, s, list);
 }
 
 // One arrow of the scroll bar, held: a step, a pause, then quick steps.
-void holdArrow(Toolkit& ui, ListState& list, bool up) {
+void holdArrow(Toolkit& ui, State& s, ListState& list, bool up) {
   const int cx = list.x2 - 14, cy = up ? list.y1 + 14 : list.y2 - 14;
   {
     PointerHidden hidden(ui);
@@ -227,11 +227,11 @@ void holdArrow(Toolkit& ui, ListState& list, bool up) {
     if (up && list.first > 1) {
       --list.first;
       ++list.selectedRow;
-      redrawList(ui, list);
+      redrawList(ui, s, list);
     } else if (!up && list.first <= list.count() - 10) {
       ++list.first;
       --list.selectedRow;
-      redrawList(ui, list);
+      redrawList(ui, s, list);
     }
     pollPointer(ui);
     if (ui.mousePointer.buttons == 0) break;
@@ -246,7 +246,7 @@ void holdArrow(Toolkit& ui, ListState& list, bool up) {
   drawArrowButton(ui, cx, cy, 16, 16, false, up ? Arrow::Up : Arrow::Down);
 }
 
-void dragThumb(Toolkit& ui, ListState& list) {
+void dragThumb(Toolkit& ui, State& s, ListState& list) {
   ui.thumbDragged = true;
   {
     PointerHidden hidden(ui);
@@ -255,7 +255,7 @@ void dragThumb(Toolkit& ui, ListState& list) {
   for (;;) {
     pollPointer(ui);
     if (ui.mousePointer.buttons == 0) break;
-    moveFirstTo(ui, list, firstForThumb(list, ui.mousePointer.y));
+    moveFirstTo(ui, s, list, firstForThumb(list, ui.mousePointer.y));
     ui.system.waitForInput();
   }
   ui.thumbDragged = false;
@@ -263,25 +263,25 @@ void dragThumb(Toolkit& ui, ListState& list) {
   drawScrollThumb(ui, list.x1 + 126, list.y1 + 2, list.y2 - 2, list.thumbY);
 }
 
-uint8_t listClick(Toolkit& ui, ListState& list) {
+uint8_t listClick(Toolkit& ui, State& s, ListState& list) {
   const int x = ui.mousePointer.x, y = ui.mousePointer.y;
   if (!inside(listArea(list), x, y)) return KeyClickOutside;
   if (x < list.x2 - 25) {
     const int row = y < list.y1 + 4 ? 0 : std::min(kRows, (y - list.y1 + 14) / 17);
-    if (row > 0 && row != list.selectedRow && list.first + row - 1 <= list.count()) select(ui, list, row);
+    if (row > 0 && row != list.selectedRow && list.first + row - 1 <= list.count()) select(ui, s, list, row);
     if (row >= 1 && list.first + row - 1 <= list.count() && isDoubleClick(ui)) return kKeyEnter;
     return 0;
   }
   if (x < list.x2 - 5 && list.count() > kRows) {
     if (y > list.y1 + 5 && y < list.y1 + 24) {
-      holdArrow(ui, list, true);
+      holdArrow(ui, s, list, true);
     } else if (y > list.y2 - 24 && y < list.y2 - 4) {
-      holdArrow(ui, list, false);
+      holdArrow(ui, s, list, false);
     } else if (y > list.y1 + 23 && y < list.y2 - 23) {
       if (std::abs(y - list.thumbY) < 8) {
-        dragThumb(ui, list);
+        dragThumb(ui, s, list);
       } else {
-        moveFirstTo(ui, list, firstForThumb(list, y));
+        moveFirstTo(ui, s, list, firstForThumb(list, y));
         waitRelease(ui);
       }
     }
@@ -291,27 +291,27 @@ uint8_t listClick(Toolkit& ui, ListState& list) {
   return 0;
 }
 
-uint8_t listKey(Toolkit& ui, ListState& list, uint8_t key) {
+uint8_t listKey(Toolkit& ui, State& s, ListState& list, uint8_t key) {
   if (key == 0) {
     const uint8_t scan = ui.system.readKey();
     switch (scan) {
       case kScanUp:
-        keyUp(ui, list);
+        keyUp(ui, s, list);
         return 0;
       case kScanDown:
-        keyDown(ui, list);
+        keyDown(ui, s, list);
         return 0;
       case kScanHome:
-        keyHome(ui, list);
+        keyHome(ui, s, list);
         return 0;
       case kScanEnd:
-        keyEnd(ui, list);
+        keyEnd(ui, s, list);
         return 0;
       case kScanPgUp:
-        keyPageUp(ui, list);
+        keyPageUp(ui, s, list);
         return 0;
       case kScanPgDn:
-        keyPageDown(ui, list);
+        keyPageDown(ui, s, list);
         return 0;
       default:
         return dialogHotKey(scan, list.isFileList ? 'd' : 'v');
@@ -356,8 +356,7 @@ bool endsList(const ListState& list, uint8_t command) {
   }
 }
 
-void drawListLabel(Toolkit& ui, const ListState& list, uint8_t text, uint8_t underscore) {
-  const State& s = state();
+void drawListLabel(Toolkit& ui, State& s, const ListState& list, uint8_t text, uint8_t underscore) {
   const int x = list.isFileList ? s.box.left + 16 : s.box.left + 181;
   PointerHidden hidden(ui);
   setBodyText(ui);
@@ -368,57 +367,55 @@ void drawListLabel(Toolkit& ui, const ListState& list, uint8_t text, uint8_t und
 }
 
 // The working name in the name field, when the list changed it.
-void showChosenName(Toolkit& ui) {
-  State& s = state();
-  if (ui.system.keyPressed() || state().program->workFileName == s.lastNameWritten) return;
+void showChosenName(Toolkit& ui, State& s) {
+  if (ui.system.keyPressed() || s.program->workFileName == s.lastNameWritten) return;
   // The whole field anew: the old name's underscores lie below the rows of
   // its letters, and the directory's last letter reaches into the name's.
-  redrawNameField(ui);
-  s.lastNameWritten = state().program->workFileName;
+  redrawNameField(ui, s);
+  s.lastNameWritten = s.program->workFileName;
 }
 
-void runList(Toolkit& ui, ListState& list) {
-  State& s = state();
+void runList(Toolkit& ui, State& s, ListState& list) {
   s.focus = list.isFileList ? FocusFileList : FocusDirList;
-  drawListLabel(ui, list, kWhite, kGrey);
+  drawListLabel(ui, s, list, kWhite, kGrey);
   if (list.isFileList) {
-    if (list.selectedRow < 1 && list.count() > 0) select(ui, list, 1);
+    if (list.selectedRow < 1 && list.count() > 0) select(ui, s, list, 1);
     if (list.count() == 0) {
-      state().program->workFileName.clear();
+      s.program->workFileName.clear();
       s.lastNameWritten.clear();
     }
   } else {
     list.firstAtRedraw = list.first;
     if (inRows(list.selectedRow) && list.first + list.selectedRow - 1 <= list.count())
-      select(ui, list, list.selectedRow);
+      select(ui, s, list, list.selectedRow);
   }
   WheelReader wheel(ui.system);
   for (;;) {
-    if (list.isFileList && ui.mousePointer.buttons == 0) showChosenName(ui);
+    if (list.isFileList && ui.mousePointer.buttons == 0) showChosenName(ui, s);
     int steps = 0;
     const uint8_t key = waitClickKeyOrWheel(ui, steps);
     s.command = 0;
     if (steps != 0) {
       // A wheel step is a press of Up or Down.
-      for (; steps > 0; --steps) keyUp(ui, list);
-      for (; steps < 0; ++steps) keyDown(ui, list);
+      for (; steps > 0; --steps) keyUp(ui, s, list);
+      for (; steps < 0; ++steps) keyDown(ui, s, list);
       continue;
     }
     if (ui.mousePointer.buttons & 2) break;
     if (ui.mousePointer.buttons & 1) {
-      s.command = listClick(ui, list);
+      s.command = listClick(ui, s, list);
       if (s.command == 0 && ui.mousePointer.buttons != 0) ui.system.waitForInput();
     } else {
-      s.command = listKey(ui, list, key);
+      s.command = listKey(ui, s, list, key);
     }
     if (endsList(list, s.command)) break;
   }
-  drawListLabel(ui, list, kBlack, kBlack);
+  drawListLabel(ui, s, list, kBlack, kBlack);
 }
 
 }  // namespace
 
-void drawListRow(Toolkit& ui, ListState& list, int row, bool selected) {
+void drawListRow(Toolkit& ui, State& s, ListState& list, int row, bool selected) {
   const int index = list.first + row - 2;
   if (index < 0 || index >= list.count()) return;
   const int top = list.rowTop(row);
@@ -438,48 +435,45 @@ void drawListRow(Toolkit& ui, ListState& list, int row, bool selected) {
   drawBoldText(ui, list.x1 + 6, top + 7, name);
   setBodyText(ui);
   if (selected) {
-    (list.isFileList ? state().program->workFileName : state().chosenDirectory) =
-        list.names[static_cast<size_t>(index)];
-    lit(list) = row;
-  } else if (lit(list) == row) {
-    lit(list) = 0;
+    (list.isFileList ? s.program->workFileName : s.chosenDirectory) = list.names[static_cast<size_t>(index)];
+    lit(s, list) = row;
+  } else if (lit(s, list) == row) {
+    lit(s, list) = 0;
   }
 }
 
-void freeLists() {
-  State& s = state();
+void freeLists(State& s) {
   std::vector<std::string>().swap(s.files.names);
   std::vector<std::string>().swap(s.dirs.names);
   s.litRows = {0, 0};
 }
 
-bool findFileEntry(const std::string& name) {
-  ListState& files = state().files;
+bool findFileEntry(State& s, const std::string& name) {
+  ListState& files = s.files;
   const auto at = std::find(files.names.begin(), files.names.end(), name);
   if (at == files.names.end()) return false;
   files.selectedRow = static_cast<int>(at - files.names.begin()) + 1 - files.first + 1;
   return true;
 }
 
-void readDirectoryLists(Toolkit& ui) {
-  State& s = state();
-  freeLists();
+void readDirectoryLists(Toolkit& ui, State& s) {
+  freeLists(s);
   PointerHidden hidden(ui);
-  s.files.names = searchNames(ui, s.shownDirectory + "*." + ui.appConfig.defaultExtension, false, 2);
-  s.dirs.names = searchNames(ui, s.shownDirectory + "*.*", true, 3);
+  s.files.names = searchNames(ui, s, s.shownDirectory + "*." + ui.appConfig.defaultExtension, false, 2);
+  s.dirs.names = searchNames(ui, s, s.shownDirectory + "*.*", true, 3);
 
   ListState& files = s.files;
   files.first = files.firstAtRedraw = 1;
   files.selectedRow = 0;
-  if (!findFileEntry(state().program->workFileName)) {
+  if (!findFileEntry(s, s.program->workFileName)) {
     if (s.keepSuggestedName)
       s.keepSuggestedName = false;
     else
-      state().program->workFileName.clear();
+      s.program->workFileName.clear();
   }
-  if (!state().program->workFileName.empty()) redrawNameField(ui);
-  s.lastNameWritten = state().program->workFileName;
-  drawWholeList(ui, files, true);
+  if (!s.program->workFileName.empty()) redrawNameField(ui, s);
+  s.lastNameWritten = s.program->workFileName;
+  drawWholeList(ui, s, files, true);
 
   ListState& dirs = s.dirs;
   dirs.first = dirs.firstAtRedraw = 1;
@@ -488,14 +482,14 @@ void readDirectoryLists(Toolkit& ui) {
     dirs.names[0] = "\\";
     dirs.selectedRow = 2;
   }
-  drawWholeList(ui, dirs, false);
+  drawWholeList(ui, s, dirs, false);
 }
 
-void runFileList(Toolkit& ui) {
-  runList(ui, state().files);
+void runFileList(Toolkit& ui, State& s) {
+  runList(ui, s, s.files);
 }
-void runDirList(Toolkit& ui) {
-  runList(ui, state().dirs);
+void runDirList(Toolkit& ui, State& s) {
+  runList(ui, s, s.dirs);
 }
 
 }  // namespace spw::filedialog

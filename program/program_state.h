@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "config/app_config.h"
@@ -19,6 +20,10 @@
 
 namespace spw {
 
+namespace filedialog {
+struct State;
+}
+
 using PictureParams = BasicPictureParams<Real>;
 
 // The print command's output while it runs.
@@ -32,7 +37,8 @@ struct PrintRun {
 };
 
 struct ProgramState {
-  explicit ProgramState(Toolkit& ui) : ui(ui), appConfig(ui.appConfig) {}
+  explicit ProgramState(Toolkit& ui);
+  ~ProgramState();
   ProgramState(const ProgramState&) = delete;
   ProgramState& operator=(const ProgramState&) = delete;
 
@@ -57,6 +63,9 @@ struct ProgramState {
   // only when they changed.
   ComparedSettings settingsAtStart;
   Console console;  // where the messages before and after the graphics mode go
+  // What the file dialog keeps from one opening to the next: the lists, the
+  // focus, the drives.
+  std::unique_ptr<filedialog::State> fileDialog;
 };
 
 }  // namespace spw
