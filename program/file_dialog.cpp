@@ -267,26 +267,19 @@ void runFileDialog(FileDialogMode mode) {
     s.keepSuggestedName = true;
   }
   dosDrives().refreshDrives();
-  for (;;) {
+  runDialogWithHelp(mode == FileDialogMode::Load ? 14 : 9, [&s] {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();
     drawDialog();
-    if (!checkDriveAtOpening()) return;
+    if (!checkDriveAtOpening()) return DialogEnd::Exit;
     setInitialFocus();
     runDialogParts();
-    const uint8_t command = pendingCommand == CmdExit ? 'x' : s.command;
+    const DialogEnd end = pendingCommand == CmdExit ? DialogEnd::Exit : dialogEndOf(s.command);
     closeDialog();
-    if (command == kKeyEscape) pendingCommand = CmdCancel;
-    if (command == kKeyEnter) pictureFileName = workFileName;
-    if (command != 'h') return;
-    helpTopic = mode == FileDialogMode::Load ? 14 : 9;
-    runHelpViewer();
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
-      return;
-    }
-    if (pendingCommand == CmdExit) return;
-  }
+    if (end == DialogEnd::Cancel) pendingCommand = CmdCancel;
+    if (end == DialogEnd::Ok) pictureFileName = workFileName;
+    return end;
+  });
 }
 
 }  // namespace spw

@@ -361,8 +361,8 @@ int shownHelpPage() {
   return pageOnScreen;
 }
 
-void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog) {
-  while (runDialog() == 'h') {
+void runDialogWithHelp(uint8_t topic, const std::function<DialogEnd()>& runDialog) {
+  while (runDialog() == DialogEnd::Help) {
     helpTopic = topic;
     runHelpViewer();
     if (mousePointer.buttons & 2) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/dialog_skeleton.h"
+
 namespace spw {
 
 // Shows the help from page helpTopic until the user leaves it, then puts the
@@ -13,11 +15,11 @@ namespace spw {
 // CmdExit.
 void runHelpViewer();
 
-// Runs a dialog until it ends with anything but "Hilfe" ('h'); after
-// "Hilfe" the help shows the topic and the dialog opens again, unless the
-// help was left with the right button (then pendingCommand is CmdCancel) or
-// the program is ending.
-void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog);
+// Runs a dialog until it ends with anything but "Hilfe"; after "Hilfe" the
+// help shows the topic and the dialog opens again, unless the help was left
+// with the right button (then pendingCommand is CmdCancel) or the program is
+// ending.
+void runDialogWithHelp(uint8_t topic, const std::function<DialogEnd()>& runDialog);
 
 // The page the open help window shows, 0 while it is closed.
 int shownHelpPage();
