@@ -259,26 +259,21 @@ std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode m
     s.keepSuggestedName = true;
   }
   dosDrives().refreshDrives();
-  for (;;) {
+  runDialogWithHelp(program, mode == FileDialogMode::Load ? 14 : 9, [&] {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();
     drawDialog(program.ui, s);
-    if (!checkDriveAtOpening(program.ui, s)) return chosen();
+    if (!checkDriveAtOpening(program.ui, s)) return DialogEnd::Exit;
     setInitialFocus(program.ui, s);
     runDialogParts(program.ui, s);
-    const uint8_t command = program.ui.pendingCommand == Command::Exit ? 'x' : s.command;
+    const DialogEnd end =
+        program.ui.pendingCommand == Command::Exit ? DialogEnd::Exit : dialogEndOf(s.command);
     closeDialog(program.ui, s);
-    if (command == kKeyEscape) program.ui.pendingCommand = Command::Cancel;
-    if (command == kKeyEnter) program.pictureFileName = program.workFileName;
-    if (command != 'h') return chosen();
-    program.helpTopic = mode == FileDialogMode::Load ? 14 : 9;
-    runHelpViewer(program);
-    if (program.ui.mousePointer.buttons & 2) {
-      program.ui.pendingCommand = Command::Cancel;
-      return std::nullopt;
-    }
-    if (program.ui.pendingCommand == Command::Exit) return std::nullopt;
-  }
+    if (end == DialogEnd::Cancel) program.ui.pendingCommand = Command::Cancel;
+    if (end == DialogEnd::Ok) program.pictureFileName = program.workFileName;
+    return end;
+  });
+  return chosen();
 }
 
 }  // namespace spw

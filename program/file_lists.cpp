@@ -273,11 +273,15 @@ uint8_t listClick(Toolkit& ui, State& s, ListState& list) {
     return 0;
   }
   if (x < list.x2 - 5 && list.count() > kRows) {
-    if (y > list.y1 + 5 && y < list.y1 + 24) {
+    // The scroll bar's column: its arrows at the ends, the thumb's track between.
+    const Rect upArrow{list.x2 - 25, list.y1 + 6, list.x2 - 6, list.y1 + 23};
+    const Rect downArrow{list.x2 - 25, list.y2 - 23, list.x2 - 6, list.y2 - 5};
+    const Rect track{list.x2 - 25, list.y1 + 24, list.x2 - 6, list.y2 - 24};
+    if (inside(upArrow, x, y)) {
       holdArrow(ui, s, list, true);
-    } else if (y > list.y2 - 24 && y < list.y2 - 4) {
+    } else if (inside(downArrow, x, y)) {
       holdArrow(ui, s, list, false);
-    } else if (y > list.y1 + 23 && y < list.y2 - 23) {
+    } else if (inside(track, x, y)) {
       if (std::abs(y - list.thumbY) < 8) {
         dragThumb(ui, s, list);
       } else {

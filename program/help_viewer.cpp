@@ -357,8 +357,8 @@ void runHelpViewer(ProgramState& program) {
   program.helpPageOnScreen = 0;
 }
 
-void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<uint8_t()>& runDialog) {
-  while (runDialog() == 'h') {
+void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<DialogEnd()>& runDialog) {
+  while (runDialog() == DialogEnd::Help) {
     program.helpTopic = topic;
     runHelpViewer(program);
     if (program.ui.mousePointer.buttons & 2) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "program/program_state.h"
+#include "ui/dialog_skeleton.h"
 
 namespace spw {
 
@@ -15,10 +16,10 @@ namespace spw {
 // Command::Exit.
 void runHelpViewer(ProgramState& program);
 
-// Runs a dialog until it ends with anything but "Hilfe" ('h'); after
-// "Hilfe" the help shows the topic and the dialog opens again, unless the
-// help was left with the right button (then pendingCommand is Command::Cancel) or
-// the program is ending.
-void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<uint8_t()>& runDialog);
+// Runs a dialog until it ends with anything but "Hilfe"; after "Hilfe" the
+// help shows the topic and the dialog opens again, unless the help was left
+// with the right button (then pendingCommand is Command::Cancel) or the
+// program is ending.
+void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<DialogEnd()>& runDialog);
 
 }  // namespace spw

@@ -77,11 +77,11 @@ class ParameterDialog : DialogSteps {
   }
 
   // Draws the dialog, runs it and closes it; kKeyEnter, kKeyEscape or 'h'.
-  uint8_t run() {
+  DialogEnd run() {
     draw();
     uint8_t key = loop();
     finish(key);
-    return key;
+    return dialogEndOf(key);
   }
 
  private:

@@ -19,7 +19,6 @@
 namespace spw {
 
 using toolkit::fillArea;
-using toolkit::lineIn;
 using toolkit::PointerHidden;
 
 namespace {
@@ -83,13 +82,7 @@ class PlacementDialog : DialogSteps {
 
   void draw() {
     hidePointer(ui_);
-    saveAreaInThirds(ui_, {x0_, y0_, x1_, y1_});
-    drawPanel(ui_, {x0_, y0_, x1_, y1_}, kGrey, 5, 1);
-    drawDialogTitle(ui_, (x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
-    lineIn(ui_, x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
-    lineIn(ui_, x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
-    lineIn(ui_, x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);
-    lineIn(ui_, x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
+    openDialogBox(ui_, {x0_, y0_, x1_, y1_}, "Positionswahl");
     drawSunkenWell(ui_, {x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164}, kBlack);
     drawRectangle(true);
     drawExplanation();

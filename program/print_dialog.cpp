@@ -77,11 +77,11 @@ class PrintDialog : DialogSteps {
     dynamic_ = isDynamicScheme(program_.pictureParams.scheme);
   }
 
-  uint8_t run() {
+  DialogEnd run() {
     draw();
     const uint8_t key = loop();
     finish(key);
-    return key;
+    return dialogEndOf(key);
   }
 
  private:

@@ -96,11 +96,11 @@ class PrinterSetupDialog : DialogSteps {
     portList_ = {2, "Anschlu\xe1", 392, 395, 412, 58, kPortItems, 6, "BEIKPR"};
   }
 
-  uint8_t run() {
+  DialogEnd run() {
     draw();
     const uint8_t key = loop();
     finish(key);
-    return key;
+    return dialogEndOf(key);
   }
 
  private:

@@ -1,6 +1,7 @@
 // A dialog's OK, Abbruch and Hilfe buttons: the hot spots a click finds
 // them by, from the same centres they are drawn at, lying over the
-// dialog's own spots; a row without Hilfe draws and finds two buttons.
+// dialog's own spots; a row without Hilfe draws and finds two buttons; and
+// the end a dialog's last key stands for.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,14 @@ TEST(DialogButtons, ARowWithoutHilfeDrawsOnlyOkAndAbbruch) {
   EXPECT_EQ(drawn(false), plain);
   // OK and Abbruch are drawn either way.
   EXPECT_NE(system.ui.screen().getPixel(100, 200), 3);
+}
+
+TEST(DialogEnds, TheLastKeyOfTheLoopSaysHowTheDialogEnded) {
+  EXPECT_EQ(dialogEndOf(kKeyEnter), DialogEnd::Ok);
+  EXPECT_EQ(dialogEndOf(kKeyEscape), DialogEnd::Cancel);
+  EXPECT_EQ(dialogEndOf('h'), DialogEnd::Help);
+  EXPECT_EQ(dialogEndOf('x'), DialogEnd::Exit);
+  EXPECT_EQ(dialogEndOf(0), DialogEnd::Exit);  // a field saw Alt-F4
 }
 
 }  // namespace

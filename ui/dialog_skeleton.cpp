@@ -41,6 +41,19 @@ void openDialogBox(Toolkit& ui, const Rect& box, std::string_view title) {
   setBodyText(ui);
 }
 
+DialogEnd dialogEndOf(uint8_t key) {
+  switch (key) {
+    case kKeyEnter:
+      return DialogEnd::Ok;
+    case kKeyEscape:
+      return DialogEnd::Cancel;
+    case 'h':
+      return DialogEnd::Help;
+    default:
+      return DialogEnd::Exit;
+  }
+}
+
 uint8_t runDialogLoop(Toolkit& ui, DialogSteps& steps) {
   uint8_t key = kKeyTab;
   while (key != kKeyEnter && key != kKeyEscape && key != 'h' && ui.pendingCommand != Command::Exit) {

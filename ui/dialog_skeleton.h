@@ -74,6 +74,12 @@ class DialogSteps {
 // Hilfe ('h') or the end of the program; gives the key that ended it.
 uint8_t runDialogLoop(Toolkit& ui, DialogSteps& steps);
 
+// How a dialog ended.
+enum class DialogEnd { Ok, Cancel, Help, Exit };
+// The end the key that ended a dialog's loop stands for: Enter OK, Escape
+// Abbruch, 'h' Hilfe; any other key ended it with the program.
+DialogEnd dialogEndOf(uint8_t key);
+
 // Opens a dialog's box over the saved screen: the grey panel, the title
 // centred at its top and the rule below it; leaves the body text set.
 void openDialogBox(Toolkit& ui, const Rect& box, std::string_view title);
