@@ -42,18 +42,13 @@ uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int 
   return iterations;
 }
 
-// The row computation of a picture: the plain loop, or the vector kernel,
-// which gives the same colours.
-template <PictureReal R>
-using RowFunction = uint64_t (*)(const RowKernel<R>&, R, const R*, int, uint8_t*, const std::atomic<bool>*);
+}  // namespace
 
 template <PictureReal R>
 RowFunction<R> rowFunction(const RenderSettings& settings) {
   if (settings.vector && vectorRowsAvailable<R>()) return computeRowVector;
   return computeRow<R>;
 }
-
-}  // namespace
 
 int defaultThreadCount() {
   if (const char* text = std::getenv("SPW_THREADS")) {
@@ -216,6 +211,7 @@ void playEndMelody(System& system) {
 #define SPW_INSTANTIATE_RENDERER(R)                                                                  \
   template R dynamicNormaliser<R>(uint16_t);                                                         \
   template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);                              \
+  template RowFunction<R> rowFunction<R>(const RenderSettings&);                                     \
   template std::vector<R> columnValues<R>(R, R, int);                                                \
   template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*,                   \
                                   const std::atomic<bool>*);                                         \

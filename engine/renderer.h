@@ -110,6 +110,13 @@ struct RenderSettings {
   bool vector = true;  // the vector kernel where the processor has one
 };
 
+// The row computation the settings choose: the plain loop, or the vector
+// kernel, which gives the same colours.
+template <PictureReal R>
+using RowFunction = uint64_t (*)(const RowKernel<R>&, R, const R*, int, uint8_t*, const std::atomic<bool>*);
+template <PictureReal R>
+RowFunction<R> rowFunction(const RenderSettings& settings);
+
 // SPW_THREADS when it holds a number from 1 to kMaxThreads, else the number
 // of cores the process may run on.
 constexpr int kMaxThreads = 256;

@@ -24,7 +24,14 @@ int OutputFile::open(const std::string& path) {
   return replacing_.open(path);
 }
 
+bool OutputFile::checkCancelled() {
+  if (!cancelled_ || !cancelled_()) return false;
+  if (fault_ == 0) fault_ = ECANCELED;
+  return true;
+}
+
 IoResult OutputFile::write(const uint8_t* from, size_t count) {
+  checkCancelled();
   if (fault_ != 0) return {0, fault_};
   const int fd = deviceFd_ >= 0 ? deviceFd_ : replacing_.fd();
   if (fd < 0) return {0, fault_ = EBADF};
@@ -48,6 +55,7 @@ void OutputFile::discard() {
 }
 
 int OutputFile::finish() {
+  checkCancelled();
   if (deviceFd_ >= 0) {
     const int closed = ::close(deviceFd_) == 0 ? 0 : errno;
     deviceFd_ = -1;

@@ -28,11 +28,18 @@ class OutputFile : public ByteSink {
   int finish();
   // Drops what was written: the old file stays.
   void discard();
+  // From now on a write or finish() after `cancelled` answered true fails
+  // with ECANCELED and drops what was written, so that a command stopped by
+  // the user leaves the old file.
+  void cancelWhen(bool (*cancelled)()) { cancelled_ = cancelled; }
 
  private:
   ReplacingFile replacing_;
   int deviceFd_ = -1;
   int fault_ = 0;
+  bool (*cancelled_)() = nullptr;
+
+  bool checkCancelled();
 };
 
 }  // namespace spw

@@ -111,7 +111,7 @@ png_structp createPngWriter(OutputFile& file) {
 }
 
 bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const std::vector<PngText>& texts,
-                     std::string& error) {
+                     std::string& error, bool (*cancelled)()) {
   std::vector<png_text> chunks(texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
@@ -124,6 +124,7 @@ bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const 
     palette[i] = {dacTo8Bit(c.r), dacTo8Bit(c.g), dacTo8Bit(c.b)};
   }
   OutputFile file;
+  file.cancelWhen(cancelled);
   if (const int opened = file.open(path); opened != 0) {
     errno = opened;
     error = failedOn("create", path);

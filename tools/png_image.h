@@ -29,8 +29,9 @@ struct IndexedImage {
 };
 
 // Writes the canvas with its DAC palette; the texts go into tEXt chunks.
+// Once `cancelled` answers true the old file stays (see OutputFile).
 bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, const std::vector<PngText>& texts,
-                     std::string& error);
+                     std::string& error, bool (*cancelled)() = nullptr);
 inline bool writeIndexedPng(const std::string& path, const ScreenCanvas& canvas, std::string& error) {
   return writeIndexedPng(path, canvas, {}, error);
 }

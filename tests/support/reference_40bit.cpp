@@ -57,7 +57,8 @@ class R40 {
 }  // namespace
 
 std::vector<std::vector<uint8_t>> reference40Rows(const Reference40Picture& p, int rowStep) {
-  const int width = p.width, height = p.width == 640 ? 480 : p.width == 800 ? 600 : 768;
+  const int width = p.width;
+  const int height = p.height > 0 ? p.height : p.width == 640 ? 480 : p.width == 800 ? 600 : 768;
   const R40 x1 = R40::text(p.x1), x2 = R40::text(p.x2), y1 = R40::text(p.y1), y2 = R40::text(p.y2);
   const R40 dx = (x2 - x1) / R40::integer(width - 1);
   const R40 dy = (y1 - y2) / R40::integer(height - 1);

@@ -16,6 +16,7 @@ struct Reference40Picture {
   int formula = 1;
   int scheme = 1;
   int width = 640;
+  int height = 0;  // 0: the height of the screen of that width
 };
 
 // Rows 0, rowStep, 2 * rowStep ... of the computed half (or whole) picture,

@@ -41,7 +41,7 @@ std::vector<int> referenceSchemeList(int scheme) {
 }
 
 std::vector<uint8_t> referencePixels(const ReferencePicture& p) {
-  const int width = p.width, height = heightOf(p.width);
+  const int width = p.width, height = p.height > 0 ? p.height : heightOf(p.width);
   const int maxX = width - 1, maxY = height - 1;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
   const double dx = (p.x2 - p.x1) / maxX;

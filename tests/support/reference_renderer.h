@@ -14,6 +14,7 @@ struct ReferencePicture {
   int formula = 1;
   int scheme = 1;
   int width = 640;
+  int height = 0;  // 0: the height of the screen of that width
   // A continued computation starts here, at y2 + startRow * dy, on a
   // screen that is not cleared (rows above stay 0 in the result).
   int startRow = 0;

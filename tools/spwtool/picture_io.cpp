@@ -33,8 +33,10 @@ std::string loadFaultText(const PictureStatus& status, const std::string& path) 
   }
 }
 
+}  // namespace
+
 template <PictureReal R>
-std::vector<PngText> parameterTexts(const BasicPictureParams<R>& p) {
+std::vector<PngText> pictureTexts(const BasicPictureParams<R>& p) {
   return {{"Spiralwerk-x1", boundText(p.x1)},
           {"Spiralwerk-x2", boundText(p.x2)},
           {"Spiralwerk-y1", boundText(p.y1)},
@@ -45,8 +47,6 @@ std::vector<PngText> parameterTexts(const BasicPictureParams<R>& p) {
           {"Spiralwerk-nextLine", std::to_string(p.nextLine)},
           {"Spiralwerk-scheme", std::to_string(p.scheme)}};
 }
-
-}  // namespace
 
 OutputKind outputKindOf(const std::string& path) {
   std::string lower = path;
@@ -59,9 +59,11 @@ OutputKind outputKindOf(const std::string& path) {
 
 template <PictureReal R>
 bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictureParams<R>& params,
-                      const DacPalette& table, const ScreenCanvas& canvas, std::string& error) {
-  if (kind == OutputKind::Png) return writeIndexedPng(path, canvas, parameterTexts(params), error);
+                      const DacPalette& table, const ScreenCanvas& canvas, std::string& error,
+                      bool (*cancelled)()) {
+  if (kind == OutputKind::Png) return writeIndexedPng(path, canvas, pictureTexts(params), error, cancelled);
   OutputFile file;
+  file.cancelWhen(cancelled);
   if (const int opened = file.open(path); opened != 0) {
     error = cannotMessage("create", path, opened);
     return false;
@@ -127,9 +129,11 @@ BasicPictureParams<double> paramsOf(const BasicLoadedPicture<double>& picture) {
   return p;
 }
 
+template std::vector<PngText> pictureTexts<double>(const BasicPictureParams<double>&);
+template std::vector<PngText> pictureTexts<Real48>(const BasicPictureParams<Real48>&);
 template bool writePictureFile<double>(const std::string&, OutputKind, const BasicPictureParams<double>&,
-                                       const DacPalette&, const ScreenCanvas&, std::string&);
+                                       const DacPalette&, const ScreenCanvas&, std::string&, bool (*)());
 template bool writePictureFile<Real48>(const std::string&, OutputKind, const BasicPictureParams<Real48>&,
-                                       const DacPalette&, const ScreenCanvas&, std::string&);
+                                       const DacPalette&, const ScreenCanvas&, std::string&, bool (*)());
 
 }  // namespace spw

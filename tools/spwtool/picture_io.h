@@ -5,16 +5,23 @@
 #include <string>
 
 #include "files/picture_file.h"
+#include "tools/png_image.h"
 
 namespace spw {
 
 enum class OutputKind { Unknown, Png, Spw, Pcx };
 OutputKind outputKindOf(const std::string& path);  // the extension, in any case
 
+// The record as the text chunks of our PNG pictures ("Spiralwerk-x1", ...).
+template <PictureReal R>
+std::vector<PngText> pictureTexts(const BasicPictureParams<R>& params);
+
 // Writes the picture on the canvas; on failure fills `error` with one line.
+// Once `cancelled` answers true the old file stays (see OutputFile).
 template <PictureReal R>
 bool writePictureFile(const std::string& path, OutputKind kind, const BasicPictureParams<R>& params,
-                      const DacPalette& table, const ScreenCanvas& canvas, std::string& error);
+                      const DacPalette& table, const ScreenCanvas& canvas, std::string& error,
+                      bool (*cancelled)() = nullptr);
 
 // Reads one of our SPW or PCX files into a canvas of its width (palette
 // included). On failure `error` holds one line naming the file and why.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -24,13 +25,16 @@ bool fail(std::string& error, const std::string& path, int number) {
 
 // A device takes the stream byte by byte, as the program sends it, and may
 // keep us waiting, but not for ever.
-bool sendToDevice(const std::string& path, const std::string& bytes, std::string& error) {
+bool sendToDevice(const std::string& path, const std::string& bytes, ProgressLine& progress,
+                  std::string& error) {
   HostPrinterDevice device;
   PortDevice port;
   port.path = path;
   if (const int e = device.openPort(port, true); e != 0) return fail(error, path, e);
   auto lastTaken = Clock::now();
+  uint64_t sent = 0;
   for (char c : bytes) {
+    progress.update(sent++, bytes.size());
     for (;;) {
       const int e = device.writeByte(static_cast<uint8_t>(c));
       if (e == 0) break;
@@ -56,19 +60,27 @@ bool sendToDevice(const std::string& path, const std::string& bytes, std::string
     }
   }
   if (const int e = device.close(); e != 0) return fail(error, path, e);
+  progress.update(bytes.size(), bytes.size());
   return true;
 }
 
 }  // namespace
 
-bool sendPrintOutput(const std::string& path, const std::string& bytes, std::string& error) {
+bool sendPrintOutput(const std::string& path, const std::string& bytes, ProgressLine& progress,
+                     std::string& error) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return sendToDevice(path, bytes, error);
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return sendToDevice(path, bytes, progress, error);
   // A file gets the stream whole or keeps what it held.
   OutputFile file;
   if (const int e = file.open(path); e != 0) return fail(error, path, e);
-  file.write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  constexpr size_t kPiece = 64 * 1024;
+  for (size_t done = 0; done < bytes.size() && file.fault() == 0; done += kPiece) {
+    progress.update(done, bytes.size());
+    file.write(reinterpret_cast<const uint8_t*>(bytes.data()) + done, std::min(kPiece, bytes.size() - done));
+  }
   if (const int e = file.finish(); e != 0) return fail(error, path, e);
+  progress.update(bytes.size(), bytes.size());
   return true;
 }
 

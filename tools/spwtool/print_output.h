@@ -3,9 +3,13 @@
 
 #include <string>
 
+#include "tools/spwtool/progress_line.h"
+
 namespace spw {
 
-// Writes the whole stream; on failure `error` holds one line.
-bool sendPrintOutput(const std::string& path, const std::string& bytes, std::string& error);
+// Writes the whole stream, telling the bytes sent; on failure `error` holds
+// one line.
+bool sendPrintOutput(const std::string& path, const std::string& bytes, ProgressLine& progress,
+                     std::string& error);
 
 }  // namespace spw

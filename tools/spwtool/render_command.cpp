@@ -1,16 +1,18 @@
 #include "tools/spwtool/render_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "engine/palette.h"
 #include "engine/renderer.h"
 #include "platform/canvas.h"
+#include "tools/spwtool/interrupt.h"
 #include "tools/spwtool/picture_io.h"
+#include "tools/spwtool/progress_line.h"
+#include "tools/spwtool/sized_render.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {
@@ -19,7 +21,8 @@ namespace {
 
 struct RenderRequest {
   int realKind = 87;
-  int width = 640;
+  int width = 640, height = 480;
+  bool quiet = false;
   std::optional<char> preset;
   std::optional<std::array<std::string, 4>> rect;
   std::optional<int> limit, depth, formula;
@@ -32,12 +35,31 @@ struct UsageError {
   std::string message;
 };
 
-bool parseInt(const std::string& text, int low, int high, int& out) {
+bool parseInt(std::string_view text, int low, int high, int& out) {
   int value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
   out = value;
   return true;
+}
+
+// A screen's width (640, 800, 1024) or WxH.
+bool parseSize(const std::string& text, int& width, int& height) {
+  const size_t cross = text.find_first_of("xX");
+  if (cross == std::string::npos) {
+    if (!parseInt(text, 0, 4096, width) || !isScreenWidth(width)) return false;
+    height = screenHeightFor(width);
+    return true;
+  }
+  const std::string_view all(text);
+  return parseInt(all.substr(0, cross), kMinPictureWidth, kMaxPictureWidth, width) &&
+         parseInt(all.substr(cross + 1), kMinPictureHeight, kMaxPictureHeight, height);
+}
+
+// The three screens, whose pictures are computed on a screen as the program
+// does and may go into any of the formats.
+bool isScreenSize(int width, int height) {
+  return isScreenWidth(width) && screenHeightFor(width) == height;
 }
 
 std::optional<UsageError> parseRequest(const std::vector<std::string>& args, RenderRequest& request) {
@@ -90,11 +112,11 @@ std::optional<UsageError> parseRequest(const std::vector<std::string>& args, Ren
       error = intOption(1, 24, request.scheme);
     } else if (option == "--size") {
       const std::string* text = value();
-      int width = 0;
-      if (!text || !parseInt(*text, 0, 4096, width) || !isScreenWidth(width))
-        return UsageError{"--size needs 640, 800 or 1024"};
-      request.width = width;
+      if (!text || !parseSize(*text, request.width, request.height))
+        return UsageError{"--size needs 640, 800, 1024 or WxH from 16x12 to 32768x24576"};
       ++i;
+    } else if (option == "--quiet") {
+      request.quiet = true;
     } else if (option == "--threads") {
       error = intOption(1, kMaxThreads, request.settings.threads);
     } else if (option == "--kernel") {
@@ -116,36 +138,21 @@ std::optional<UsageError> parseRequest(const std::vector<std::string>& args, Ren
   if (request.output.empty()) return UsageError{"no output file given (-o OUT.png, OUT.spw or OUT.pcx)"};
   if (outputKindOf(request.output) == OutputKind::Unknown)
     return UsageError{"the output file must end in .png, .spw or .pcx"};
+  if (!isScreenSize(request.width, request.height) && outputKindOf(request.output) != OutputKind::Png)
+    return UsageError{"SPW and PCX pictures have the screen sizes 640x480, 800x600 and 1024x768; " +
+                      std::to_string(request.width) + "x" + std::to_string(request.height) +
+                      " is written only as PNG"};
   return std::nullopt;
 }
 
-// A bar on the terminal while a long picture is computed.
-class ProgressBar {
+// Stops the computation on the screen after the row in which a signal came.
+class InterruptStop : public RowObserver {
  public:
-  ProgressBar() : enabled_(isatty(STDERR_FILENO) == 1) {}
-  void update(int done, int total) {
-    if (!enabled_) return;
-    int percent = total > 0 ? done * 100 / total : 100;
-    if (percent == shown_) return;
-    shown_ = percent;
-    constexpr int kWidth = 40;
-    int filled = percent * kWidth / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, ' ').c_str(), percent);
-    std::fflush(stderr);
-  }
-  ~ProgressBar() {
-    if (enabled_ && shown_ >= 0) std::fputs("\n", stderr);
-  }
-
- private:
-  bool enabled_;
-  int shown_ = -1;
+  bool stopAfterRow(int) override { return InterruptWatch::requested(); }
 };
 
 template <PictureReal R>
-bool renderAndWrite(const RenderRequest& request, ScreenCanvas& canvas, const DacPalette& table,
-                    std::string& error) {
+BasicPictureParams<R> requestedPicture(const RenderRequest& request) {
   BasicPictureParams<R> params = defaultPictureParams<R>();
   if (request.preset) storePreset(params, *findPreset(*request.preset));
   if (request.rect) {
@@ -159,12 +166,41 @@ bool renderAndWrite(const RenderRequest& request, ScreenCanvas& canvas, const Da
   if (request.formula) params.formula = static_cast<uint8_t>(*request.formula);
   params.scheme = static_cast<uint8_t>(request.scheme);
   params.nextLine = 0;
+  return params;
+}
 
-  ProgressBar bar;
+// A screen's picture, computed on a canvas as the program computes it.
+template <PictureReal R>
+PictureOutcome renderOnScreen(const RenderRequest& request, BasicPictureParams<R> params,
+                              ProgressLine& progress, std::string& error) {
+  ScreenCanvas canvas;
+  canvas.setMode(request.width);
+  DacPalette table;
+  buildPalette(canvas, UserColour{}, table);
+  InterruptStop stop;
   RenderHooks hooks;
-  hooks.progress = [&bar](int done, int total) { bar.update(done, total); };
-  renderPicture(params, canvas, hooks, request.settings);
-  return writePictureFile(request.output, outputKindOf(request.output), params, table, canvas, error);
+  hooks.rows = &stop;
+  // Rows as the picture has them: a mirrored row is done with its original.
+  const bool mirror = isSymmetric(params);
+  hooks.progress = [&](int done, int) {
+    const int rows = mirror ? std::min(request.height, 2 * done) : done;
+    progress.update(static_cast<uint64_t>(rows), static_cast<uint64_t>(request.height));
+  };
+  const bool finished = renderPicture(params, canvas, hooks, request.settings).finished;
+  if (!finished || InterruptWatch::requested()) return PictureOutcome::Interrupted;
+  const bool written = writePictureFile(request.output, outputKindOf(request.output), params, table, canvas,
+                                        error, &InterruptWatch::requested);
+  if (written) return PictureOutcome::Written;  // a signal after the file was in place is too late
+  return InterruptWatch::requested() ? PictureOutcome::Interrupted : PictureOutcome::Failed;
+}
+
+template <PictureReal R>
+PictureOutcome renderAndWrite(const RenderRequest& request, std::string& error) {
+  const BasicPictureParams<R> params = requestedPicture<R>(request);
+  ProgressLine progress("rows", request.quiet);
+  if (isScreenSize(request.width, request.height)) return renderOnScreen(request, params, progress, error);
+  return renderSizedPng(request.output, params, request.width, request.height, request.settings, progress,
+                        error);
 }
 
 }  // namespace
@@ -175,14 +211,15 @@ int runRenderCommand(const std::vector<std::string>& args) {
     reportFault("render", error->message);
     return kExitUsage;
   }
-  ScreenCanvas canvas;
-  canvas.setMode(request.width);
-  DacPalette table;
-  buildPalette(canvas, UserColour{}, table);
+  InterruptWatch watch;
   std::string error;
-  bool written = request.realKind == 48 ? renderAndWrite<Real48>(request, canvas, table, error)
-                                        : renderAndWrite<double>(request, canvas, table, error);
-  if (!written) {
+  const PictureOutcome outcome = request.realKind == 48 ? renderAndWrite<Real48>(request, error)
+                                                        : renderAndWrite<double>(request, error);
+  if (outcome == PictureOutcome::Interrupted) {
+    reportFault("render", "interrupted; nothing was written to " + quotedPath(request.output));
+    watch.endBySignal();
+  }
+  if (outcome == PictureOutcome::Failed) {
     reportFault("render", error);
     return kExitFailure;
   }
