@@ -1,9 +1,9 @@
 #include "program/console.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/codepage437.h"
+#include "ui/early_end.h"
 
 namespace spw {
 
@@ -32,13 +32,13 @@ void errorBeepOnConsole(System& system) {
 void endAfterConfigFault() {
   std::fflush(stdout);
   // The program did not start: say so to whoever called it.
-  std::exit(1);
+  throw EarlyEnd{1};
 }
 
 void endWithInputOutputError(const Console& console, const std::string& path) {
   printConsoleRaw(console, "Ein-/Ausgabefehler beim Lesen von \"" + path + "\"\n");
   std::fflush(stdout);
-  std::exit(1);
+  throw EarlyEnd{1};
 }
 
 }  // namespace spw

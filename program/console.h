@@ -25,7 +25,7 @@ void printConsoleRaw(const Console& console, std::string_view utf8Text);
 // The warning tone before an error message: 800 Hz for 20 ms.
 void errorBeepOnConsole(System& system);
 
-// A configuration fault ends the program after its message.
+// A configuration fault ends the program after its message (EarlyEnd).
 [[noreturn]] void endAfterConfigFault();
 // A file that opened but could not be read to its end.
 [[noreturn]] void endWithInputOutputError(const Console& console, const std::string& path);

@@ -9,13 +9,13 @@ void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint1
                 uint8_t formula) {
   storePicture(program.pictureParams, x1, x2, y1, y2, iterLimit, depth, formula);
   program.helpTopic = 1;
-  program.ui.pendingCommand = Command::Compute;
+  ask(program, Command::Compute);
 }
 
 void setPicture(ProgramState& program, const PictureParams& picture) {
   program.pictureParams = picture;
   program.helpTopic = 1;
-  program.ui.pendingCommand = Command::Compute;
+  ask(program, Command::Compute);
 }
 
 void setPreset(ProgramState& program, const Preset& preset) {
@@ -25,12 +25,12 @@ void setPreset(ProgramState& program, const Preset& preset) {
 }
 
 void renderPicture(ProgramState& program) {
-  program.ui.pendingCommand = Command::None;
+  ask(program, Command::None);
   program.picturePresent = true;
   const KeyStopOutcome outcome =
       renderStoppedByKeys(program.pictureParams, program.ui.system.screen(), program.ui.system);
   if (outcome.keyRead) program.lastKey = outcome.lastKey;
-  program.ui.pendingCommand = outcome.pendingCommand;
+  ask(program, outcome.pendingCommand);
 }
 
 }  // namespace spw

@@ -95,7 +95,7 @@ void zoomSelection(ProgramState& program) {
   if (buttons == 0) {
     if (key == 0) {
       uint8_t scan = program.ui.system.readKey();
-      if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = Command::Exit;
+      if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
     }
     return;
   }
@@ -105,12 +105,12 @@ void zoomSelection(ProgramState& program) {
   }
   if (ty == ay) return;
   if (x < ax || x > rx || y < ty || y > ay) {
-    program.ui.pendingCommand = Command::None;
+    ask(program, Command::None);
     return;
   }
   applyZoomBounds(program.pictureParams, ax, ay, rx, ty, program.ui.screen().maxX(),
                   program.ui.screen().maxY());
-  program.ui.pendingCommand = Command::Compute;
+  ask(program, Command::Compute);
   if (isNearlySymmetric(program.pictureParams)) askMakeSymmetric(program);
 }
 
@@ -122,11 +122,11 @@ void askMakeSymmetric(ProgramState& program) {
                                        "Soll er ganz symmetriert werden ?");
   if (answer == 'J') {
     makeSymmetric(program.pictureParams);
-    program.ui.pendingCommand = Command::Compute;
+    ask(program, Command::Compute);
   } else if (answer == 'N') {
-    program.ui.pendingCommand = Command::Compute;
-  } else if (program.ui.pendingCommand != Command::Exit) {
-    program.ui.pendingCommand = Command::Cancel;
+    ask(program, Command::Compute);
+  } else if (!program.ui.exitRequested) {
+    ask(program, Command::Cancel);
   }
 }
 
@@ -247,10 +247,10 @@ void zoomInstructions(ProgramState& program) {
     drawTextButton(program.ui, choice == Choice::Ok ? left + 80 : right - 80, bottom - 30, true,
                    choice == Choice::Ok ? "OK" : "Abbruch");
   showPointer(program.ui);
-  if (choice == Choice::Cancel) program.ui.pendingCommand = Command::Cancel;
-  if (choice == Choice::Exit) program.ui.pendingCommand = Command::Exit;
+  if (choice == Choice::Cancel) ask(program, Command::Cancel);
+  if (choice == Choice::Exit) ask(program, Command::Exit);
   if (program.ui.mousePointer.buttons & 1) waitRelease(program.ui);
-  if (choice == Choice::Ok) program.ui.pendingCommand = Command::Zoom;
+  if (choice == Choice::Ok) ask(program, Command::Zoom);
   restoreAreaInThirds(program.ui, {left, top, right, bottom});
   setBodyText(program.ui);
 }

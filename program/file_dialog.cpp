@@ -188,7 +188,7 @@ bool checkDriveAtOpening(Toolkit& ui, State& s) {
   for (;;) {
     const char drive = dosDrives().currentDrive();
     const bool ready = askUntilReady(ui, s, drive);
-    if (ui.pendingCommand == Command::Exit) {
+    if (ui.exitRequested) {
       closeDialog(ui, s);
       return false;
     }
@@ -227,7 +227,7 @@ void setInitialFocus(Toolkit& ui, State& s) {
     const char upThenName[4] = {0, static_cast<char>(kScanUp), 0, static_cast<char>(kScanAltP)};
     stuffKeys(ui, std::string_view(upThenName, 4));
   }
-  ui.pendingCommand = Command::None;
+  ask(*s.program, Command::None);
   s.command = kKeyTab;
 }
 
@@ -238,7 +238,7 @@ std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode m
   using namespace filedialog;
   // Nothing is chosen when the dialog was left with Abbruch or for the end.
   auto chosen = [&program]() -> std::optional<std::string> {
-    const Command left = program.ui.pendingCommand;
+    const Command left = requested(program);
     if (left == Command::Cancel || left == Command::Exit) return std::nullopt;
     return program.workFileName;
   };
@@ -266,10 +266,9 @@ std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode m
     if (!checkDriveAtOpening(program.ui, s)) return DialogEnd::Exit;
     setInitialFocus(program.ui, s);
     runDialogParts(program.ui, s);
-    const DialogEnd end =
-        program.ui.pendingCommand == Command::Exit ? DialogEnd::Exit : dialogEndOf(s.command);
+    const DialogEnd end = program.ui.exitRequested ? DialogEnd::Exit : dialogEndOf(s.command);
     closeDialog(program.ui, s);
-    if (end == DialogEnd::Cancel) program.ui.pendingCommand = Command::Cancel;
+    if (end == DialogEnd::Cancel) ask(program, Command::Cancel);
     if (end == DialogEnd::Ok) program.pictureFileName = program.workFileName;
     return end;
   });

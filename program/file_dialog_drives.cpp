@@ -73,7 +73,7 @@ void chooseDrive(Toolkit& ui, State& s, int candidate) {
     markDrive(ui, s, current, kMid, kBlack);
     markDrive(ui, s, letter, kLamp, kWhite);
     const bool ready = askUntilReady(ui, s, letter);
-    if (ui.pendingCommand == Command::Exit) return;
+    if (ui.exitRequested) return;
     if (!ready) {
       markDrive(ui, s, letter, kMid, kBlack);
       markDrive(ui, s, current, kLamp, kWhite);
@@ -163,7 +163,7 @@ bool askUntilReady(Toolkit& ui, State& s, char letter) {
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
     setBodyText(ui);
-    if (ui.pendingCommand == Command::Exit || answer != kKeyEnter) return false;
+    if (ui.exitRequested || answer != kKeyEnter) return false;
     s.freeBytes = dosDrives().freeBytes(letter);
   }
   return true;
@@ -190,7 +190,7 @@ void runDriveBar(Toolkit& ui, State& s) {
     }
     if (s.command == KeyDriveChosen) {
       chooseDrive(ui, s, candidate);
-      if (ui.pendingCommand == Command::Exit) {
+      if (ui.exitRequested) {
         s.command = 'x';
         break;
       }
@@ -231,7 +231,7 @@ void rereadDirectory(Toolkit& ui, State& s, bool force) {
   // bar does, and fall back to the drive the program started on.
   while (dosDrives().currentDirectory(drive, directory) != 0) {
     if (askUntilReady(ui, s, drive)) continue;
-    if (ui.pendingCommand == Command::Exit) return;
+    if (ui.exitRequested) return;
     const char fallback =
         std::max('C', dosDrives().startDirectory().empty() ? 'C' : dosDrives().startDirectory()[0]);
     if (fallback == drive) return;

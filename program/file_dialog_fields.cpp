@@ -255,7 +255,7 @@ bool askToCorrect(Toolkit& ui, State& s, int halfWidth, int bottom, const std::s
                          "Fehler", line1, line2);
   }
   setBodyText(ui);
-  if (ui.pendingCommand == Command::Exit) return false;
+  if (ui.exitRequested) return false;
   if (answer == kKeyEnter) {
     s.focus -= 1;
     s.command = kKeyTab;

@@ -47,11 +47,11 @@ void drawButton(Toolkit& ui, State& s, uint8_t command, bool pressed) {
 
 // OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
 void confirm(Toolkit& ui, State& s) {
-  const uint8_t chosen = ui.pendingCommand == Command::Exit ? kKeyEscape : s.command;
+  const uint8_t chosen = ui.exitRequested ? kKeyEscape : s.command;
   drawButton(ui, s, chosen, true);
   showPointer(ui);
   if (ui.mousePointer.buttons & 1) waitRelease(ui);
-  if (ui.pendingCommand == Command::Exit || s.command != kKeyEnter) return;
+  if (ui.exitRequested || s.command != kKeyEnter) return;
   if (s.program->workFileName.empty()) {
     s.command = kKeyTab;
     s.focus = FocusName;
@@ -75,7 +75,7 @@ void confirm(Toolkit& ui, State& s) {
                            "berschreiben ?");
     }
     setBodyText(ui);
-    if (ui.pendingCommand == Command::Exit) return;
+    if (ui.exitRequested) return;
     if (answer != kKeyEnter) {
       s.command = kKeyTab;
       s.focus = FocusDriveBar;
@@ -175,7 +175,7 @@ class FileDialogSteps : public DialogSteps {
       s.command = kFocusKeys[s.focus];
     }
     const bool partRan = runPart();
-    if (ui_.pendingCommand == Command::Exit || endsDialog(s.command)) {
+    if (ui_.exitRequested || endsDialog(s.command)) {
       confirm(ui_, s_);
       setBodyText(ui_);
     }

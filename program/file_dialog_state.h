@@ -105,7 +105,7 @@ void showFreeSpace(Toolkit& ui, State& s);
 void drawDriveLamp(Toolkit& ui, State& s, int drive, uint8_t colour);
 void drawDriveLetter(Toolkit& ui, State& s, int drive, uint8_t colour);
 // Asks until the drive is ready or the user gives up; false then (also on
-// Alt-X, with pendingCommand at Command::Exit).
+// Alt-X, with the end of the program asked for).
 bool askUntilReady(Toolkit& ui, State& s, char letter);
 
 }  // namespace spw::filedialog

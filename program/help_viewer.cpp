@@ -362,10 +362,10 @@ void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function
     program.helpTopic = topic;
     runHelpViewer(program);
     if (program.ui.mousePointer.buttons & 2) {
-      program.ui.pendingCommand = Command::Cancel;
+      ask(program, Command::Cancel);
       return;
     }
-    if (program.ui.pendingCommand == Command::Exit) return;
+    if (program.ui.exitRequested) return;
   }
 }
 

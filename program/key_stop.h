@@ -7,7 +7,7 @@
 #include "engine/picture.h"
 #include "engine/renderer.h"
 #include "platform/system.h"
-#include "ui/command.h"
+#include "program/command.h"
 
 namespace spw {
 

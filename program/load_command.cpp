@@ -68,7 +68,7 @@ void reportLoadFault(ProgramState& program, const PictureStatus& status) {
     const auto lines = loadFaultLines(status, program.workFileName);
     showLoadError(program.ui, status.fault == PictureFault::ReadError ? 150 : 160, 330, lines[0], lines[1]);
   }
-  program.ui.pendingCommand = Command::Cancel;
+  ask(program, Command::Cancel);
 }
 
 int modeNumberForWidth(Toolkit& ui, int width) {
@@ -216,7 +216,7 @@ void loadPictureCommand(ProgramState& program) {
   program.pictureParams.nextLine = placed ? 0 : drawn.nextLine;
   program.picturePresent = true;
   if (pointerWasShown) showPointer(program.ui);
-  program.ui.pendingCommand = Command::Loaded;
+  ask(program, Command::Loaded);
 }
 
 }  // namespace spw

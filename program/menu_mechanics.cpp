@@ -54,7 +54,7 @@ void closeMenuWithoutCommand(ProgramState& program, const MenuBox& box, bool hel
     // The menu opens again after the help, unless the help was left with the
     // right button (which closes the bar) or the program is ending: a letter
     // left in the buffer would stop the next computation at once.
-    if (program.ui.pendingCommand != Command::Exit && (program.ui.mousePointer.buttons & 2) == 0) {
+    if (!program.ui.exitRequested && (program.ui.mousePointer.buttons & 2) == 0) {
       const char pairs[2] = {box.ownLetter, 0};
       stuffKeys(program.ui, std::string_view(pairs, 2));
     }

@@ -105,7 +105,7 @@ MenuResult runPullDown(ProgramState& program, const MenuBox& box, const MenuItem
         help = true;
         break;
       case MenuAction::Exit:
-        program.ui.pendingCommand = Command::Exit;
+        ask(program, Command::Exit);
         break;
       case MenuAction::Close:
         break;
@@ -182,8 +182,8 @@ void drawMenuBar(Toolkit& ui) {
 
 namespace {
 
-bool endsDispatcher(Toolkit& ui) {
-  switch (ui.pendingCommand) {
+bool endsDispatcher(const ProgramState& program) {
+  switch (requested(program)) {
     case Command::Resolution:
     case Command::Print:
     case Command::Compute:
@@ -213,7 +213,7 @@ void menuDispatcher(ProgramState& program) {
         if (scan == kScanAltF) target = 'F';
         if (scan == kScanAltA) target = 'A';
         if (scan == kScanAltH || scan == kScanF1) target = 'H';
-        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = Command::Exit;
+        if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
       } else if (key == 'D' || key == 'B' || key == 'F' || key == 'A' || key == 'H') {
         target = static_cast<char>(key);
       } else if (key == ' ' || key == '=' || key == '?') {
@@ -248,10 +248,10 @@ void menuDispatcher(ProgramState& program) {
       else
         waitRelease(program.ui);  // between the titles: as below the bar
     }
-  } while ((program.ui.mousePointer.buttons & 2) == 0 && !endsDispatcher(program.ui) && !esc);
-  if (program.ui.pendingCommand != Command::Loaded && program.ui.pendingCommand != Command::Resolution)
+  } while ((program.ui.mousePointer.buttons & 2) == 0 && !endsDispatcher(program) && !esc);
+  if (requested(program) != Command::Loaded && requested(program) != Command::Resolution)
     closeMenuBarPanel(program.ui);
-  if (program.ui.pendingCommand == Command::Loaded) program.ui.pendingCommand = Command::None;
+  if (requested(program) == Command::Loaded) ask(program, Command::None);
 }
 
 void fileMenu(ProgramState& program) {
@@ -282,11 +282,11 @@ void fileMenu(ProgramState& program) {
   }
   if (chosen == 3) runPrintDialog(program);
   if (chosen == 4) runPrinterSetupDialog(program);
-  if (chosen == 5) program.ui.pendingCommand = Command::Exit;
+  if (chosen == 5) ask(program, Command::Exit);
 }
 
 void computeMenu(ProgramState& program) {
-  program.ui.pendingCommand = Command::None;
+  ask(program, Command::None);
   const MenuItem items[] = {
       {34, 110, "", "A", "pfelm\x84nnchen", false, 27, 46, true},
       {54, 110, "", "S", "pirale + Sonne", false, 47, 66, true},
@@ -313,13 +313,13 @@ void computeMenu(ProgramState& program) {
   MenuResult result = runPullDown(program, box, items, 7, rule, drawRule);
   if (result.chosen >= 0 && result.chosen <= 3)
     setPreset(program, presets[static_cast<size_t>(result.chosen)]);
-  if (result.chosen == 4) program.ui.pendingCommand = Command::Compute;
+  if (result.chosen == 4) ask(program, Command::Compute);
   if (result.chosen == 5) {
     if (const std::optional<PictureParams> picture = runParameterDialog(program))
       setPicture(program, *picture);
   }
   if (result.chosen == 6) zoomInstructions(program);
-  if (result.esc) program.ui.pendingCommand = Command::Cancel;
+  if (result.esc) ask(program, Command::Cancel);
 }
 
 namespace {
@@ -412,7 +412,7 @@ void changeResolution(ProgramState& program, int width) {
   showPointer(program.ui);
   hidePointer(program.ui);
   program.pictureParams.nextLine = 0;
-  program.ui.pendingCommand = Command::Resolution;
+  ask(program, Command::Resolution);
 }
 
 void showInfoBox(ProgramState& program) {
@@ -472,7 +472,7 @@ void showInfoBox(ProgramState& program) {
     if (key == 0) {
       uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) {
-        program.ui.pendingCommand = Command::Exit;
+        ask(program, Command::Exit);
         break;
       }
       if (scan == kScanF1) {
@@ -499,7 +499,7 @@ void showInfoBox(ProgramState& program) {
     program.helpTopic = 1;
     runHelpViewer(program);
     // The menu bar then opens the information box again.
-    if (program.ui.pendingCommand != Command::Exit && (program.ui.mousePointer.buttons & 2) == 0) {
+    if (!program.ui.exitRequested && (program.ui.mousePointer.buttons & 2) == 0) {
       const char space[2] = {' ', static_cast<char>(kScanSpace)};
       stuffKeys(program.ui, std::string_view(space, 2));
     }

@@ -82,7 +82,7 @@ void printCommand(ProgramState& program) {
     showOutputError(program, code);
     if (program.printRun.aborted) {
       showPointer(program.ui);
-      program.ui.pendingCommand = Command::None;
+      ask(program, Command::None);
       abandonPrintOutput(program);
       return;
     }

@@ -371,13 +371,14 @@ class PrintDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    closeDialog(program_.ui, box_, buttons(), key, [this] {
+    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] {
       program_.printerSettings.printStrength = w_.strength;
       program_.printerSettings.printBlackAreas = w_.black;
       program_.printerSettings.printRotated = w_.rotated;
       program_.printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
-      program_.ui.pendingCommand = Command::Print;
+      ask(program_, Command::Print);
     });
+    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
   }
 
   Working& w_;

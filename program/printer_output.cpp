@@ -111,7 +111,7 @@ class StatusBox {
         if (key == 0) {
           const uint8_t scan = m.readKey();
           if (scan == kScanAltX || scan == kScanAltF4) {
-            program_.ui.pendingCommand = Command::Exit;
+            ask(program_, Command::Exit);
             cancel = true;
           }
         }
@@ -247,7 +247,7 @@ bool printerStopRequested(ProgramState& program) {
   if (key == 0) {
     const uint8_t scan = m.readKey();
     if (scan != kScanAltX && scan != kScanAltF4) return false;
-    program.ui.pendingCommand = Command::Exit;
+    ask(program, Command::Exit);
   } else if (key != kKeyEscape) {
     return false;
   }

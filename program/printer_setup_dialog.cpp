@@ -400,7 +400,7 @@ class PrinterSetupDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    closeDialog(program_.ui, box_, buttons(), key, [this] {
+    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] {
       PrinterSettings& s = program_.printerSettings;
       constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
                                        PrinterType::Ibm, PrinterType::Ibm};
@@ -410,6 +410,7 @@ class PrinterSetupDialog : DialogSteps {
       s.printMargin = static_cast<uint8_t>(w_.margin);
       s.printerPort = static_cast<uint8_t>(w_.port);
     });
+    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
   }
 
   Working& w_;

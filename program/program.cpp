@@ -1,7 +1,6 @@
 #include "program/program.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
@@ -15,6 +14,7 @@
 #include "program/menus.h"
 #include "program/print_command.h"
 #include "program/start_screen.h"
+#include "ui/early_end.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
@@ -37,7 +37,7 @@ void startUp(ProgramState& program, const std::map<char, std::string>& mappedDri
   if (freeMemoryBytes() < kLeastFreeMemory) {
     printConsoleLine(program.console, "Nicht genug Speicher vorhanden !");
     std::fflush(stdout);
-    std::exit(1);
+    throw EarlyEnd{1};
   }
   readConfig(program);
   // After the configuration, which is looked for in the host's working
@@ -54,7 +54,7 @@ void startUp(ProgramState& program, const std::map<char, std::string>& mappedDri
   program.menuAtStart = true;
   drawStartScreen(program);
   program.helpTopic = 1;
-  program.ui.pendingCommand = Command::None;
+  ask(program, Command::None);
   program.pictureParams.iterLimit = 500;
   program.pictureParams.depth = 200;
   program.pictureParams.nextLine = 0;
@@ -71,18 +71,18 @@ struct Event {
 Event nextEvent(ProgramState& program) {
   Toolkit& ui = program.ui;
   // The first pass opens the menu bar as after a change of resolution.
-  if (program.menuAtStart) ui.pendingCommand = Command::Resolution;
+  if (program.menuAtStart) ask(program, Command::Resolution);
   program.menuAtStart = false;
-  switch (ui.pendingCommand) {
+  switch (requested(program)) {
     case Command::Resolution:
       showPointer(ui);
-      ui.pendingCommand = Command::None;
+      ask(program, Command::None);
       return {EventKind::Right};
     case Command::ReopenMenu:
-      ui.pendingCommand = Command::None;
+      ask(program, Command::None);
       return {EventKind::Key, kKeyEscape};
     case Command::Zoom:
-      ui.pendingCommand = Command::None;
+      ask(program, Command::None);
       return {EventKind::Left};
     default:
       break;
@@ -97,9 +97,9 @@ Event nextEvent(ProgramState& program) {
 
 void openMenuFromKey(ProgramState& program) {
   menuDispatcher(program);
-  if (program.ui.pendingCommand == Command::Resolution) {
+  if (requested(program) == Command::Resolution) {
     if (program.pointerWasShown) showPointer(program.ui);
-    program.ui.pendingCommand = Command::ReopenMenu;
+    ask(program, Command::ReopenMenu);
   } else if ((program.ui.mousePointer.buttons & 2) && program.pointerWasShown) {
     hidePointer(program.ui);
   }
@@ -112,7 +112,7 @@ void handle(ProgramState& program, const Event& event) {
       if (event.key == 0) {
         uint8_t scan = program.ui.system.readKey();
         program.lastKey = scan;
-        if (scan == kScanAltX || scan == kScanAltF4) program.ui.pendingCommand = Command::Exit;
+        if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
         if (scan == kScanF1) {
           runHelpViewer(program);
           // The click that closed the help does not open the menu bar.
@@ -149,19 +149,18 @@ void handle(ProgramState& program, const Event& event) {
 // an interrupted computation and every print open the menu bar again.
 void runLongOperation(ProgramState& program) {
   Toolkit& ui = program.ui;
-  const Command asked = ui.pendingCommand;
+  const Command asked = requested(program);
   if (asked != Command::Compute && asked != Command::Print) return;
   program.pointerWasShown = ui.mousePointer.shown;
   hidePointer(ui);
   switch (asked) {
     case Command::Compute:
       renderPicture(program);
-      if (program.pictureParams.nextLine > 0 && ui.pendingCommand != Command::Exit)
-        ui.pendingCommand = Command::ReopenMenu;
+      if (program.pictureParams.nextLine > 0 && !ui.exitRequested) ask(program, Command::ReopenMenu);
       break;
     default:
       printCommand(program);
-      if (ui.pendingCommand != Command::Exit) ui.pendingCommand = Command::ReopenMenu;
+      if (!ui.exitRequested) ask(program, Command::ReopenMenu);
       break;
   }
   if (program.pointerWasShown) showPointer(ui);
@@ -180,7 +179,7 @@ int runProgram(ProgramState& program, const std::map<char, std::string>& mappedD
   do {
     handle(program, nextEvent(program));
     runLongOperation(program);
-  } while (program.ui.pendingCommand != Command::Exit && program.ui.mousePointer.buttons != 3);
+  } while (!program.ui.exitRequested && program.ui.mousePointer.buttons != 3);
 
   closeGraphics(program.ui.system);
   if (changeDirectory(dosDrives().startHostDirectory())) updateConfig(program);
@@ -189,9 +188,13 @@ int runProgram(ProgramState& program, const std::map<char, std::string>& mappedD
 }
 
 int runProgram(System& system, const std::map<char, std::string>& mappedDrives) {
-  Toolkit ui(system);
-  ProgramState program(ui);
-  return runProgram(program, mappedDrives);
+  try {
+    Toolkit ui(system);
+    ProgramState program(ui);
+    return runProgram(program, mappedDrives);
+  } catch (const EarlyEnd& end) {
+    return end.exitCode;
+  }
 }
 
 }  // namespace spw

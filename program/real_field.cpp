@@ -204,7 +204,7 @@ class RealField {
         removeAt(column_);
         return 0;
       case kScanAltF4:
-        ui_.pendingCommand = Command::Exit;
+        ui_.exitRequested = true;
         return 0;
       default:
         return 0;
@@ -256,7 +256,7 @@ bool isBadRealText(std::string_view text) {
 }
 
 void editRealField(Toolkit& ui, int x, int y, Real& value, uint8_t& key) {
-  ui.pendingCommand = Command::None;
+  ui.exitRequested = false;
   RealField field(ui, x, y);
   for (;;) {
     key = field.edit(value);

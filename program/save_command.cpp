@@ -85,7 +85,7 @@ void reportSaveFault(ProgramState& program, const PictureStatus& status) {
     showErrorBox(program.ui, {half - 160, 180, half + 160, 330}, lines[0], lines[1]);
   }
   showPointer(program.ui);
-  program.ui.pendingCommand = Command::Cancel;
+  ask(program, Command::Cancel);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "program/current_picture.h"
 #include "tests/support/attached_system.h"
 #include "tests/support/temp_dir.h"
+#include "ui/early_end.h"
 
 namespace spw {
 namespace {
@@ -150,7 +151,12 @@ TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
     std::fflush(stdout);
     dup2(2, 1);
     limit();
-    updateConfig(program);
+    // As the program's caller: an early end leaves with its code.
+    try {
+      updateConfig(program);
+    } catch (const EarlyEnd& end) {
+      std::exit(end.exitCode);
+    }
   };
   auto onlyTheFileIsThere = [this](const std::string& content) {
     std::vector<std::string> names;

@@ -96,7 +96,7 @@ TEST_F(DialogLoop, EndsOnTheAliasOfOkAndOnHelp) {
 TEST_F(DialogLoop, AltXEndsTheProgram) {
   system_.thenKey('x');
   runDialogLoop(system_.ui, steps_);
-  EXPECT_EQ(system_.ui.pendingCommand, Command::Exit);
+  EXPECT_TRUE(system_.ui.exitRequested);
 }
 
 // A dialog whose 'x' is one of its fields, and whose 'q' field takes 'Z' as 'z'.
@@ -114,7 +114,7 @@ TEST_F(DialogLoop, ADialogCanKeepItsXAndSeeKeysAsItsFieldTakesThem) {
   system_.thenKey('z');
   system_.thenKey('a');
   EXPECT_EQ(runDialogLoop(system_.ui, steps), kKeyEscape);
-  EXPECT_EQ(system_.ui.pendingCommand, Command::None);
+  EXPECT_FALSE(system_.ui.exitRequested);
   EXPECT_EQ(steps.log, std::string("k\tdqkXdxkzdzkAd\x1b"));
 }
 
@@ -176,18 +176,18 @@ TEST_F(DialogLoop, ClosingTakesTheValuesOnOkAndPutsTheScreenBack) {
   const struct {
     uint8_t key;
     bool taken;
-    Command command;
-  } cases[] = {
-      {kKeyEnter, true, Command::None}, {kKeyEscape, false, Command::Cancel}, {'h', false, Command::None}};
+    DialogEnd end;
+  } cases[] = {{kKeyEnter, true, DialogEnd::Ok},
+               {kKeyEscape, false, DialogEnd::Cancel},
+               {'h', false, DialogEnd::Help}};
   for (const auto& c : cases) {
-    system_.ui.pendingCommand = Command::None;
+    system_.ui.exitRequested = false;
     testing::paintAll(system_.ui.screen(), 3);
     saveAreaInThirds(system_.ui, box);
     drawPanel(system_.ui, box, 7, 15, 0);
     bool taken = false;
-    closeDialog(system_.ui, box, row, c.key, [&taken] { taken = true; });
+    EXPECT_EQ(closeDialog(system_.ui, box, row, c.key, [&taken] { taken = true; }), c.end) << int(c.key);
     EXPECT_EQ(taken, c.taken) << int(c.key);
-    EXPECT_EQ(system_.ui.pendingCommand, c.command) << int(c.key);
     EXPECT_EQ(system_.ui.screen().getPixel(box.left, box.top), 3) << int(c.key);
     EXPECT_EQ(system_.ui.screen().getPixel(200, 180), 3) << int(c.key);
   }

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/support/attached_system.h"
+#include "ui/early_end.h"
 
 namespace spw {
 namespace {
@@ -38,10 +40,15 @@ class NoDisplaySystem : public HeadlessSystem {
 void startWith(System& system, int width, int mode, bool restart) {
   std::fflush(stdout);
   dup2(2, 1);
-  if (restart)
-    reinitGraphics(system, width, mode);
-  else
-    initGraphics(system, width, mode);
+  // As the program's caller: an early end leaves with its code.
+  try {
+    if (restart)
+      reinitGraphics(system, width, mode);
+    else
+      initGraphics(system, width, mode);
+  } catch (const EarlyEnd& end) {
+    std::exit(end.exitCode);
+  }
 }
 
 TEST(GraphicsScreenDeathTest, FaultsEndTheProgramWithCode1) {

@@ -197,9 +197,9 @@ TEST_F(HelpViewerRun, TheRightButtonClosesAndStaysDown) {
 TEST_F(HelpViewerRun, AltXAsksToEndTheProgram) {
   extended(0x2D);
   runHelpViewer(program);
-  EXPECT_EQ(system_.ui.pendingCommand, Command::Exit);
+  EXPECT_TRUE(system_.ui.exitRequested);
   EXPECT_FALSE(system_.ranDry());
-  system_.ui.pendingCommand = Command::None;
+  system_.ui.exitRequested = false;
 }
 
 TEST_F(HelpViewerRun, ButtonsAndClicksOutside) {

@@ -54,7 +54,6 @@ TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
   program.pictureParams.scheme = 17;
   program.pictureParams.nextLine = 120;
   program.helpTopic = 9;
-  system.ui.pendingCommand = Command::None;
   setPreset(program, *findPreset('S'));
   EXPECT_EQ(program.pictureParams.nextLine, 0);
   EXPECT_EQ(program.pictureParams.scheme, 17);
@@ -63,7 +62,7 @@ TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
   EXPECT_EQ(program.pictureParams.x1, 0.741);
   EXPECT_EQ(program.pictureParams.y2, -0.11);
   EXPECT_EQ(program.helpTopic, 1);
-  EXPECT_EQ(system.ui.pendingCommand, Command::Compute);
+  EXPECT_EQ(requested(program), Command::Compute);
 }
 
 TEST(Picture, RenderingTheCurrentPictureMarksItPresent) {
@@ -78,7 +77,7 @@ TEST(Picture, RenderingTheCurrentPictureMarksItPresent) {
   });
   renderPicture(program);
   EXPECT_TRUE(program.picturePresent);
-  EXPECT_EQ(system.ui.pendingCommand, Command::Exit);
+  EXPECT_EQ(requested(program), Command::Exit);
   EXPECT_EQ(program.lastKey, 45);
   EXPECT_EQ(program.pictureParams.nextLine, 6);
 }

@@ -46,8 +46,8 @@ TEST_F(TwoBackends, ABoxAndItsEndRequestStayWithItsOwnToolkit) {
   EXPECT_EQ(askOkCancel(first_.ui, {100, 100, 540, 300}, "Hinweis", "eins", "zwei"), kKeyEscape);
   EXPECT_NE(firstDuring, firstBefore) << "the box is on its own screen";
   EXPECT_EQ(secondDuring, secondBefore_) << "and not on the other";
-  EXPECT_EQ(first_.ui.pendingCommand, Command::Exit);
-  EXPECT_EQ(second_.ui.pendingCommand, Command::None);
+  EXPECT_TRUE(first_.ui.exitRequested);
+  EXPECT_FALSE(second_.ui.exitRequested);
   EXPECT_EQ(screenPixels(first_.screen()), firstBefore) << "the box put back what lay below it";
 }
 
@@ -71,12 +71,12 @@ TEST_F(TwoBackends, EachProgramStateKeepsItsOwnPicture) {
   setPreset(first, *findPreset('S'));
   EXPECT_EQ(first.pictureParams.depth, 300);
   EXPECT_EQ(first.helpTopic, 1);
-  EXPECT_EQ(first_.ui.pendingCommand, Command::Compute);
+  EXPECT_EQ(requested(first), Command::Compute);
   const PictureParams untouched = defaultPictureParams<Real>();
   EXPECT_EQ(second.pictureParams.depth, untouched.depth);
   EXPECT_EQ(second.pictureParams.x1, untouched.x1);
   EXPECT_EQ(second.helpTopic, 9);
-  EXPECT_EQ(second_.ui.pendingCommand, Command::None);
+  EXPECT_EQ(requested(second), Command::None);
 }
 
 }  // namespace

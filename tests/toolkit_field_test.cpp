@@ -264,7 +264,7 @@ TEST_F(WordField, AltKeysByKind) {
       {FieldKind::Depth, 1, {alt(0x22), kEsc}, 1, 27},
   };
   runCases(cases);
-  EXPECT_EQ(system_.ui.pendingCommand, Command::None);
+  EXPECT_FALSE(system_.ui.exitRequested);
 }
 
 TEST_F(WordField, AltDInTheFrameFieldNeedsSchemeFive) {
@@ -281,15 +281,15 @@ TEST_F(WordField, AltXAndAltF4AskForTheEnd) {
   };
   for (Exit e : {Exit{FieldKind::Strength, 0x2D}, Exit{FieldKind::Frame, 0x2D}, Exit{FieldKind::Margin, 0x2D},
                  Exit{FieldKind::IterationLimit, 0x6B}, Exit{FieldKind::Margin, 0x6B}}) {
-    system_.ui.pendingCommand = Command::None;
+    system_.ui.exitRequested = false;
     const auto out = edit(e.kind, 3, {typed('1'), alt(e.scan), kEsc});
     EXPECT_EQ(out.key, 0) << letterOf(e.kind);
     EXPECT_EQ(out.value, 3) << letterOf(e.kind);
-    EXPECT_EQ(system_.ui.pendingCommand, Command::Exit) << letterOf(e.kind);
+    EXPECT_TRUE(system_.ui.exitRequested) << letterOf(e.kind);
     EXPECT_TRUE(system_.keys().keyWaiting()) << "ended before Esc";
     system_.keys().clear();
   }
-  system_.ui.pendingCommand = Command::None;
+  system_.ui.exitRequested = false;
 }
 
 TEST_F(WordField, WithoutAMouse) {

@@ -101,7 +101,7 @@ TEST_F(Notices, OkCancelKeys) {
         << c.keys.size();
     EXPECT_FALSE(system_.keys().keyWaiting()) << "only the last key decides";
   }
-  EXPECT_EQ(system_.ui.pendingCommand, Command::None);
+  EXPECT_FALSE(system_.ui.exitRequested);
 }
 
 TEST_F(Notices, YesNoCancelKeys) {
@@ -134,14 +134,14 @@ TEST_F(Notices, ErrorBoxClosesOnItsKeysOnly) {
 
 TEST_F(Notices, AltXAndAltF4CancelAndAskForTheEnd) {
   for (uint8_t scan : {uint8_t{0x2D}, uint8_t{0x6B}}) {
-    system_.ui.pendingCommand = Command::None;
+    system_.ui.exitRequested = false;
     pushKeys({extended(scan)});
     EXPECT_EQ(askYesNoCancel(system_.ui, {X1, Y1, X2, Y2}, "Frage", "a", "b"), 27);
-    EXPECT_EQ(system_.ui.pendingCommand, Command::Exit);
-    system_.ui.pendingCommand = Command::None;
+    EXPECT_TRUE(system_.ui.exitRequested);
+    system_.ui.exitRequested = false;
     pushKeys({extended(scan)});
     showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "a", "b");
-    EXPECT_EQ(system_.ui.pendingCommand, Command::Exit);
+    EXPECT_TRUE(system_.ui.exitRequested);
   }
 }
 
@@ -361,7 +361,7 @@ TEST_F(Notices, LargeQuestionKeys) {
   const uint8_t result = askLarge(system_.ui);
   EXPECT_NE(result, 'J');
   EXPECT_NE(result, 'N');
-  EXPECT_EQ(system_.ui.pendingCommand, Command::Exit);
+  EXPECT_TRUE(system_.ui.exitRequested);
 }
 
 TEST_F(Notices, LargeQuestionWaitsForReleaseWithoutBeepAndLeavesThePointerShown) {

@@ -56,13 +56,13 @@ DialogEnd dialogEndOf(uint8_t key) {
 
 uint8_t runDialogLoop(Toolkit& ui, DialogSteps& steps) {
   uint8_t key = kKeyTab;
-  while (key != kKeyEnter && key != kKeyEscape && key != 'h' && ui.pendingCommand != Command::Exit) {
+  while (key != kKeyEnter && key != kKeyEscape && key != 'h' && !ui.exitRequested) {
     if (!steps.actsDirectly(key)) key = steps.nextEvent(ui);
     key = steps.fieldKey(key);
     if (ui.mousePointer.buttons == 0) key = steps.keyboardCommand(key);
     if (ui.mousePointer.buttons & 1) key = steps.clickCommand();
     if (ui.mousePointer.buttons & 2) key = kKeyEscape;
-    if (key == 'x' && steps.xEndsProgram()) ui.pendingCommand = Command::Exit;
+    if (key == 'x' && steps.xEndsProgram()) ui.exitRequested = true;
     for (const KeyAlias& alias : steps.aliases())
       if (key == alias.from) key = alias.to;
     key = steps.dispatch(key);

@@ -85,18 +85,19 @@ DialogEnd dialogEndOf(uint8_t key);
 void openDialogBox(Toolkit& ui, const Rect& box, std::string_view title);
 
 // Closes a dialog the key ended: its button shown pressed, the values taken
-// by takeValues on OK (Enter), Abbruch (Escape) noted as the cancelled
-// command, and the screen below the box put back.
+// by takeValues on OK (Enter) and the screen below the box put back. Gives
+// how the dialog ended.
 template <class TakeValues>
-void closeDialog(Toolkit& ui, const Rect& box, const ButtonRow& row, uint8_t key, TakeValues&& takeValues) {
+DialogEnd closeDialog(Toolkit& ui, const Rect& box, const ButtonRow& row, uint8_t key,
+                      TakeValues&& takeValues) {
   hidePointer(ui);
   drawRowButton(ui, row, key, true);
   if (key == kKeyEnter) takeValues();
   showPointer(ui);
-  if (key == kKeyEscape) ui.pendingCommand = Command::Cancel;
   waitRelease(ui);
   restoreAreaInThirds(ui, box);
   setBodyText(ui);
+  return dialogEndOf(key);
 }
 
 }  // namespace spw

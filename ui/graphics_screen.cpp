@@ -1,8 +1,9 @@
 #include "ui/graphics_screen.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "ui/early_end.h"
 
 namespace spw {
 
@@ -12,7 +13,7 @@ namespace {
   std::fputs(message.c_str(), stdout);
   std::fputs("\n", stdout);
   std::fflush(stdout);
-  std::exit(1);
+  throw EarlyEnd{1};
 }
 
 void startMode(System& system, int width, int modeNumber) {

@@ -119,7 +119,7 @@ uint8_t noticeRound(Toolkit& ui, const Notice& notice, const toolkit::InputEvent
   if (!got.keyRead) return 0;
   if (!extended) return keyResult(notice.keys, got.key);
   if (scan != kScanAltX && scan != kScanAltF4) return 0;
-  ui.pendingCommand = Command::Exit;
+  ui.exitRequested = true;
   return kKeyEscape;
 }
 

@@ -249,7 +249,7 @@ class WordField {
         removeAt(column_);
         return 0;
       case kScanAltF4:
-        ui_.pendingCommand = Command::Exit;
+        ui_.exitRequested = true;
         return 0;
       default:
         break;
@@ -257,7 +257,7 @@ class WordField {
     if (scan == kScanAltD && kind_ == FieldKind::Frame) return altDLeaves_ ? 'd' : 0;
     for (const AltKey& alt : kAltKeys)
       if (alt.scan == scan && (alt.kinds & kindBit(kind_)) != 0) return alt.key;
-    if (scan == kScanAltX) ui_.pendingCommand = Command::Exit;
+    if (scan == kScanAltX) ui_.exitRequested = true;
     return 0;
   }
 

@@ -75,7 +75,7 @@ uint8_t editCells(Toolkit& ui, Field& field) {
     else if (ui.mousePointer.buttons & 1)
       field.followPointer();
     if (field.leaves(key)) return key;
-    if ((ui.mousePointer.buttons & 2) || ui.pendingCommand == Command::Exit) return 0;
+    if ((ui.mousePointer.buttons & 2) || ui.exitRequested) return 0;
     // A held button ends the wait at once; let the backend breathe.
     if (!got.keyRead) ui.system.waitForInput();
   }

@@ -1,7 +1,7 @@
 // What the toolkit keeps while the program runs: the backend it draws on and
 // reads from, the mouse pointer, the number fields' insert mode, the busy
-// box, the blocks saved below open boxes, the request for the main loop and
-// the configuration's settings with the colours it draws in. runProgram
+// box, the blocks saved below open boxes, whether the end of the program was
+// asked for and the configuration's settings with the colours it draws in. runProgram
 // owns one; every toolkit step is handed it.
 #pragma once
 
@@ -11,7 +11,6 @@
 
 #include "config/app_config.h"
 #include "platform/system.h"
-#include "ui/command.h"
 #include "ui/mouse_pointer.h"
 #include "ui/saved_block.h"
 
@@ -39,11 +38,11 @@ struct Toolkit {
   System& system;
   AppConfig appConfig;  // the configuration's settings; the toolkit draws with its colours
   MousePointer mousePointer;
-  Command pendingCommand = Command::None;  // the request for the main loop
-  bool insertMode = true;                  // insert or overwrite in every number field
-  bool busyBoxOpen = false;                // a busy box is on the screen
-  BusyKind busyBoxKind = BusyKind::None;   // the kind of the busy box opened last
-  bool thumbDragged = false;               // the file dialog drags a scroll thumb
+  bool exitRequested = false;             // Alt-X or Alt-F4 asked for the end of the program
+  bool insertMode = true;                 // insert or overwrite in every number field
+  bool busyBoxOpen = false;               // a busy box is on the screen
+  BusyKind busyBoxKind = BusyKind::None;  // the kind of the busy box opened last
+  bool thumbDragged = false;              // the file dialog drags a scroll thumb
   NoticeObserver noticeObserver = nullptr;
 
   SavedBlock barSave;  // below the menu bar

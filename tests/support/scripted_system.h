@@ -26,7 +26,7 @@ class ScriptedSystem : public AttachedSystem {
     startGraphics(640, error);
     ui.mousePointer = MousePointer{};
     initPointer(ui);
-    ui.pendingCommand = Command::None;
+    ui.exitRequested = false;
   }
 
   void then(Step step) { steps_.push_back(std::move(step)); }

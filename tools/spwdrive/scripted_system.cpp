@@ -181,7 +181,7 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "nextLine: " << p.nextLine << "\n"
       << "scheme: " << int{p.scheme} << "\n"
       << "picturePresent: " << (program.picturePresent ? 1 : 0) << "\n"
-      << "pendingCommand: " << static_cast<int>(program.ui.pendingCommand) << "\n"
+      << "pendingCommand: " << static_cast<int>(requested(program)) << "\n"
       << "width: " << screen().width() << "\n"
       << "helpTopic: " << int{program.helpTopic} << "\n"
       << "pointerShown: " << (program.ui.mousePointer.shown ? 1 : 0) << "\n"
