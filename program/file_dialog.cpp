@@ -164,15 +164,16 @@ void drawDialog(Toolkit& ui, State& s) {
   setBodyText(ui);
 
   std::string directory;
-  if (dosDrives().currentDirectory(0, directory) != 0)
-    directory = std::string(1, dosDrives().currentDrive()) + ":\\";
+  if (ui.system.drives().currentDirectory(0, directory) != 0)
+    directory = std::string(1, ui.system.drives().currentDrive()) + ":\\";
   if (directory.back() != '\\') directory += '\\';
   s.shownDirectory = directory;
   canvas.setColor(kBlack);
   drawGridText(ui, s.box.left + 26, s.box.top + 79, shownDirectoryText(directory));
   setBodyText(ui);
   for (int drive = 1; drive <= 9; ++drive)
-    s.drivePresent[drive] = drive <= 2 || dosDrives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
+    s.drivePresent[drive] =
+        drive <= 2 || ui.system.drives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
   drawDriveButtons(ui, s);
 }
 
@@ -184,9 +185,9 @@ void closeDialog(Toolkit& ui, State& s) {
 
 // False when Alt-X ended the check; the dialog is closed then.
 bool checkDriveAtOpening(Toolkit& ui, State& s) {
-  const char first = dosDrives().currentDrive();
+  const char first = ui.system.drives().currentDrive();
   for (;;) {
-    const char drive = dosDrives().currentDrive();
+    const char drive = ui.system.drives().currentDrive();
     const bool ready = askUntilReady(ui, s, drive);
     if (ui.exitRequested) {
       closeDialog(ui, s);
@@ -201,12 +202,12 @@ bool checkDriveAtOpening(Toolkit& ui, State& s) {
       drawDriveLamp(ui, s, drive - 'A' + 1, 2);
       drawDriveLetter(ui, s, drive - 'A' + 1, kBlack);
     }
-    const std::string& start = dosDrives().startDirectory();
+    const std::string& start = ui.system.drives().startDirectory();
     const char fallback = start.empty() || start[0] < 'C' ? 'C' : start[0];
-    dosDrives().changeDrive(fallback);
+    ui.system.drives().changeDrive(fallback);
     if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(ui, s, fallback - 'A' + 1, 11);
   }
-  if (dosDrives().currentDrive() != first)
+  if (ui.system.drives().currentDrive() != first)
     rereadDirectory(ui, s, true);
   else
     readDirectoryLists(ui, s);
@@ -258,7 +259,7 @@ std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode m
     }
     s.keepSuggestedName = true;
   }
-  dosDrives().refreshDrives();
+  program.ui.system.drives().refreshDrives();
   runDialogWithHelp(program, mode == FileDialogMode::Load ? 14 : 9, [&] {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();

@@ -68,7 +68,7 @@ void markDrive(Toolkit& ui, State& s, char letter, uint8_t lamp, uint8_t text) {
 void chooseDrive(Toolkit& ui, State& s, int candidate) {
   if (candidate < 1 || candidate > 9 || !s.drivePresent[candidate]) return;
   const char letter = static_cast<char>('A' + candidate - 1);
-  const char current = dosDrives().currentDrive();
+  const char current = ui.system.drives().currentDrive();
   if (letter != current) {
     markDrive(ui, s, current, kMid, kBlack);
     markDrive(ui, s, letter, kLamp, kWhite);
@@ -78,7 +78,7 @@ void chooseDrive(Toolkit& ui, State& s, int candidate) {
       markDrive(ui, s, letter, kMid, kBlack);
       markDrive(ui, s, current, kLamp, kWhite);
     } else {
-      dosDrives().changeDrive(letter);
+      ui.system.drives().changeDrive(letter);
       s.program->workFileName.clear();
       s.lastNameWritten.clear();
       if (s.mode != FileDialogMode::Load) showFreeSpace(ui, s);
@@ -88,7 +88,7 @@ void chooseDrive(Toolkit& ui, State& s, int candidate) {
 }
 
 uint8_t barKey(Toolkit& ui, State& s, uint8_t key, int& candidate) {
-  const char current = dosDrives().currentDrive();
+  const char current = ui.system.drives().currentDrive();
   if (key == 0) {
     const uint8_t scan = ui.system.readKey();
     switch (scan) {
@@ -136,7 +136,7 @@ void drawDriveButtons(Toolkit& ui, State& s) {
     fillArea(ui, {x, y, x + 1, y + 15}, kLight);
     fillArea(ui, {x, y + 14, x + 30, y + 15}, kDark);
     fillArea(ui, {x + 29, y, x + 30, y + 15}, kDark);
-    const bool current = dosDrives().currentDrive() == 'A' + drive - 1;
+    const bool current = ui.system.drives().currentDrive() == 'A' + drive - 1;
     drawDriveLamp(ui, s, drive, current ? kLamp : kMid);
     if (drive == 1) {
       fillArea(ui, {x + 12, y + 5, x + 18, y + 11}, kMid);
@@ -154,7 +154,7 @@ void drawDriveButtons(Toolkit& ui, State& s) {
 }
 
 bool askUntilReady(Toolkit& ui, State& s, char letter) {
-  s.freeBytes = dosDrives().freeBytes(letter);
+  s.freeBytes = ui.system.drives().freeBytes(letter);
   while (s.freeBytes == -1) {
     uint8_t answer = 0;
     {
@@ -164,14 +164,14 @@ bool askUntilReady(Toolkit& ui, State& s, char letter) {
     }
     setBodyText(ui);
     if (ui.exitRequested || answer != kKeyEnter) return false;
-    s.freeBytes = dosDrives().freeBytes(letter);
+    s.freeBytes = ui.system.drives().freeBytes(letter);
   }
   return true;
 }
 
 void runDriveBar(Toolkit& ui, State& s) {
   s.focus = FocusDriveBar;
-  markDrive(ui, s, dosDrives().currentDrive(), kLamp, kWhite);
+  markDrive(ui, s, ui.system.drives().currentDrive(), kLamp, kWhite);
   s.command = 0;
   while (!endsBar(s.command)) {
     const uint8_t key = waitClickOrKey(ui);
@@ -197,7 +197,7 @@ void runDriveBar(Toolkit& ui, State& s) {
       if (ui.mousePointer.buttons & 1) waitRelease(ui);
     }
   }
-  const char current = dosDrives().currentDrive();
+  const char current = ui.system.drives().currentDrive();
   if (isBarDrive(current)) {
     PointerHidden hidden(ui);
     drawDriveLetter(ui, s, current - 'A' + 1, kBlack);
@@ -220,23 +220,23 @@ void showFreeSpace(Toolkit& ui, State& s) {
   while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(TextFont::Small, --size);
   canvas.outTextXY(s.box.right - 115, s.box.bottom - 153, line);
   canvas.outTextXY(s.box.right - 115, s.box.bottom - 141,
-                   "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
+                   "in Laufwerk " + std::string(1, ui.system.drives().currentDrive()));
   setBodyText(ui);
 }
 
 void rereadDirectory(Toolkit& ui, State& s, bool force) {
   std::string directory;
-  char drive = dosDrives().currentDrive();
+  char drive = ui.system.drives().currentDrive();
   // A medium taken out between the choice and the reading: ask as the drive
   // bar does, and fall back to the drive the program started on.
-  while (dosDrives().currentDirectory(drive, directory) != 0) {
+  while (ui.system.drives().currentDirectory(drive, directory) != 0) {
     if (askUntilReady(ui, s, drive)) continue;
     if (ui.exitRequested) return;
-    const char fallback =
-        std::max('C', dosDrives().startDirectory().empty() ? 'C' : dosDrives().startDirectory()[0]);
+    const char fallback = std::max(
+        'C', ui.system.drives().startDirectory().empty() ? 'C' : ui.system.drives().startDirectory()[0]);
     if (fallback == drive) return;
     markDrive(ui, s, drive, kMid, kBlack);
-    dosDrives().changeDrive(fallback);
+    ui.system.drives().changeDrive(fallback);
     drive = fallback;
     markDrive(ui, s, drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
   }
@@ -245,7 +245,8 @@ void rereadDirectory(Toolkit& ui, State& s, bool force) {
   PointerHidden hidden(ui);
   fillArea(ui, {s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90}, kGrey);
   s.shownDirectory = directory;
-  dosDrives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory);
+  ui.system.drives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1)
+                                                          : directory);
   ui.screen().setColor(kBlack);
   drawGridText(ui, s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
   setBodyText(ui);

@@ -283,8 +283,8 @@ bool enterTypedDirectory(Toolkit& ui, State& s, std::string directory, bool& cha
     askToCorrect(ui, s, 185, 230, "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
     return false;
   }
-  const char before = dosDrives().currentDrive();
-  const int result = dosDrives().changeDirectory(directory);
+  const char before = ui.system.drives().currentDrive();
+  const int result = ui.system.drives().changeDirectory(directory);
   if (result != 0) {
     const std::string letter(1, directory[0]);
     if (result == dosfault::kNotReady)
@@ -299,7 +299,7 @@ bool enterTypedDirectory(Toolkit& ui, State& s, std::string directory, bool& cha
   if (drive != before) {
     moveLamps(ui, s, before, drive);
     if (s.mode != FileDialogMode::Load) {
-      s.freeBytes = dosDrives().freeBytes(drive);
+      s.freeBytes = ui.system.drives().freeBytes(drive);
       showFreeSpace(ui, s);
     }
   }

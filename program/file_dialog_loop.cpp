@@ -35,7 +35,7 @@ constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
 bool targetExists(State& s, const std::string& name) {
   if (findFileEntry(s, name)) return true;
   std::unique_ptr<ByteSource> file;
-  const int result = dosDrives().openForReading(name, file);
+  const int result = s.program->ui.system.drives().openForReading(name, file);
   return result != dosfault::kFileNotFound && result != dosfault::kPathNotFound;
 }
 
@@ -85,8 +85,8 @@ void confirm(Toolkit& ui, State& s) {
   }
   if (s.mode == FileDialogMode::Save && !s.program->saveAsPcx) {
     const ScreenCanvas& canvas = ui.screen();
-    const char drive = dosDrives().currentDrive();
-    s.freeBytes = dosDrives().freeBytes(drive);
+    const char drive = ui.system.drives().currentDrive();
+    s.freeBytes = ui.system.drives().freeBytes(drive);
     const int64_t needed = int64_t{canvas.maxX()} * canvas.maxY() + 842 + 4095;
     if (s.freeBytes < needed) {
       {
@@ -201,7 +201,7 @@ class FileDialogSteps : public DialogSteps {
         if (s.command == kKeyEnter) {
           // Enter in the directory list changes into the directory, not OK.
           if (!s.dirs.names.empty()) {
-            if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep(ui_);
+            if (ui_.system.drives().changeDirectory(s.chosenDirectory) != 0) errorBeep(ui_);
             rereadDirectory(ui_, s_, false);
           }
           s.focus -= 1;

@@ -43,8 +43,8 @@ std::vector<std::string> searchNames(Toolkit& ui, State& s, const std::string& p
                                      int beeps) {
   std::vector<DosEntry> found;
   // Each list is counted on its own: many files never cut the directories.
-  const int result =
-      directories ? dosDrives().searchDirectories(pattern, found) : dosDrives().search(pattern, false, found);
+  const int result = directories ? ui.system.drives().searchDirectories(pattern, found)
+                                 : ui.system.drives().search(pattern, false, found);
   std::vector<std::string> names;
   for (const DosEntry& entry : found)
     if (entry.directory == directories) names.push_back(entry.name);

@@ -62,8 +62,9 @@ void showLoadError(Toolkit& ui, int halfWidth, int bottom, const std::string& li
 
 void reportLoadFault(ProgramState& program, const PictureStatus& status) {
   if (status.fault == PictureFault::ReadError && status.error == dosfault::kNotReady) {
-    showLoadError(program.ui, 150, 310,
-                  "Laufwerk " + std::string(1, dosDrives().currentDrive()) + " ist nicht bereit !", "");
+    showLoadError(
+        program.ui, 150, 310,
+        "Laufwerk " + std::string(1, program.ui.system.drives().currentDrive()) + " ist nicht bereit !", "");
   } else {
     const auto lines = loadFaultLines(status, program.workFileName);
     showLoadError(program.ui, status.fault == PictureFault::ReadError ? 150 : 160, 330, lines[0], lines[1]);
@@ -148,7 +149,7 @@ void loadPictureCommand(ProgramState& program) {
 
   std::unique_ptr<ByteSource> file;
   uint8_t first[4] = {};
-  const bool opened = dosDrives().openForReading(name, file) == 0;
+  const bool opened = program.ui.system.drives().openForReading(name, file) == 0;
   const IoResult got = opened ? file->read(first, 4) : IoResult{0, 0};
   const PictureFormat format = got.count == 4 ? detectPictureFormat(first) : PictureFormat::Neither;
   if (!opened || got.error != 0 || format == PictureFormat::Neither) {

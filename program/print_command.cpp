@@ -30,9 +30,9 @@ class PortSink : public PrinterSink {
 
 // The host file the dialog chose in the current directory: an entry of that
 // DOS name (a short name of a long host name too), or a new one as typed.
-std::string printFilePath(const std::string& name) {
+std::string printFilePath(DosDrives& drives, const std::string& name) {
   std::string host;
-  if (dosDrives().hostPathOf(name, host) == 0) return host;
+  if (drives.hostPathOf(name, host) == 0) return host;
   const std::string directory = currentDirectory();
   return directory == "/" ? "/" + name : directory + "/" + name;
 }
@@ -66,9 +66,9 @@ void printCommand(ProgramState& program) {
     program.pictureFileName = printFileName(rememberedName);
     const bool chosen = runFileDialog(program, FileDialogMode::PrintFile).has_value();
     // The path stays whole, however long: it is the file that is written.
-    settings.printDevice = printFilePath(program.pictureFileName);
+    settings.printDevice = printFilePath(program.ui.system.drives(), program.pictureFileName);
     program.pictureFileName = rememberedName;
-    dosDrives().enterHostDirectory(rememberedDirectory);
+    program.ui.system.drives().enterHostDirectory(rememberedDirectory);
     hidePointer(program.ui);
     if (!chosen) return;
   }

@@ -25,7 +25,7 @@ namespace {
 
 void enterWorkingDirectory(ProgramState& program) {
   if (program.appConfig.workDir.empty()) return;
-  if (dosDrives().changeDirectory(program.appConfig.workDir) != 0) {
+  if (program.ui.system.drives().changeDirectory(program.appConfig.workDir) != 0) {
     printConsoleLine(program.console, "Ung\x81ltiges Arbeitsverzeichnis!");
     errorBeepOnConsole(program.ui.system);
   }
@@ -42,7 +42,7 @@ void startUp(ProgramState& program, const std::map<char, std::string>& mappedDri
   readConfig(program);
   // After the configuration, which is looked for in the host's working
   // directory: the start may move to an ancestor that has a DOS path.
-  dosDrives().start(mappedDrives);
+  program.ui.system.drives().start(mappedDrives);
   enterWorkingDirectory(program);
   initGraphics(program.ui.system, program.appConfig.startResolution, program.appConfig.driverNr);
   buildPalette(
@@ -182,7 +182,7 @@ int runProgram(ProgramState& program, const std::map<char, std::string>& mappedD
   } while (!program.ui.exitRequested && program.ui.mousePointer.buttons != 3);
 
   closeGraphics(program.ui.system);
-  if (changeDirectory(dosDrives().startHostDirectory())) updateConfig(program);
+  if (changeDirectory(program.ui.system.drives().startHostDirectory())) updateConfig(program);
   printConsoleFarewell(program.console);
   return 0;
 }

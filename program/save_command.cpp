@@ -73,7 +73,7 @@ class SaveBoxes : public SaveProgress {
 
 void reportSaveFault(ProgramState& program, const PictureStatus& status) {
   const int half = program.ui.screen().maxX() / 2;
-  const std::string drive(1, dosDrives().currentDrive());
+  const std::string drive(1, program.ui.system.drives().currentDrive());
   hidePointer(program.ui);
   if (status.fault == PictureFault::WriteError && status.error == dosfault::kWriteProtected) {
     showErrorBox(program.ui, {half - 160, 180, half + 160, 310}, "Diskette ist schreibgesch\x81tzt !", "");
@@ -98,7 +98,7 @@ void savePictureCommand(ProgramState& program) {
   program.ui.busyBoxOpen = false;
 
   std::unique_ptr<DosFileWriter> file;
-  const int opened = dosDrives().createForWriting(*chosen, file);
+  const int opened = program.ui.system.drives().createForWriting(*chosen, file);
   if (opened != 0) {
     if (pointerWasShown) showPointer(program.ui);
     reportSaveFault(program, PictureStatus{PictureFault::WriteError, opened});

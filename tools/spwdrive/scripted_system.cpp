@@ -142,7 +142,7 @@ void ScriptedSystem::noSound() {
 }
 
 void ScriptedSystem::applyFs(const ScriptCommand& command) {
-  DosFaults& faults = dosDrives().faults();
+  DosFaults& faults = drives().faults();
   if (command.file == "notready") faults.notReady.insert(command.drive);
   if (command.file == "ready") faults.notReady.erase(command.drive);
   if (command.file == "readonly") faults.readOnly.insert(command.drive);
@@ -152,8 +152,7 @@ void ScriptedSystem::applyFs(const ScriptCommand& command) {
   if (command.file == "remove") {
     // As another program would, while this one runs.
     std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(dosDrives().startHostDirectory()) / command.path,
-                                error);
+    std::filesystem::remove_all(std::filesystem::path(drives().startHostDirectory()) / command.path, error);
   }
 }
 
@@ -192,8 +191,8 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "smallPictureLoadMode: " << int{program.appConfig.smallPictureLoadMode} << "\n"
       << "clock: " << millis() << "\n";
   std::string directory;
-  dosDrives().currentDirectory(0, directory);
-  out << "currentDrive: " << dosDrives().currentDrive() << "\n"
+  drives().currentDirectory(0, directory);
+  out << "currentDrive: " << drives().currentDrive() << "\n"
       << "currentDirectory: " << cp437ToUtf8(directory) << "\n";
   const PrinterSettings& s = program.printerSettings;
   out << "printerType: " << s.printerType << "\n"
