@@ -3,10 +3,14 @@
 // the file or the file drawn into the screen.
 #pragma once
 
+#include "program/program_state.h"
+
 namespace spw {
 
-void loadPictureCommand();
+// Each gives Command::Cancel when the dialog or an error ended it, the load
+// Command::Loaded for a picture on the screen.
+Command loadPictureCommand(ProgramState& program);
 // The format comes from saveAsPcx, which the menu item sets.
-void savePictureCommand();
+Command savePictureCommand(ProgramState& program);
 
 }  // namespace spw

@@ -68,6 +68,10 @@ struct Width {
   std::vector<std::string> options;
 };
 
+void PrintTo(const Width& w, std::ostream* os) {
+  *os << w.width << (w.port == 1 ? " on LPT1" : " on COM1");
+}
+
 class PrintOnQueueAtWidth : public PrintOnQueue, public ::testing::WithParamInterface<Width> {};
 
 TEST_P(PrintOnQueueAtWidth, TheQueuesPrinterGetsTheBytesOfTheTool) {

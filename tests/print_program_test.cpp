@@ -204,27 +204,27 @@ TEST_F(PrintInProgram, TheBusyBoxMakesRoomForTheStatusBoxAndComesBack) {
   const IndexedImage picture = shot("picture.png");
   // The right box's place beside the status box shows the picture.
   EXPECT_TRUE(region(shot("box.png"), 500, 259, 636, 329) == region(picture, 500, 259, 636, 329));
-  auto busyBox = [](int kind, int& x1, int& y1, int& x2, int& y2) {
+  auto busyBox = [](BusyKind kind, int& x1, int& y1, int& x2, int& y2) {
     testing::AttachedSystem system;
     std::string error;
     system.startGraphics(640, error);
-    appConfig = AppConfig{};
-    openBusyBox(kind, "");
-    x1 = kind == BusyPrintRight ? 329 : 4;
-    y1 = kind == BusyPrintRight ? 259 : 149;
+    system.ui.appConfig = AppConfig{};
+    openBusyBox(system.ui, kind, "");
+    x1 = kind == BusyKind::PrintRight ? 329 : 4;
+    y1 = kind == BusyKind::PrintRight ? 259 : 149;
     x2 = x1 + 307;
     y2 = y1 + 70;
     std::vector<uint8_t> box;
     for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) box.push_back(screen().getPixel(x, y));
-    closeBusyBox(kind);
+      for (int x = x1; x <= x2; ++x) box.push_back(system.ui.screen().getPixel(x, y));
+    closeBusyBox(system.ui, kind);
     return box;
   };
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  std::vector<uint8_t> right = busyBox(BusyPrintRight, x1, y1, x2, y2);
+  std::vector<uint8_t> right = busyBox(BusyKind::PrintRight, x1, y1, x2, y2);
   EXPECT_TRUE(region(shot("right.png"), x1, y1, x2, y2) == right) << "back after the status box";
   const IndexedImage left = shot("left.png");
-  std::vector<uint8_t> leftBox = busyBox(BusyPrintLeft, x1, y1, x2, y2);
+  std::vector<uint8_t> leftBox = busyBox(BusyKind::PrintLeft, x1, y1, x2, y2);
   EXPECT_TRUE(region(left, x1, y1, x2, y2) == leftBox);
   EXPECT_TRUE(region(left, 329, 259, 636, 329) == region(picture, 329, 259, 636, 329));
 }

@@ -12,18 +12,18 @@
 #include "program/program.h"
 #include "tools/spwdrive/scripted_system.h"
 #include "tools/spwdrive/text_check.h"
+#include "ui/early_end.h"
 #include "ui/toolkit.h"
 
 namespace {
 
-std::string pendingConsole;
-
-// Console text becomes "console TEXT" lines.
-void consoleLines(std::string_view text) {
-  pendingConsole += text;
-  for (size_t end; (end = pendingConsole.find('\n')) != std::string::npos;) {
-    std::printf("console %s\n", pendingConsole.substr(0, end).c_str());
-    pendingConsole.erase(0, end + 1);
+// Console text becomes "console TEXT" lines; `pending` keeps a line's start
+// until its end comes.
+void consoleLines(std::string& pending, std::string_view text) {
+  pending += text;
+  for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+    std::printf("console %s\n", pending.substr(0, end).c_str());
+    pending.erase(0, end + 1);
   }
 }
 
@@ -36,7 +36,6 @@ void logNotice(std::string_view title, std::string_view line1, std::string_view 
 }  // namespace
 
 int main(int argc, char** argv) {
-  spw::noticeObserver = logNotice;
   bool withMouse = true;
   bool checkText = false;
   const char* scriptPath = nullptr;
@@ -79,14 +78,25 @@ int main(int argc, char** argv) {
     if ((c.kind == spw::ScriptCommand::Kind::Shot || c.kind == spw::ScriptCommand::Kind::Dump) &&
         c.file[0] != '/')
       c.file = here + "/" + c.file;
-  static spw::ScriptedSystem system(std::move(commands), withMouse);
-  static spw::TextCheck textCheck(system.screen());
+  std::string pendingConsole;  // outlives the program that prints to it
+  spw::ScriptedSystem system(std::move(commands), withMouse);
+  spw::Toolkit ui(system);
+  spw::ProgramState program(ui);
+  ui.noticeObserver = logNotice;
+  system.watchState(program);
+  spw::TextCheck textCheck(system.screen(), ui.mousePointer);
   if (checkText) {
     system.screen().setTextRecorder(&textCheck);
     system.watchTexts(&textCheck);
   }
-  spw::setConsoleSink(consoleLines);
-  int code = spw::runProgram(system, drives);
+  program.console.sink = [&pendingConsole](std::string_view text) { consoleLines(pendingConsole, text); };
+  int code = 0;
+  try {
+    code = spw::runProgram(program, drives);
+  } catch (const spw::EarlyEnd& end) {
+    // The program never got to its end: nothing more to report.
+    return end.exitCode;
+  }
   if (checkText) {
     for (const std::string& fault : textCheck.faults()) std::printf("textfault %s\n", fault.c_str());
     std::printf("texts checked %llu\n", static_cast<unsigned long long>(textCheck.textsChecked()));
