@@ -30,7 +30,6 @@ BenchWindow& window() {
   static BenchWindow system;
   static bool started = [] {
     std::string error;
-    attachSystem(system);
     return system.installDriver(error) && system.startGraphics(1024, error);
   }();
   if (!started) std::abort();
@@ -39,13 +38,15 @@ BenchWindow& window() {
 
 void BM_ProgramCompute(benchmark::State& state) {
   BenchWindow& system = window();
-  buildPalette(system.screen(), UserColour{}, paletteTable);
+  Toolkit ui(system);
+  ProgramState program(ui);
+  buildPalette(system.screen(), UserColour{}, program.paletteTable);
   for (auto _ : state) {
-    setPreset(presets[static_cast<size_t>(state.range(0))]);
-    pictureParams.scheme = 22;
-    system.lastRow = isSymmetric(pictureParams) ? system.screen().maxY() / 2 : system.screen().maxY();
-    renderPicture();
-    if (pictureParams.nextLine != system.lastRow + 1)
+    setPreset(program, presets[static_cast<size_t>(state.range(0))]);
+    program.pictureParams.scheme = 22;
+    system.lastRow = isSymmetric(program.pictureParams) ? system.screen().maxY() / 2 : system.screen().maxY();
+    renderPicture(program);
+    if (program.pictureParams.nextLine != system.lastRow + 1)
       state.SkipWithError("the picture did not run to its end");
     benchmark::DoNotOptimize(system.screen().pixels());
   }

@@ -31,6 +31,4 @@ struct AppConfig {
   uint8_t titleShadow = 6;
 };
 
-extern AppConfig appConfig;
-
 }  // namespace spw

@@ -15,7 +15,7 @@ enum class KeyKind { Version, WorkDir, Number, Resolution, Extension, Printer, D
 
 struct KeySpec {
   std::string_view name;
-  KeyKind kind;
+  KeyKind kind = KeyKind::Number;
   int minimum = 0, maximum = 0;
   void (*store)(ConfigSettings&, int) = nullptr;
 };

@@ -15,7 +15,7 @@ constexpr DacColour interfaceColours[12] = {
 
 // Which of red, green, blue a group lights at its level.
 struct GroupMix {
-  bool r, g, b;
+  bool r = false, g = false, b = false;
 };
 constexpr GroupMix groupMix[kGroupCount] = {
     {false, false, true}, {false, true, true}, {false, true, false}, {true, true, false},

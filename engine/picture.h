@@ -11,19 +11,6 @@
 
 namespace spw {
 
-// Requests from menus, dialogs and the renderer to the main loop.
-enum : uint8_t {
-  CmdNone = 0,
-  CmdCompute = 'f',
-  CmdPrint = 'd',
-  CmdExit = 'x',
-  CmdLoaded = 'l',
-  CmdResolution = 'a',
-  CmdZoom = 'z',
-  CmdReopenMenu = 'A',
-  CmdCancel = 27,
-};
-
 template <PictureReal R>
 struct BasicPictureParams {
   R x1{};                    // real part at column 0
@@ -57,11 +44,11 @@ bool isSymmetric(const BasicPictureParams<R>& p) {
 // The ready-made pictures of the computation menu. Texts are code page 437.
 struct Preset {
   std::string_view itemText;
-  char key;
+  char key = 0;
   std::string_view x1, x2, y1, y2;
-  uint16_t iterLimit;
-  uint16_t depth;
-  uint8_t formula;
+  uint16_t iterLimit = 0;
+  uint16_t depth = 0;
+  uint8_t formula = 0;
 };
 
 inline constexpr std::array<Preset, 4> presets{{
@@ -75,7 +62,7 @@ inline constexpr std::array<Preset, 4> presets{{
 const Preset* findPreset(char key);
 
 // Stores a new picture: nextLine 0 so the next computation starts afresh;
-// the scheme stays. The caller sets helpTopic and pendingCommand.
+// the scheme stays. The caller sets the help topic and asks for the computation.
 template <PictureReal R>
 void storePicture(BasicPictureParams<R>& p, R x1, R x2, R y1, R y2, uint16_t iterLimit, uint16_t depth,
                   uint8_t formula) {

@@ -106,10 +106,10 @@ namespace {
 constexpr int kKeptDigits = 400;
 
 struct Decimal {
-  char digits[kKeptDigits];  // first digit nonzero
-  int count = 0;             // 0: the value is 0
-  bool more = false;         // nonzero digits beyond the kept ones
-  int64_t exp10 = 0;         // value = 0.digits * 10^exp10
+  char digits[kKeptDigits] = {};  // first digit nonzero
+  int count = 0;                  // 0: the value is 0
+  bool more = false;              // nonzero digits beyond the kept ones
+  int64_t exp10 = 0;              // value = 0.digits * 10^exp10
 };
 
 bool isDigit(char c) {

@@ -195,7 +195,7 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
 
 void playEndMelody(System& system) {
   struct Note {
-    int hz, ms;
+    int hz = 0, ms = 0;
   };
   constexpr Note tune[] = {{523, 120}, {0, 40}, {659, 120}, {0, 40}, {784, 120}, {0, 40}, {1047, 360}};
   for (const Note& note : tune) {

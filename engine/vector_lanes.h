@@ -88,8 +88,8 @@ class LaneTable {
   const R* const columnX_;
   const int columns_;
   const double idleCx_, idleCy_;
-  int column_[L];
-  uint64_t start_[L];
+  int column_[L] = {};
+  uint64_t start_[L] = {};
   int next_ = 0;
   int running_ = 0;
 };

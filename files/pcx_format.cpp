@@ -40,7 +40,7 @@ class ChunkReader {
   }
 
   ByteSource& source_;
-  uint8_t buffer_[4096];
+  uint8_t buffer_[4096] = {};
   size_t position_ = 0, filled_ = 0;
   PictureStatus status_;
 };

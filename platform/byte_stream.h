@@ -47,7 +47,7 @@ class MemorySink : public ByteSink {
 
  private:
   std::vector<uint8_t> bytes_;
-  size_t limit_;
+  size_t limit_ = 0;
 };
 
 // A host file opened for reading or for writing; closed with the object.

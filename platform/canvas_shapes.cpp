@@ -69,7 +69,7 @@ class Circle {
   }
 
  private:
-  int64_t r_;
+  int64_t r_ = 0;
   int64_t octantEnd_ = 0;
 };
 
@@ -125,8 +125,8 @@ struct AngleRange {
     const double angle = angleOf(a, b);
     return start <= end ? angle >= start && angle <= end : angle >= start || angle <= end;
   }
-  bool full;
-  int start, end;
+  bool full = false;
+  int start = 0, end = 0;
 };
 
 // The circle pixel nearest in angle to a direction, as a screen offset: the
@@ -242,7 +242,7 @@ void ScreenCanvas::fillPoly(const std::vector<Point>& points) {
   if (points.empty()) return;
   ++changes_;
   struct Edge {
-    int64_t xa, ya, xb, yb;
+    int64_t xa = 0, ya = 0, xb = 0, yb = 0;
   };
   std::vector<Edge> edges;
   int64_t top = INT64_MAX, bottom = INT64_MIN;

@@ -24,10 +24,10 @@ constexpr int FontSmall = static_cast<int>(TextFont::Small);
 constexpr int FontSans = static_cast<int>(TextFont::Sans);
 
 struct TextStyle {
-  int font;
-  int size;
-  bool user;
-  int multX, divX, multY, divY;
+  int font = 0;
+  int size = 0;
+  bool user = false;
+  int multX = 0, divX = 0, multY = 0, divY = 0;
 };
 
 const StrokeFont& strokeFont(int font) {

@@ -104,11 +104,6 @@ int dosFaultOfErrno(int error, int otherFault) {
   }
 }
 
-DosDrives& dosDrives() {
-  static DosDrives drives;
-  return drives;
-}
-
 void DosDrives::addDrive(char letter, const std::string& path) {
   char* real = realpath(path.c_str(), nullptr);
   if (!real) return;

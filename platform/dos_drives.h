@@ -172,7 +172,4 @@ class DosDrives {
 // which is no fault but a short count.
 int dosFaultOfErrno(int error, int otherFault);
 
-// The one instance the program uses.
-DosDrives& dosDrives();
-
 }  // namespace spw

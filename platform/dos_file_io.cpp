@@ -44,7 +44,7 @@ class HostFileReader final : public ByteSource {
   }
 
  private:
-  int fd_;
+  int fd_ = -1;
   DosFaults& faults_;
 };
 
@@ -101,7 +101,7 @@ class HostFileWriter final : public DosFileWriter {
   }
 
   ReplacingFile file_;
-  char drive_;
+  char drive_ = 0;
   DosFaults& faults_;
   bool failed_ = false, committed_ = false;
   IoResult failure_;

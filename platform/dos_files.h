@@ -41,8 +41,8 @@ class RegularFileReader final : public ByteSource {
 
  private:
   RegularFileReader(int fd, mode_t permissions) : fd_(fd), permissions_(permissions) {}
-  int fd_;
-  mode_t permissions_;
+  int fd_ = -1;
+  mode_t permissions_ = 0;
 };
 
 // A new version of a host file: written into a temporary of this process's
@@ -70,7 +70,7 @@ class FileReplacement final : public ByteSink {
       : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
   bool writeOut(const uint8_t* from, size_t count);
 
-  int fd_;
+  int fd_ = -1;
   std::string temporary_, target_;
   std::vector<uint8_t> pending_;
   bool failed_ = false;

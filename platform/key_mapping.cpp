@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/codepage437.h"
+#include "platform/keys.h"
 
 namespace spw {
 
@@ -64,18 +65,18 @@ std::optional<KeyStroke> navigationKey(uint8_t scan, bool ctrl, bool alt) {
   if (alt) return std::nullopt;
   if (!ctrl) return extended(scan);
   switch (scan) {
-    case 0x47:
-      return extended(0x77);  // Home
-    case 0x4F:
-      return extended(0x75);  // End
-    case 0x49:
-      return extended(0x84);  // Page Up
-    case 0x51:
-      return extended(0x76);  // Page Down
-    case 0x4B:
-      return extended(0x73);  // Left
-    case 0x4D:
-      return extended(0x74);  // Right
+    case kScanHome:
+      return extended(kScanCtrlHome);
+    case kScanEnd:
+      return extended(kScanCtrlEnd);
+    case kScanPgUp:
+      return extended(kScanCtrlPgUp);
+    case kScanPgDn:
+      return extended(kScanCtrlPgDn);
+    case kScanLeft:
+      return extended(kScanCtrlLeft);
+    case kScanRight:
+      return extended(kScanCtrlRight);
     default:
       return std::nullopt;  // the old keyboard had no Ctrl code for these
   }
@@ -100,7 +101,7 @@ std::optional<KeyStroke> KeyTranslator::keyDown(const HostKey& key) {
 
   if (usage >= hid::kF1 && usage <= hid::kF10) {
     int i = usage - hid::kF1;
-    return extended((alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : 0x3B) + i);
+    return extended((alt ? 0x68 : ctrl ? 0x5E : shift ? 0x54 : kScanF1) + i);
   }
   if (usage == hid::kF11 || usage == hid::kF12) {
     int i = usage - hid::kF11;
@@ -117,19 +118,19 @@ std::optional<KeyStroke> KeyTranslator::keyDown(const HostKey& key) {
     case hid::kEnter:
     case hid::kKeypadEnter:
       if (alt) return std::nullopt;
-      return KeyStroke{static_cast<uint8_t>(ctrl ? 10 : 13), 0x1C};
+      return KeyStroke{static_cast<uint8_t>(ctrl ? 10 : kKeyEnter), kScanEnter};
     case hid::kEscape:
       if (alt) return std::nullopt;
-      return KeyStroke{27, 0x01};
+      return KeyStroke{kKeyEscape, kScanEscape};
     case hid::kBackspace:
       if (alt) return std::nullopt;
-      return KeyStroke{static_cast<uint8_t>(ctrl ? 127 : 8), 0x0E};
+      return KeyStroke{static_cast<uint8_t>(ctrl ? 127 : kKeyBackspace), kScanBackspace};
     case hid::kTab:
       if (alt || ctrl) return std::nullopt;
-      return shift ? extended(0x0F) : KeyStroke{9, 0x0F};
+      return shift ? extended(kScanShiftTab) : KeyStroke{kKeyTab, kScanShiftTab};
     case hid::kSpace:
       // Plain Space types its character as text; with Alt or Ctrl that text is dropped.
-      if (alt || ctrl) return KeyStroke{32, 0x39};
+      if (alt || ctrl) return KeyStroke{' ', kScanSpace};
       return std::nullopt;
     default:
       break;
@@ -137,7 +138,7 @@ std::optional<KeyStroke> KeyTranslator::keyDown(const HostKey& key) {
   if (alt) {
     char32_t s = latinSymbol(key);
     if (s >= 'a' && s <= 'z') return extended(letterScan(s));
-    if (s >= '1' && s <= '9') return extended(0x78 + (s - '1'));
+    if (s >= '1' && s <= '9') return extended(kScanAlt1 + (s - '1'));
     if (s == '0') return extended(0x81);
     if (s == '-') return extended(0x82);
     if (s == '=') return extended(0x83);

@@ -33,8 +33,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 struct Speed {
-  int baud;
-  speed_t code;
+  int baud = 0;
+  speed_t code = 0;
 };
 constexpr Speed kSpeeds[] = {
     {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},       {200, B200},

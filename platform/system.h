@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/dos_drives.h"
 #include "platform/key_queue.h"
 #include "platform/printer_device.h"
 
@@ -111,6 +112,10 @@ class System {
   // tests puts others in.
   virtual PrinterDevice& printer() { return hostPrinter_; }
 
+  // The DOS drives the program's files go through, with their current drive
+  // and directories.
+  DosDrives& drives() { return drives_; }
+
  protected:
   // Moves the host's own pointer along when the program sets the position,
   // so the next movement starts there; nothing to do without one.
@@ -137,6 +142,7 @@ class System {
   uint16_t tapsUnread_ = 0;     // released before being read, not read yet
   int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
   HostPrinterDevice hostPrinter_;
+  DosDrives drives_;
 };
 
 }  // namespace spw

@@ -40,7 +40,7 @@ class ToneSynth {
   int head_ = 0;
   int count_ = 0;
   int scheduledHz_ = 0;  // the frequency after every queued change
-  int rate_;
+  int rate_ = 0;
   int hz_ = 0;
   double phase_ = 0;  // position in the period, 0..1
   double clockMs_ = 0;

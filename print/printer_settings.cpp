@@ -2,8 +2,6 @@
 
 namespace spw {
 
-PrinterSettings printerSettings;
-
 PrinterType printerTypeFromLetter(char letter) {
   if (letter == 'E') return PrinterType::Epson;
   if (letter == 'I') return PrinterType::Ibm;

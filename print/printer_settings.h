@@ -38,6 +38,4 @@ struct PrinterSettings {
 // The port names the settings number 1..6.
 const char* portName(int port);
 
-extern PrinterSettings printerSettings;
-
 }  // namespace spw

@@ -176,9 +176,9 @@ bool within(uint8_t v, int low, int high) {
 
 PrintJob printJobFor(int screenWidth, const PrinterSettings& settings, int scheme) {
   struct Layout {
-    int width;
-    bool rotated;
-    int rowsPerBand, lastBand;
+    int width = 0;
+    bool rotated = false;
+    int rowsPerBand = 0, lastBand = 0;
   };
   constexpr Layout layouts[] = {
       {640, false, 14, 33}, {640, true, 13, 48},  {800, false, 13, 45},

@@ -39,24 +39,24 @@ constexpr StepsRow kRows[] = {
 constexpr int kRowCount = 6;
 constexpr int kWhiteBoxY = 274, kInverseBoxY = 304;
 
-void drawDisc(int row, uint8_t colour) {
-  ScreenCanvas& canvas = screen();
+void drawDisc(Toolkit& ui, int row, uint8_t colour) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setFillStyle(FillPattern::Solid, colour);
   canvas.setColor(colour);
   canvas.fillPie(kRingX, kRows[row].ringY, 0, 360, 3);
   canvas.setColor(0);
 }
 
-void drawCheckBoxes(const SchemeChoice& choice) {
-  screen().setColor(0);
-  drawCheckBox(kRingX, kWhiteBoxY, true, choice.white);
-  drawCheckBox(kRingX, kInverseBoxY, true, choice.inverse);
+void drawCheckBoxes(Toolkit& ui, const SchemeChoice& choice) {
+  ui.screen().setColor(0);
+  drawCheckBox(ui, kRingX, kWhiteBoxY, true, choice.white);
+  drawCheckBox(ui, kRingX, kInverseBoxY, true, choice.inverse);
 }
 
 // One strip: the palette colours of that row's scheme in list order. The
 // 34-step lists serve the dynamic row too, which has no list of its own.
-void drawStrip(const StepsRow& row, const SchemeChoice& choice) {
-  ScreenCanvas& canvas = screen();
+void drawStrip(Toolkit& ui, const StepsRow& row, const SchemeChoice& choice) {
+  ScreenCanvas& canvas = ui.screen();
   const int top = row.stripTop, bottom = top + 9;
   canvas.setFillStyle(FillPattern::Solid, 0);
   canvas.fillBar(kStripX, top, kStripX + 7, bottom);
@@ -88,32 +88,32 @@ void drawStrip(const StepsRow& row, const SchemeChoice& choice) {
   }
 }
 
-void drawStrips(const SchemeChoice& choice) {
+void drawStrips(Toolkit& ui, const SchemeChoice& choice) {
   for (const StepsRow& row : kRows) {
     SchemeChoice rowChoice = choice;
     rowChoice.steps = row.steps;
-    drawStrip(row, rowChoice);
+    drawStrip(ui, row, rowChoice);
   }
 }
 
 // A rule of box-drawing dashes across the box, narrowed like the item texts
 // when our font makes it wider than the box.
-void drawRuleLine(int y, bool bold) {
-  ScreenCanvas& canvas = screen();
+void drawRuleLine(Toolkit& ui, int y, bool bold) {
+  ScreenCanvas& canvas = ui.screen();
   const std::string rule(27, '\xc4');
   const int x = kBox.area.left + 10;
-  setBodyText();
+  setBodyText(ui);
   for (int eighths = 7; eighths >= 4 && x + canvas.textWidth(rule) > kBox.area.right - 4; --eighths)
     canvas.setUserCharSize(6 * eighths, 32, 6, 4);
   canvas.setColor(0);
   if (bold)
-    drawBoldText(x, y, rule);
+    drawBoldText(ui, x, y, rule);
   else
     canvas.outTextXY(x, y, rule);
-  setBodyText();
+  setBodyText(ui);
 }
 
-void drawItems() {
+void drawItems(Toolkit& ui) {
   constexpr int x = kBox.area.left + 33;
   const MenuItem items[] = {
       {34, x, "", "4", " Abstufungen pro Farbe", false, 0, 0, true},
@@ -125,10 +125,10 @@ void drawItems() {
       {274, x, "", "w", "ei\xe1 verwenden", false, 0, 0, true},
       {304, x, "", "i", "nverse Helligkeitsfolge", false, 0, 0, true},
   };
-  drawMenuItems(items, 8, 0, kBox.area.right - 4);
-  drawRuleLine(204, false);
-  drawRuleLine(254, true);
-  for (const StepsRow& row : kRows) drawRadioRing(kRingX, row.ringY);
+  drawMenuItems(ui, items, 8, 0, kBox.area.right - 4);
+  drawRuleLine(ui, 204, false);
+  drawRuleLine(ui, 254, true);
+  for (const StepsRow& row : kRows) drawRadioRing(ui, kRingX, row.ringY);
 }
 
 int rowOf(SchemeSteps steps) {
@@ -139,44 +139,44 @@ int rowOf(SchemeSteps steps) {
 
 }  // namespace
 
-void colourOptionsMenu() {
-  helpTopic = static_cast<uint8_t>(kBox.helpTopic);
-  SchemeChoice choice = schemeChoice(pictureParams.scheme);
-  hidePointer();
-  openMenuBox(kBox.area);
-  drawItems();
-  drawDisc(rowOf(choice.steps), 0);
-  drawCheckBoxes(choice);
-  drawStrips(choice);
-  showPointer();
-  waitRelease();
+void colourOptionsMenu(ProgramState& program) {
+  program.helpTopic = static_cast<uint8_t>(kBox.helpTopic);
+  SchemeChoice choice = schemeChoice(program.pictureParams.scheme);
+  hidePointer(program.ui);
+  openMenuBox(program.ui, kBox.area);
+  drawItems(program.ui);
+  drawDisc(program.ui, rowOf(choice.steps), 0);
+  drawCheckBoxes(program.ui, choice);
+  drawStrips(program.ui, choice);
+  showPointer(program.ui);
+  waitRelease(program.ui);
 
   bool help = false;
   for (;;) {
-    uint8_t key = waitClickOrKey();
+    uint8_t key = waitClickOrKey(program.ui);
     int chosenRow = -1;
     bool toggleWhite = false, toggleInverse = false, byKey = false;
-    if (mousePointer.buttons != 0) {
-      const int x = mousePointer.x, y = mousePointer.y;
-      if (mousePointer.buttons != 1 || x <= kBox.area.left || x >= kBox.area.right) break;
+    if (program.ui.mousePointer.buttons != 0) {
+      const int x = program.ui.mousePointer.x, y = program.ui.mousePointer.y;
+      if (program.ui.mousePointer.buttons != 1 || x <= kBox.area.left || x >= kBox.area.right) break;
       for (int row = 0; row < kRowCount; ++row)
         if (y >= kRows[row].clickTop && y <= kRows[row].clickBottom) chosenRow = row;
       toggleWhite = y >= 264 && y <= 293;
       toggleInverse = y >= 294 && y <= 324;
       if (chosenRow < 0 && !toggleWhite && !toggleInverse) break;
     } else if (key == 0) {
-      const uint8_t scan = machine().readKey();
+      const uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) {
-        pendingCommand = CmdExit;
+        ask(program, Command::Exit);
         break;
       }
       if (scan == kScanF1 || scan == kScanAltH) {
         help = true;
         break;
       }
-      if (scan == kScanLeft || scan == kScanAltB) moveToMenu('B');
-      if (scan == kScanRight || scan == kScanAltA) moveToMenu('A');
-      if (scan == kScanAltD) moveToMenu('D');
+      if (scan == kScanLeft || scan == kScanAltB) moveToMenu(program.ui, 'B');
+      if (scan == kScanRight || scan == kScanAltA) moveToMenu(program.ui, 'A');
+      if (scan == kScanAltD) moveToMenu(program.ui, 'D');
       continue;
     } else {
       byKey = true;
@@ -209,7 +209,7 @@ void colourOptionsMenu() {
         case 'A':
         case 'D':
         case ' ':
-          moveToMenu(static_cast<char>(key));
+          moveToMenu(program.ui, static_cast<char>(key));
           break;
         case 'H':
         case '?':
@@ -223,26 +223,26 @@ void colourOptionsMenu() {
     if (toggleWhite || toggleInverse) {
       if (toggleWhite) choice.white = !choice.white;
       if (toggleInverse) choice.inverse = !choice.inverse;
-      hidePointer();
-      drawCheckBoxes(choice);
-      drawStrips(choice);
-      showPointer();
+      hidePointer(program.ui);
+      drawCheckBoxes(program.ui, choice);
+      drawStrips(program.ui, choice);
+      showPointer(program.ui);
       // A click toggles once, however long the button stays down.
-      if (!byKey) waitRelease();
+      if (!byKey) waitRelease(program.ui);
       continue;
     }
     if (chosenRow < 0) continue;
-    hidePointer();
-    drawDisc(rowOf(choice.steps), 3);
-    drawDisc(chosenRow, 0);
-    showPointer();
+    hidePointer(program.ui);
+    drawDisc(program.ui, rowOf(choice.steps), 3);
+    drawDisc(program.ui, chosenRow, 0);
+    showPointer(program.ui);
     choice.steps = kRows[chosenRow].steps;
-    if (byKey) machine().delayMs(400);
-    waitRelease();
+    if (byKey) program.ui.system.delayMs(400);
+    waitRelease(program.ui);
     break;
   }
-  pictureParams.scheme = static_cast<uint8_t>(schemeNumber(choice));
-  closeMenuWithoutCommand(kBox, help);
+  program.pictureParams.scheme = static_cast<uint8_t>(schemeNumber(choice));
+  closeMenuWithoutCommand(program, kBox, help);
 }
 
 }  // namespace spw

@@ -16,7 +16,6 @@ namespace {
 constexpr std::string_view kConfigName = "SPIRWERK.CFG";
 
 // The values as they stood after reading, for the comparison at exit.
-ComparedSettings settingsAtStart;
 
 std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -38,11 +37,11 @@ std::string withExtension(const std::string& path, std::string_view extension) {
   return stem + std::string(extension);
 }
 
-[[noreturn]] void failWith(ConfigFault fault) {
+[[noreturn]] void failWith(const ProgramState& program, ConfigFault fault) {
   ConfigProblem problem;
   problem.fault = fault;
-  if (problemBeeps(fault)) errorBeepOnConsole();
-  printConsoleLines(problemLines(problem, baseNameOf(programPath())));
+  if (problemBeeps(fault)) errorBeepOnConsole(program.ui.system);
+  printConsoleLines(program.console, problemLines(problem, baseNameOf(programPath())));
   endAfterConfigFault();
 }
 
@@ -73,10 +72,10 @@ void keepAsBackup(RegularFileReader& previous, const std::string& path) {
   copy->commit();
 }
 
-void printWithPath(std::string_view text, const std::string& path) {
-  printConsoleLine("");
-  printConsoleRaw(cp437ToUtf8(text) + "\"" + path + "\"\n");
-  printConsoleLine("");
+void printWithPath(const Console& console, std::string_view text, const std::string& path) {
+  printConsoleLine(console, "");
+  printConsoleRaw(console, cp437ToUtf8(text) + "\"" + path + "\"\n");
+  printConsoleLine(console, "");
 }
 
 }  // namespace
@@ -89,54 +88,54 @@ std::string locateConfigFile(const std::string& programDirectory) {
   return {};
 }
 
-void readConfig() {
+void readConfig(ProgramState& program) {
   std::string path = locateConfigFile(directoryOf(programPath()));
-  if (path.empty()) failWith(ConfigFault::NotFound);
-  printWithPath("Lade die Konfigurationsdatei :", path);
+  if (path.empty()) failWith(program, ConfigFault::NotFound);
+  printWithPath(program.console, "Lade die Konfigurationsdatei :", path);
   std::unique_ptr<RegularFileReader> file = RegularFileReader::open(path);
-  if (!file) failWith(ConfigFault::CannotOpen);
+  if (!file) failWith(program, ConfigFault::CannotOpen);
 
   ConfigSettings settings;
-  settings.printer = printerSettings;
-  settings.formula = pictureParams.formula;
-  settings.scheme = pictureParams.scheme;
+  settings.printer = program.printerSettings;
+  settings.formula = program.pictureParams.formula;
+  settings.scheme = program.pictureParams.scheme;
   ConfigLineReader lines(*file);
   const ConfigProblem problem = readConfigText(lines, settings);
-  if (lines.readError() != 0) endWithInputOutputError(path);
+  if (lines.readError() != 0) endWithInputOutputError(program.console, path);
   if (problem) {
-    if (problemBeeps(problem.fault)) errorBeepOnConsole();
-    printConsoleLines(problemLines(problem, baseNameOf(programPath())));
+    if (problemBeeps(problem.fault)) errorBeepOnConsole(program.ui.system);
+    printConsoleLines(program.console, problemLines(problem, baseNameOf(programPath())));
     endAfterConfigFault();
   }
-  appConfig = settings.app;
-  appConfig.configPath = path;
-  printerSettings = settings.printer;
-  pictureParams.formula = settings.formula;
-  pictureParams.scheme = settings.scheme;
-  settingsAtStart = comparedSettings(printerSettings, appConfig.smallPictureLoadMode);
+  program.appConfig = settings.app;
+  program.appConfig.configPath = path;
+  program.printerSettings = settings.printer;
+  program.pictureParams.formula = settings.formula;
+  program.pictureParams.scheme = settings.scheme;
+  program.settingsAtStart = comparedSettings(program.printerSettings, program.appConfig.smallPictureLoadMode);
 }
 
-void updateConfig() {
-  ComparedSettings now = comparedSettings(printerSettings, appConfig.smallPictureLoadMode);
-  if (now == settingsAtStart) return;
-  const std::string& path = appConfig.configPath;
-  printWithPath("Aktualisiere die Konfigurationsdatei :", path);
+void updateConfig(const ProgramState& program) {
+  ComparedSettings now = comparedSettings(program.printerSettings, program.appConfig.smallPictureLoadMode);
+  if (now == program.settingsAtStart) return;
+  const std::string& path = program.appConfig.configPath;
+  printWithPath(program.console, "Aktualisiere die Konfigurationsdatei :", path);
   std::unique_ptr<RegularFileReader> previous = RegularFileReader::open(path);
-  if (!previous) failWith(ConfigFault::CannotOpen);
+  if (!previous) failWith(program, ConfigFault::CannotOpen);
   // A temporary of this run's own: another program leaving at the same time
   // writes its own, and the name always holds one complete version.
   std::unique_ptr<FileReplacement> next = FileReplacement::create(path, previous->permissions());
-  if (!next) failWith(ConfigFault::CannotSave);
+  if (!next) failWith(program, ConfigFault::CannotSave);
   ConfigLineReader lines(*previous);
   const bool written = rewriteConfigText(lines, *next, now) && next->sync();
   // Ending the program skips destructors: the temporary goes first.
   if (lines.readError() != 0) {
     next.reset();
-    failWith(ConfigFault::CannotOpen);
+    failWith(program, ConfigFault::CannotOpen);
   }
   if (!written) {
     next.reset();
-    failWith(ConfigFault::CannotSave);
+    failWith(program, ConfigFault::CannotSave);
   }
   keepAsBackup(*previous, path);
   next->commit();

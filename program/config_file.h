@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_text.h"
+#include "program/program_state.h"
 
 namespace spw {
 
@@ -11,11 +12,11 @@ namespace spw {
 // reads and checks it, and fills appConfig, printerSettings and the start
 // formula and scheme of the picture. Every fault prints its message on the
 // console and ends the program.
-void readConfig();
+void readConfig(ProgramState& program);
 
 // Rewrites the file when a printer setting or the small-picture load mode
 // changed during the run; prints nothing otherwise.
-void updateConfig();
+void updateConfig(const ProgramState& program);
 
 // Where the configuration file is: its path, relative when it lies in the
 // current directory; empty when there is none.

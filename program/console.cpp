@@ -1,53 +1,44 @@
 #include "program/console.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/codepage437.h"
-#include "ui/graphics_screen.h"
+#include "ui/early_end.h"
 
 namespace spw {
 
-namespace {
-ConsoleSink consoleSink = nullptr;
-}
-
-void setConsoleSink(ConsoleSink sink) {
-  consoleSink = sink;
-}
-
-void printConsoleRaw(std::string_view utf8Text) {
-  if (consoleSink)
-    consoleSink(utf8Text);
+void printConsoleRaw(const Console& console, std::string_view utf8Text) {
+  if (console.sink)
+    console.sink(utf8Text);
   else
     std::fwrite(utf8Text.data(), 1, utf8Text.size(), stdout);
 }
 
-void printConsoleLine(std::string_view cp437Text) {
-  printConsoleRaw(cp437ToUtf8(cp437Text) + "\n");
+void printConsoleLine(const Console& console, std::string_view cp437Text) {
+  printConsoleRaw(console, cp437ToUtf8(cp437Text) + "\n");
 }
 
-void printConsoleLines(const std::vector<std::string>& cp437Lines) {
-  for (const std::string& line : cp437Lines) printConsoleLine(line);
+void printConsoleLines(const Console& console, const std::vector<std::string>& cp437Lines) {
+  for (const std::string& line : cp437Lines) printConsoleLine(console, line);
 }
 
-void errorBeepOnConsole() {
+void errorBeepOnConsole(System& system) {
   std::fflush(stdout);
-  machine().sound(800);
-  machine().delayMs(20);
-  machine().noSound();
+  system.sound(800);
+  system.delayMs(20);
+  system.noSound();
 }
 
 void endAfterConfigFault() {
   std::fflush(stdout);
   // The program did not start: say so to whoever called it.
-  std::exit(1);
+  throw EarlyEnd{1};
 }
 
-void endWithInputOutputError(const std::string& path) {
-  printConsoleRaw("Ein-/Ausgabefehler beim Lesen von \"" + path + "\"\n");
+void endWithInputOutputError(const Console& console, const std::string& path) {
+  printConsoleRaw(console, "Ein-/Ausgabefehler beim Lesen von \"" + path + "\"\n");
   std::fflush(stdout);
-  std::exit(1);
+  throw EarlyEnd{1};
 }
 
 }  // namespace spw
@@ -56,13 +47,13 @@ void endWithInputOutputError(const std::string& path) {
 
 namespace spw {
 
-void printConsoleFarewell() {
-  const bool colours = !consoleSink && isatty(STDOUT_FILENO) == 1;
-  if (colours) printConsoleRaw("\x1b[96m");
-  printConsoleLine("");
-  printConsoleLine("Vielen Dank f\x81r die Benutzung von SPIRALWERK.");
-  printConsoleLine("");
-  if (colours) printConsoleRaw("\x1b[0m");
+void printConsoleFarewell(const Console& console) {
+  const bool colours = !console.sink && isatty(STDOUT_FILENO) == 1;
+  if (colours) printConsoleRaw(console, "\x1b[96m");
+  printConsoleLine(console, "");
+  printConsoleLine(console, "Vielen Dank f\x81r die Benutzung von SPIRALWERK.");
+  printConsoleLine(console, "");
+  if (colours) printConsoleRaw(console, "\x1b[0m");
   std::fflush(stdout);
 }
 

@@ -4,27 +4,22 @@
 
 #include <cstdint>
 
-#include "engine/palette.h"
 #include "engine/picture.h"
 #include "engine/real.h"
-#include "ui/pending_command.h"
+#include "program/program_state.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
 
-using PictureParams = BasicPictureParams<Real>;
-
-extern PictureParams pictureParams;
-extern bool picturePresent;      // a computed or loaded picture is on the screen
-extern uint8_t lastKey;          // last key read by the main loop or the key stop
-extern uint8_t helpTopic;        // the help page F1 opens
-extern DacPalette paletteTable;  // what every palette index looks like
-
 // Stores a new picture; the next computation starts from row 0.
-void setPicture(Real x1, Real x2, Real y1, Real y2, uint16_t iterLimit, uint16_t depth, uint8_t formula);
-void setPreset(const Preset& preset);
+void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint16_t iterLimit, uint16_t depth,
+                uint8_t formula);
+void setPreset(ProgramState& program, const Preset& preset);
+// The same for a record a dialog gave.
+void setPicture(ProgramState& program, const PictureParams& picture);
 
 // Computes the current picture on the program's screen from nextLine on,
 // testing the keyboard after every row.
-void renderPicture();
+void renderPicture(ProgramState& program);
 
 }  // namespace spw

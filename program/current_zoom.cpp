@@ -19,14 +19,16 @@ namespace {
 // The pixels under the frame's four edges, so that it can move without
 // damaging the picture.
 class FrameEdges {
+  Toolkit& ui_;
+
  public:
-  FrameEdges() {
-    const ScreenCanvas& canvas = screen();
+  explicit FrameEdges(Toolkit& ui) : ui_(ui) {
+    const ScreenCanvas& canvas = ui_.screen();
     for (auto& row : rows_) row.resize(ScreenCanvas::imageSize(0, 0, canvas.maxX(), 0));
     for (auto& column : columns_) column.resize(ScreenCanvas::imageSize(0, 0, 0, canvas.maxY()));
   }
   void save(int ax, int ay, int rx, int ty) {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = ui_.screen();
     ax_ = ax, ay_ = ay, rx_ = rx, ty_ = ty;
     canvas.getImage(ax, ay, rx, ay, rows_[0].data());
     canvas.getImage(rx, ty, rx, ay, columns_[0].data());
@@ -34,7 +36,7 @@ class FrameEdges {
     canvas.getImage(ax, ty, ax, ay, columns_[1].data());
   }
   void restore() {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = ui_.screen();
     canvas.putImage(ax_, ay_, rows_[0].data());
     canvas.putImage(rx_, ty_, columns_[0].data());
     canvas.putImage(ax_, ty_, rows_[1].data());
@@ -46,8 +48,8 @@ class FrameEdges {
   int ax_ = 0, ay_ = 0, rx_ = 0, ty_ = 0;
 };
 
-void drawFrame(int ax, int ay, int rx, int ty) {
-  ScreenCanvas& canvas = screen();
+void drawFrame(Toolkit& ui, int ax, int ay, int rx, int ty) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setColor(15);
   canvas.drawLine(ax, ay, rx, ay);
   canvas.drawLine(rx, ay, rx, ty);
@@ -57,86 +59,87 @@ void drawFrame(int ax, int ay, int rx, int ty) {
 
 }  // namespace
 
-void zoomSelection() {
-  const int ax = mousePointer.x, ay = mousePointer.y;
-  hidePointer();
-  FrameEdges edges;
+void zoomSelection(ProgramState& program) {
+  const int ax = program.ui.mousePointer.x, ay = program.ui.mousePointer.y;
+  hidePointer(program.ui);
+  FrameEdges edges(program.ui);
   int rx = ax, ty = ay;
   edges.save(ax, ay, rx, ty);
-  while (mousePointer.buttons & 1) {
-    pollPointer();
-    int px = mousePointer.x, py = mousePointer.y;
+  while (program.ui.mousePointer.buttons & 1) {
+    pollPointer(program.ui);
+    int px = program.ui.mousePointer.x, py = program.ui.mousePointer.y;
     if (px < ax || py > ay) {
       px = std::max(px, ax);
       py = std::min(py, ay);
-      setPointerPosition(px, py);
-      pollPointer();
+      setPointerPosition(program.ui, px, py);
+      pollPointer(program.ui);
     }
-    ZoomFrame frame = zoomFrameFor(ax, ay, px, py, screen().maxX());
+    ZoomFrame frame = zoomFrameFor(ax, ay, px, py, program.ui.screen().maxX());
     if (frame.rx != rx) {
       edges.restore();
       rx = frame.rx;
       ty = frame.ty;
       edges.save(ax, ay, rx, ty);
-      drawFrame(ax, ay, rx, ty);
+      drawFrame(program.ui, ax, ay, rx, ty);
     }
-    if (mousePointer.buttons & 1) machine().waitForInput();
+    if (program.ui.mousePointer.buttons & 1) program.ui.system.waitForInput();
   }
-  showPointer();
-  uint8_t key = waitClickOrKey();
-  const uint16_t buttons = mousePointer.buttons;
-  const int x = mousePointer.x, y = mousePointer.y;
-  hidePointer();
+  showPointer(program.ui);
+  uint8_t key = waitClickOrKey(program.ui);
+  const uint16_t buttons = program.ui.mousePointer.buttons;
+  const int x = program.ui.mousePointer.x, y = program.ui.mousePointer.y;
+  hidePointer(program.ui);
   edges.restore();
-  showPointer();
+  showPointer(program.ui);
 
   if (buttons == 0) {
     if (key == 0) {
-      uint8_t scan = machine().readKey();
-      if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
+      uint8_t scan = program.ui.system.readKey();
+      if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
     }
     return;
   }
   if (buttons & 2) {
-    waitRelease();
+    waitRelease(program.ui);
     return;
   }
   if (ty == ay) return;
   if (x < ax || x > rx || y < ty || y > ay) {
-    pendingCommand = CmdNone;
+    ask(program, Command::None);
     return;
   }
-  applyZoomBounds(pictureParams, ax, ay, rx, ty, screen().maxX(), screen().maxY());
-  pendingCommand = CmdCompute;
-  if (isNearlySymmetric(pictureParams)) askMakeSymmetric();
+  applyZoomBounds(program.pictureParams, ax, ay, rx, ty, program.ui.screen().maxX(),
+                  program.ui.screen().maxY());
+  ask(program, Command::Compute);
+  if (isNearlySymmetric(program.pictureParams)) askMakeSymmetric(program);
 }
 
-void askMakeSymmetric() {
-  const int x1 = screen().maxX() / 2 - 185, y1 = screen().maxY() / 3 - 100;
-  hidePointer();
-  uint8_t answer =
-      askYesNoCancelLarge({x1, y1, x1 + 370, y1 + 175}, "Hinweis", "Der von Ihnen gew\x84hlte Ausschnitt",
-                          "ist fast symmetrisch.", "Soll er ganz symmetriert werden ?");
+void askMakeSymmetric(ProgramState& program) {
+  const int x1 = program.ui.screen().maxX() / 2 - 185, y1 = program.ui.screen().maxY() / 3 - 100;
+  hidePointer(program.ui);
+  uint8_t answer = askYesNoCancelLarge(program.ui, {x1, y1, x1 + 370, y1 + 175}, "Hinweis",
+                                       "Der von Ihnen gew\x84hlte Ausschnitt", "ist fast symmetrisch.",
+                                       "Soll er ganz symmetriert werden ?");
   if (answer == 'J') {
-    makeSymmetric(pictureParams);
-    pendingCommand = CmdCompute;
+    makeSymmetric(program.pictureParams);
+    ask(program, Command::Compute);
   } else if (answer == 'N') {
-    pendingCommand = CmdCompute;
-  } else if (pendingCommand != CmdExit) {
-    pendingCommand = CmdCancel;
+    ask(program, Command::Compute);
+  } else if (!program.ui.exitRequested) {
+    ask(program, Command::Cancel);
   }
 }
 
-void zoomInstructions() {
-  ScreenCanvas& canvas = screen();
-  helpTopic = 1;
+void zoomInstructions(ProgramState& program) {
+  ScreenCanvas& canvas = program.ui.screen();
+  program.helpTopic = 1;
   const int left = canvas.maxX() / 2 - 205, right = canvas.maxX() / 2 + 205;
   const int top = canvas.maxY() / 3 - 100, bottom = canvas.maxY() / 3 + 235;
-  hidePointer();
-  saveAreaInThirds({left, top, right, bottom});
-  drawPanel({left, top, right, bottom}, 3, 5, 1);
+  hidePointer(program.ui);
+  saveAreaInThirds(program.ui, {left, top, right, bottom});
+  drawPanel(program.ui, {left, top, right, bottom}, 3, 5, 1);
   const int centre = (left + right) / 2;
-  drawDialogTitle(centre, top + 12, "Zoom in");
+  drawDialogTitle(program.ui, centre, top + 12, "Zoom in");
   for (int i = 0; i < 4; ++i) {
     canvas.setColor(i < 2 ? 1 : 5);
     canvas.drawLine(left + 3, top + 30 + i, right - 4, top + 30 + i);
@@ -180,9 +183,9 @@ void zoomInstructions() {
     // keep the lines apart, narrower ones inside the box.
     canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(5, 4, 7, 8);
-    narrowToFit(line.text, right - 6 - x + 1, 5, 4, 7, 8);
+    narrowToFit(program.ui, line.text, right - 6 - x + 1, 5, 4, 7, 8);
     if (line.first) {
-      drawBoldText(x, top + line.y, line.text);
+      drawBoldText(program.ui, x, top + line.y, line.text);
       continue;
     }
     std::string_view text = line.text;
@@ -208,19 +211,19 @@ void zoomInstructions() {
   canvas.drawLine(left + 198 + k, top + 64, left + 198 + k, top + 68);
   canvas.drawLine(left + 194 + k, top + 68, left + 194 + k, top + 70);
   canvas.drawLine(left + 195 + k, top + 68, left + 195 + k, top + 70);
-  drawTextButton(left + 80, bottom - 30, false, "OK");
-  drawTextButton(right - 80, bottom - 30, false, "Abbruch");
-  setBodyText();
-  showPointer();
-  waitRelease();
+  drawTextButton(program.ui, left + 80, bottom - 30, false, "OK");
+  drawTextButton(program.ui, right - 80, bottom - 30, false, "Abbruch");
+  setBodyText(program.ui);
+  showPointer(program.ui);
+  waitRelease(program.ui);
 
   enum class Choice { None, Ok, Cancel, Exit } choice = Choice::None;
   while (choice == Choice::None) {
-    uint8_t key = waitClickOrKey();
-    const int x = mousePointer.x, y = mousePointer.y;
-    if (mousePointer.buttons & 2) {
+    uint8_t key = waitClickOrKey(program.ui);
+    const int x = program.ui.mousePointer.x, y = program.ui.mousePointer.y;
+    if (program.ui.mousePointer.buttons & 2) {
       choice = Choice::Ok;
-    } else if (mousePointer.buttons & 1) {
+    } else if (program.ui.mousePointer.buttons & 1) {
       const bool buttonRow = y > bottom - 44 && y < bottom - 16;
       if (buttonRow && x > left + 29 && x < left + 131)
         choice = Choice::Ok;
@@ -229,9 +232,9 @@ void zoomInstructions() {
       else if (x < left || x > right || y < top || y > bottom)
         choice = Choice::Cancel;
       else
-        waitRelease();
+        waitRelease(program.ui);
     } else if (key == 0) {
-      uint8_t scan = machine().readKey();
+      uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) choice = Choice::Exit;
     } else if (key == kKeyEnter || key == 'O') {
       choice = Choice::Ok;
@@ -239,17 +242,17 @@ void zoomInstructions() {
       choice = Choice::Cancel;
     }
   }
-  hidePointer();
+  hidePointer(program.ui);
   if (choice != Choice::Exit)
-    drawTextButton(choice == Choice::Ok ? left + 80 : right - 80, bottom - 30, true,
+    drawTextButton(program.ui, choice == Choice::Ok ? left + 80 : right - 80, bottom - 30, true,
                    choice == Choice::Ok ? "OK" : "Abbruch");
-  showPointer();
-  if (choice == Choice::Cancel) pendingCommand = CmdCancel;
-  if (choice == Choice::Exit) pendingCommand = CmdExit;
-  if (mousePointer.buttons & 1) waitRelease();
-  if (choice == Choice::Ok) pendingCommand = CmdZoom;
-  restoreAreaInThirds({left, top, right, bottom});
-  setBodyText();
+  showPointer(program.ui);
+  if (choice == Choice::Cancel) ask(program, Command::Cancel);
+  if (choice == Choice::Exit) ask(program, Command::Exit);
+  if (program.ui.mousePointer.buttons & 1) waitRelease(program.ui);
+  if (choice == Choice::Ok) ask(program, Command::Zoom);
+  restoreAreaInThirds(program.ui, {left, top, right, bottom});
+  setBodyText(program.ui);
 }
 
 }  // namespace spw

@@ -2,14 +2,16 @@
 // the mouse over the picture, which it never damages.
 #pragma once
 
+#include "program/program_state.h"
+
 namespace spw {
 
 // A selection from the pointer's position while the left button is held;
 // a short click inside the frame afterwards computes the framed part.
-void zoomSelection();
+void zoomSelection(ProgramState& program);
 // Offers to make a nearly symmetric rectangle exactly symmetric.
-void askMakeSymmetric();
+void askMakeSymmetric(ProgramState& program);
 // The instructions, from "Zoom in Fenster".
-void zoomInstructions();
+void zoomInstructions(ProgramState& program);
 
 }  // namespace spw

@@ -1,8 +1,7 @@
-// The file dialog: drawn, its drive checked, its parts run one after the
-// other by the command each leaves behind, and the name confirmed.
+// The file dialog: drawn, its drive checked, its parts run (see
+// file_dialog_loop.cpp), closed, and the name taken or the help shown.
 #include "program/file_dialog.h"
 
-#include <memory>
 #include <string>
 
 #include "config/app_config.h"
@@ -18,21 +17,31 @@
 
 namespace spw {
 
-std::string pictureFileName;
-std::string workFileName;
-bool saveAsPcx = false;
-
 namespace filedialog {
 
 using toolkit::fillArea;
 using toolkit::lineIn;
 using toolkit::PointerHidden;
 
-void drawDriveButtons();
+void drawDriveButtons(Toolkit& ui, State& s);
 
-State& state() {
-  static State s;
-  return s;
+Rect driveBarArea(State& s) {
+  const Rect& b = s.box;
+  return {b.left + 14, b.top + 41, b.left + 462, b.top + 62};
+}
+
+Rect nameFieldArea(State& s) {
+  const Rect& b = s.box;
+  return {b.left + 13, b.top + 67, b.right - 14, b.top + 95};
+}
+
+Rect maskFieldArea(State& s) {
+  const Rect& b = s.box;
+  return {b.right - 120, b.top + 102, b.right - 14, b.top + 144};
+}
+
+Rect listArea(const ListState& list) {
+  return {list.x1 - 3, list.y1 - 19, list.x2 + 3, list.y2 + 3};
 }
 
 uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey) {
@@ -73,24 +82,15 @@ namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kGrey = 3, kLight = 5;
 
-constexpr uint8_t kFocusKeys[6] = {0, 'l', 'p', 'd', 'v', 'm'};
-
-ButtonRow buttonRow() {
-  const State& s = state();
-  return {s.box.right - 67,  s.box.bottom - 110, s.box.right - 67,
-          s.box.bottom - 70, s.box.right - 67,   s.box.bottom - 30};
-}
-
-void drawTitle() {
-  const State& s = state();
-  ScreenCanvas& canvas = screen();
+void drawTitle(Toolkit& ui, State& s) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setTextStyle(TextFont::Small, 1);
   canvas.setUserCharSize(5, 2, 7, 4);
   canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
   const char* title = s.mode == FileDialogMode::Load        ? "Bild laden"
                       : s.mode == FileDialogMode::PrintFile ? "Druckdateiname"
                                                             : "Bild speichern";
-  const char* format = saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
+  const char* format = s.program->saveAsPcx ? "(PCX-Format)" : "(SPW-Format)";
   int x = s.cx, formatX = s.cx + 110;
   if (s.mode == FileDialogMode::Save) {
     // Title and format side by side, centred together by the font's widths.
@@ -103,24 +103,23 @@ void drawTitle() {
     formatX = left + titleWidth + 8 + formatWidth / 2;
   }
   // Lower letters two rows lower, as drawDialogTitle draws every title.
-  canvas.setColor(appConfig.titleShadow);
-  drawBoldText(x + 2, s.box.top + 15, title);
-  canvas.setColor(appConfig.titleColour);
-  drawBoldText(x, s.box.top + 14, title);
+  canvas.setColor(ui.appConfig.titleShadow);
+  drawBoldText(ui, x + 2, s.box.top + 15, title);
+  canvas.setColor(ui.appConfig.titleColour);
+  drawBoldText(ui, x, s.box.top + 14, title);
   if (s.mode == FileDialogMode::Save) {
     canvas.setUserCharSize(3, 2, 2, 2);
-    canvas.setColor(appConfig.titleShadow);
+    canvas.setColor(ui.appConfig.titleShadow);
     canvas.outTextXY(formatX + 1, s.box.top + 18, format);
-    canvas.setColor(appConfig.titleColour);
+    canvas.setColor(ui.appConfig.titleColour);
     canvas.outTextXY(formatX, s.box.top + 17, format);
   }
 }
 
-void drawLabel(int x, const char* text) {
-  const State& s = state();
-  screen().setColor(kBlack);
-  drawBoldText(x, s.box.top + 104, text);
-  drawBoldText(x, s.box.top + 106, "_");
+void drawLabel(Toolkit& ui, State& s, int x, const char* text) {
+  ui.screen().setColor(kBlack);
+  drawBoldText(ui, x, s.box.top + 104, text);
+  drawBoldText(ui, x, s.box.top + 106, "_");
 }
 
 ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
@@ -133,9 +132,8 @@ ListState listAt(bool isFileList, int x1, int y1, int x2, int y2) {
   return list;
 }
 
-void drawDialog() {
-  State& s = state();
-  ScreenCanvas& canvas = screen();
+void drawDialog(Toolkit& ui, State& s) {
+  ScreenCanvas& canvas = ui.screen();
   s.box.left = canvas.maxX() / 2 - 231;
   s.box.right = s.box.left + 462;
   s.box.top = canvas.maxY() / 3 - 110;
@@ -143,312 +141,139 @@ void drawDialog() {
   s.cx = (s.box.left + s.box.right) / 2;
   s.files = listAt(true, s.box.left + 16, s.box.top + 120, s.box.left + 166, s.box.bottom - 15);
   s.dirs = listAt(false, s.box.left + 181, s.box.top + 120, s.box.left + 331, s.box.bottom - 15);
-  PointerHidden hidden;
-  saveAreaInThirds(s.box);
-  drawPanel(s.box, 3, 5, 1);
-  drawTitle();
-  lineIn(s.box.left + 3, s.box.top + 30, s.box.right - 4, s.box.top + 30, kDark);
-  lineIn(s.box.left + 3, s.box.top + 31, s.box.right - 4, s.box.top + 31, kDark);
-  lineIn(s.box.left + 3, s.box.top + 32, s.box.right - 4, s.box.top + 32, kLight);
-  lineIn(s.box.left + 3, s.box.top + 33, s.box.right - 4, s.box.top + 33, kLight);
-  setBodyText();
-  drawSunkenWell({s.box.left + 16, s.box.top + 69, s.box.right - 17, s.box.top + 92}, kGrey);
-  drawLabel(s.box.left + 16, "Datei:");
-  drawSunkenWell({s.box.left + 16, s.box.top + 118, s.box.left + 166, s.box.bottom - 15}, kGrey);
-  drawLabel(s.box.left + 181, "Verzeichnis:");
-  drawSunkenWell({s.box.left + 181, s.box.top + 118, s.box.left + 331, s.box.bottom - 15}, kGrey);
-  drawLabel(s.box.right - 117, "Maske:");
-  drawSunkenWell({s.box.right - 117, s.box.top + 118, s.box.right - 17, s.box.top + 143}, kGrey);
+  PointerHidden hidden(ui);
+  saveAreaInThirds(ui, s.box);
+  drawPanel(ui, s.box, 3, 5, 1);
+  drawTitle(ui, s);
+  lineIn(ui, s.box.left + 3, s.box.top + 30, s.box.right - 4, s.box.top + 30, kDark);
+  lineIn(ui, s.box.left + 3, s.box.top + 31, s.box.right - 4, s.box.top + 31, kDark);
+  lineIn(ui, s.box.left + 3, s.box.top + 32, s.box.right - 4, s.box.top + 32, kLight);
+  lineIn(ui, s.box.left + 3, s.box.top + 33, s.box.right - 4, s.box.top + 33, kLight);
+  setBodyText(ui);
+  drawSunkenWell(ui, {s.box.left + 16, s.box.top + 69, s.box.right - 17, s.box.top + 92}, kGrey);
+  drawLabel(ui, s, s.box.left + 16, "Datei:");
+  drawSunkenWell(ui, {s.box.left + 16, s.box.top + 118, s.box.left + 166, s.box.bottom - 15}, kGrey);
+  drawLabel(ui, s, s.box.left + 181, "Verzeichnis:");
+  drawSunkenWell(ui, {s.box.left + 181, s.box.top + 118, s.box.left + 331, s.box.bottom - 15}, kGrey);
+  drawLabel(ui, s, s.box.right - 117, "Maske:");
+  drawSunkenWell(ui, {s.box.right - 117, s.box.top + 118, s.box.right - 17, s.box.top + 143}, kGrey);
   canvas.setColor(kBlack);
-  drawBoldText(s.box.right - 107, s.box.top + 130, "*.");
-  drawGridText(s.box.right - 87, s.box.top + 130, appConfig.defaultExtension);
-  drawButtonRow(buttonRow());
-  setBodyText();
+  drawBoldText(ui, s.box.right - 107, s.box.top + 130, "*.");
+  drawGridText(ui, s.box.right - 87, s.box.top + 130, ui.appConfig.defaultExtension);
+  drawButtonRow(ui, buttonRow(s));
+  setBodyText(ui);
 
   std::string directory;
-  if (dosDrives().currentDirectory(0, directory) != 0)
-    directory = std::string(1, dosDrives().currentDrive()) + ":\\";
+  if (ui.system.drives().currentDirectory(0, directory) != 0)
+    directory = std::string(1, ui.system.drives().currentDrive()) + ":\\";
   if (directory.back() != '\\') directory += '\\';
   s.shownDirectory = directory;
   canvas.setColor(kBlack);
-  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(directory));
-  setBodyText();
+  drawGridText(ui, s.box.left + 26, s.box.top + 79, shownDirectoryText(directory));
+  setBodyText(ui);
   for (int drive = 1; drive <= 9; ++drive)
-    s.drivePresent[drive] = drive <= 2 || dosDrives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
-  drawDriveButtons();
+    s.drivePresent[drive] =
+        drive <= 2 || ui.system.drives().totalBytes(static_cast<char>('A' + drive - 1)) != -1;
+  drawDriveButtons(ui, s);
 }
 
-void closeDialog() {
-  const State& s = state();
-  freeLists();
-  PointerHidden hidden;
-  restoreAreaInThirds(s.box);
+void closeDialog(Toolkit& ui, State& s) {
+  freeLists(s);
+  PointerHidden hidden(ui);
+  restoreAreaInThirds(ui, s.box);
 }
 
 // False when Alt-X ended the check; the dialog is closed then.
-bool checkDriveAtOpening() {
-  State& s = state();
-  const char first = dosDrives().currentDrive();
+bool checkDriveAtOpening(Toolkit& ui, State& s) {
+  const char first = ui.system.drives().currentDrive();
   for (;;) {
-    const char drive = dosDrives().currentDrive();
-    const bool ready = askUntilReady(drive);
-    if (pendingCommand == CmdExit) {
-      closeDialog();
+    const char drive = ui.system.drives().currentDrive();
+    const bool ready = askUntilReady(ui, s, drive);
+    if (ui.exitRequested) {
+      closeDialog(ui, s);
       return false;
     }
     if (ready) {
-      if (s.mode != FileDialogMode::Load) showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace(ui, s);
       break;
     }
-    PointerHidden hidden;
+    PointerHidden hidden(ui);
     if (drive >= 'A' && drive <= 'I') {
-      drawDriveLamp(drive - 'A' + 1, 2);
-      drawDriveLetter(drive - 'A' + 1, kBlack);
+      drawDriveLamp(ui, s, drive - 'A' + 1, 2);
+      drawDriveLetter(ui, s, drive - 'A' + 1, kBlack);
     }
-    const std::string& start = dosDrives().startDirectory();
+    const std::string& start = ui.system.drives().startDirectory();
     const char fallback = start.empty() || start[0] < 'C' ? 'C' : start[0];
-    dosDrives().changeDrive(fallback);
-    if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(fallback - 'A' + 1, 11);
+    ui.system.drives().changeDrive(fallback);
+    if (fallback >= 'A' && fallback <= 'I') drawDriveLamp(ui, s, fallback - 'A' + 1, 11);
   }
-  if (dosDrives().currentDrive() != first)
-    rereadDirectory(true);
+  if (ui.system.drives().currentDrive() != first)
+    rereadDirectory(ui, s, true);
   else
-    readDirectoryLists();
+    readDirectoryLists(ui, s);
   return true;
 }
 
-void setInitialFocus() {
-  State& s = state();
+void setInitialFocus(Toolkit& ui, State& s) {
+  // Up (read by the file list) brings a selected name below the list's last
+  // row into view; Alt-P then goes on into the name field.
+  const char up[2] = {0, static_cast<char>(kScanUp)};
   if (s.mode == FileDialogMode::Load) {
     s.focus = FocusName;
-    if (s.files.selectedRow > 10) stuffKeys(std::string_view("\0\x48", 2));
+    if (s.files.selectedRow > 10) stuffKeys(ui, std::string_view(up, 2));
   } else if (s.files.selectedRow < 11) {
     s.focus = FocusDriveBar;
   } else {
     s.focus = FocusName;
-    stuffKeys(std::string_view("\0\x48\0\x19", 4));
+    const char upThenName[4] = {0, static_cast<char>(kScanUp), 0, static_cast<char>(kScanAltP)};
+    stuffKeys(ui, std::string_view(upThenName, 4));
   }
-  pendingCommand = CmdNone;
+  ask(*s.program, Command::None);
   s.command = kKeyTab;
-}
-
-bool actsDirectly(uint8_t command) {
-  switch (command) {
-    case kKeyTab:
-    case kKeyEnter:
-    case kKeyEscape:
-    case 'd':
-    case 'l':
-    case 'm':
-    case 'p':
-    case 'v':
-    case 'x':
-    case KeyPrevField:
-      return true;
-    default:
-      return false;
-  }
-}
-
-uint8_t commandAt(int x, int y) {
-  const State& s = state();
-  if (x < s.box.left || x > s.box.right || y < s.box.top || y > s.box.bottom) return kKeyEscape;
-  if (x > s.box.left + 12 && x < s.box.right - 13 && y > s.box.top + 66 && y < s.box.top + 96) return 'p';
-  if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) return 'l';
-  if (x > s.box.right - 121 && x < s.box.right - 13) {
-    if (y > s.box.bottom - 127 && y < s.box.bottom - 93) return kKeyEnter;
-    if (y > s.box.bottom - 87 && y < s.box.bottom - 53) return kKeyEscape;
-    if (y > s.box.bottom - 47 && y < s.box.bottom - 13) return 'h';
-    if (y > s.box.top + 100 && y < s.box.top + 144) return 'm';
-    return 0;
-  }
-  if (y > s.box.top + 100 && y < s.box.bottom - 11) {
-    if (x > s.box.left + 12 && x < s.box.left + 170) return 'd';
-    if (x > s.box.left + 177 && x < s.box.left + 335) return 'v';
-  }
-  return 0;
-}
-
-bool targetExists(const std::string& name) {
-  if (findFileEntry(name)) return true;
-  std::unique_ptr<ByteSource> file;
-  const int result = dosDrives().openForReading(name, file);
-  return result != dosfault::kFileNotFound && result != dosfault::kPathNotFound;
-}
-
-void drawButton(uint8_t command, bool pressed) {
-  PointerHidden hidden;
-  drawRowButton(buttonRow(), command, pressed);
-  setBodyText();
-}
-
-// OK, Abbruch or Hilfe chosen: the checks before the dialog may end.
-void confirm() {
-  State& s = state();
-  const uint8_t chosen = pendingCommand == CmdExit ? kKeyEscape : s.command;
-  drawButton(chosen, true);
-  showPointer();
-  if (mousePointer.buttons & 1) waitRelease();
-  if (pendingCommand == CmdExit || s.command != kKeyEnter) return;
-  if (workFileName.empty()) {
-    s.command = kKeyTab;
-    s.focus = FocusName;
-    drawButton(kKeyEnter, false);
-    return;
-  }
-  // The name suggested, or kept after Abbruch at that question, may be none
-  // that DOS can write.
-  if (refuseNoDosName(workFileName, shownDirectoryText(s.shownDirectory) + workFileName)) {
-    drawButton(kKeyEnter, false);
-    return;
-  }
-  if (s.mode != FileDialogMode::Load && targetExists(workFileName)) {
-    uint8_t answer = 0;
-    {
-      PointerHidden hidden;
-      answer = askOkCancel({s.cx - 200, s.box.top + 80, s.cx + 200, s.box.top + 230}, "Hinweis",
-                           "Datei '" + workFileName + "' bereits vorhanden !",
-                           "Alte Datei \x81"
-                           "berschreiben ?");
-    }
-    setBodyText();
-    if (pendingCommand == CmdExit) return;
-    if (answer != kKeyEnter) {
-      s.command = kKeyTab;
-      s.focus = FocusDriveBar;
-      drawButton(kKeyEnter, false);
-      return;
-    }
-  }
-  if (s.mode == FileDialogMode::Save && !saveAsPcx) {
-    const ScreenCanvas& canvas = screen();
-    const char drive = dosDrives().currentDrive();
-    s.freeBytes = dosDrives().freeBytes(drive);
-    const int64_t needed = int64_t{canvas.maxX()} * canvas.maxY() + 842 + 4095;
-    if (s.freeBytes < needed) {
-      {
-        PointerHidden hidden;
-        showErrorBox({s.cx - 165, s.box.top + 80, s.cx + 165, s.box.top + 230},
-                     "Auf Laufwerk " + std::string(1, drive) + " ist nicht mehr",
-                     "genug Speicherplatz vorhanden !");
-      }
-      setBodyText();
-      s.command = kKeyTab;
-      s.focus = 0;
-      drawButton(kKeyEnter, false);
-    }
-  }
-}
-
-// Runs the parts until OK, Abbruch, Hilfe or the end of the program.
-void runLoop() {
-  State& s = state();
-  showPointer();
-  waitRelease();
-  for (;;) {
-    if (!actsDirectly(s.command)) {
-      const uint8_t key = waitClickOrKey();
-      s.command = key;
-      if (mousePointer.buttons & 2) {
-        s.command = kKeyEscape;
-      } else if (mousePointer.buttons & 1) {
-        s.command = commandAt(mousePointer.x, mousePointer.y);
-      } else {
-        if (key == 0) s.command = dialogHotKey(machine().readKey(), 0);
-        if (key == '?' || key == 'H') s.command = 'h';
-        if (key == 'A') s.command = kKeyEscape;
-        if (key == 'O') s.command = kKeyEnter;
-      }
-    }
-    if (s.command == kKeyTab || s.command == KeyPrevField) {
-      s.focus = s.command == kKeyTab ? s.focus % 5 + 1 : (s.focus + 3) % 5 + 1;
-      s.command = kFocusKeys[s.focus];
-    }
-    switch (s.command) {
-      case 'l':
-        runDriveBar();
-        break;
-      case 'p':
-        runNameField();
-        break;
-      case 'd':
-        runFileList();
-        break;
-      case 'v':
-        runDirList();
-        if (s.command == kKeyEnter) {
-          // Enter in the directory list changes into the directory, not OK.
-          if (!s.dirs.names.empty()) {
-            if (dosDrives().changeDirectory(s.chosenDirectory) != 0) errorBeep();
-            rereadDirectory(false);
-          }
-          s.focus -= 1;
-          s.command = kKeyTab;
-          mousePointer.buttons = 0;
-        }
-        break;
-      case 'm':
-        runMaskField();
-        break;
-      case 'x':
-        pendingCommand = CmdExit;
-        break;
-      default:
-        // A click beside the parts: the held button would end the next
-        // wait at once.
-        if (s.command == 0 && mousePointer.buttons != 0) machine().waitForInput();
-        break;
-    }
-    if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter) {
-      confirm();
-      setBodyText();
-      if (pendingCommand == CmdExit || s.command == 'h' || s.command == kKeyEscape || s.command == kKeyEnter)
-        return;
-    }
-  }
 }
 
 }  // namespace
 }  // namespace filedialog
 
-void runFileDialog(FileDialogMode mode) {
+std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode mode) {
   using namespace filedialog;
-  State& s = state();
+  // Nothing is chosen when the dialog was left with Abbruch or for the end.
+  auto chosen = [&program]() -> std::optional<std::string> {
+    const Command left = requested(program);
+    if (left == Command::Cancel || left == Command::Exit) return std::nullopt;
+    return program.workFileName;
+  };
+  State& s = *program.fileDialog;
+  s.program = &program;
   s.mode = mode;
-  helpTopic = 1;
-  workFileName = pictureFileName;
+  program.helpTopic = 1;
+  program.workFileName = program.pictureFileName;
   s.keepSuggestedName = false;
   if (mode != FileDialogMode::Load) {
-    const size_t point = workFileName.rfind('.');
-    s.suggestedExtension = point == std::string::npos ? "" : workFileName.substr(point);
+    const size_t point = program.workFileName.rfind('.');
+    s.suggestedExtension = point == std::string::npos ? "" : program.workFileName.substr(point);
     if (mode == FileDialogMode::Save && point != std::string::npos) {
-      const std::string base = workFileName.substr(0, point);
-      if (s.suggestedExtension == ".PCX" && !saveAsPcx) workFileName = base + ".SPW";
-      if (s.suggestedExtension == ".SPW" && saveAsPcx) workFileName = base + ".PCX";
+      const std::string base = program.workFileName.substr(0, point);
+      if (s.suggestedExtension == ".PCX" && !program.saveAsPcx) program.workFileName = base + ".SPW";
+      if (s.suggestedExtension == ".SPW" && program.saveAsPcx) program.workFileName = base + ".PCX";
     }
     s.keepSuggestedName = true;
   }
-  dosDrives().refreshDrives();
-  for (;;) {
+  program.ui.system.drives().refreshDrives();
+  runDialogWithHelp(program, mode == FileDialogMode::Load ? 14 : 9, [&] {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();
-    drawDialog();
-    if (!checkDriveAtOpening()) return;
-    setInitialFocus();
-    runLoop();
-    const uint8_t command = pendingCommand == CmdExit ? 'x' : s.command;
-    closeDialog();
-    if (command == kKeyEscape) pendingCommand = CmdCancel;
-    if (command == kKeyEnter) pictureFileName = workFileName;
-    if (command != 'h') return;
-    helpTopic = mode == FileDialogMode::Load ? 14 : 9;
-    runHelpViewer();
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
-      return;
-    }
-    if (pendingCommand == CmdExit) return;
-  }
+    drawDialog(program.ui, s);
+    if (!checkDriveAtOpening(program.ui, s)) return DialogEnd::Exit;
+    setInitialFocus(program.ui, s);
+    runDialogParts(program.ui, s);
+    const DialogEnd end = program.ui.exitRequested ? DialogEnd::Exit : dialogEndOf(s.command);
+    closeDialog(program.ui, s);
+    if (end == DialogEnd::Cancel) ask(program, Command::Cancel);
+    if (end == DialogEnd::Ok) program.pictureFileName = program.workFileName;
+    return end;
+  });
+  return chosen();
 }
 
 }  // namespace spw

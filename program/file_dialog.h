@@ -2,23 +2,19 @@
 // field, the drive buttons, the file and directory lists and the mask.
 #pragma once
 
+#include <optional>
 #include <string>
 
-namespace spw {
+#include "program/program_state.h"
 
-// The name (no directory) last confirmed with OK; empty at start.
-extern std::string pictureFileName;
-// The dialog's working name; after OK equal to pictureFileName.
-extern std::string workFileName;
-// The format of the save command: true PCX, false SPW.
-extern bool saveAsPcx;
+namespace spw {
 
 // What the dialog names a file for.
 enum class FileDialogMode { Load, Save, PrintFile };
 
-// Afterwards pendingCommand is
-// CmdCancel or CmdExit when nothing was chosen; otherwise workFileName is
-// the chosen name in the current directory of the current drive.
-void runFileDialog(FileDialogMode mode);
+// Gives the chosen name, in the current directory of the current drive (and
+// kept as workFileName); nothing when the dialog was left with Abbruch
+// (Command::Cancel) or for the end of the program (Command::Exit).
+std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode mode);
 
 }  // namespace spw

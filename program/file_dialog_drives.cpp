@@ -23,8 +23,8 @@ namespace {
 
 constexpr uint8_t kBlack = 0, kDark = 1, kMid = 2, kGrey = 3, kFace = 4, kLight = 5, kLamp = 11, kWhite = 15;
 
-int buttonX(int drive) {
-  return state().box.left + 50 * drive - 34;
+int buttonX(State& s, int drive) {
+  return s.box.left + 50 * drive - 34;
 }
 
 bool isBarDrive(char letter) {
@@ -51,56 +51,54 @@ bool endsBar(uint8_t command) {
 }
 
 // The drive a Left or Right arrow leads to from the current one.
-int neighbour(char current, int step) {
+int neighbour(State& s, char current, int step) {
   int candidate = current - 'A' + 1 + step;
   if (step < 0 && candidate > 9) candidate = 9;
-  const State& s = state();
   while (candidate > 1 && candidate < 9 && !s.drivePresent[candidate]) candidate += step;
   return candidate;
 }
 
-void markDrive(char letter, uint8_t lamp, uint8_t text) {
+void markDrive(Toolkit& ui, State& s, char letter, uint8_t lamp, uint8_t text) {
   if (!isBarDrive(letter)) return;
-  PointerHidden hidden;
-  drawDriveLamp(letter - 'A' + 1, lamp);
-  drawDriveLetter(letter - 'A' + 1, text);
+  PointerHidden hidden(ui);
+  drawDriveLamp(ui, s, letter - 'A' + 1, lamp);
+  drawDriveLetter(ui, s, letter - 'A' + 1, text);
 }
 
-void chooseDrive(int candidate) {
-  State& s = state();
+void chooseDrive(Toolkit& ui, State& s, int candidate) {
   if (candidate < 1 || candidate > 9 || !s.drivePresent[candidate]) return;
   const char letter = static_cast<char>('A' + candidate - 1);
-  const char current = dosDrives().currentDrive();
+  const char current = ui.system.drives().currentDrive();
   if (letter != current) {
-    markDrive(current, kMid, kBlack);
-    markDrive(letter, kLamp, kWhite);
-    const bool ready = askUntilReady(letter);
-    if (pendingCommand == CmdExit) return;
+    markDrive(ui, s, current, kMid, kBlack);
+    markDrive(ui, s, letter, kLamp, kWhite);
+    const bool ready = askUntilReady(ui, s, letter);
+    if (ui.exitRequested) return;
     if (!ready) {
-      markDrive(letter, kMid, kBlack);
-      markDrive(current, kLamp, kWhite);
+      markDrive(ui, s, letter, kMid, kBlack);
+      markDrive(ui, s, current, kLamp, kWhite);
     } else {
-      dosDrives().changeDrive(letter);
-      workFileName.clear();
+      ui.system.drives().changeDrive(letter);
+      s.program->workFileName.clear();
       s.lastNameWritten.clear();
-      if (s.mode != FileDialogMode::Load) showFreeSpace();
+      if (s.mode != FileDialogMode::Load) showFreeSpace(ui, s);
     }
   }
-  rereadDirectory(false);
+  rereadDirectory(ui, s, false);
 }
 
-uint8_t barKey(uint8_t key, int& candidate) {
-  const char current = dosDrives().currentDrive();
+uint8_t barKey(Toolkit& ui, State& s, uint8_t key, int& candidate) {
+  const char current = ui.system.drives().currentDrive();
   if (key == 0) {
-    const uint8_t scan = machine().readKey();
+    const uint8_t scan = ui.system.readKey();
     switch (scan) {
       case kScanLeft:
         if (current < 'B') return 0;
-        candidate = neighbour(current, -1);
+        candidate = neighbour(s, current, -1);
         return KeyDriveChosen;
       case kScanRight:
         if (current > 'H') return 0;
-        candidate = neighbour(current, 1);
+        candidate = neighbour(s, current, 1);
         return KeyDriveChosen;
       default:
         return dialogHotKey(scan, 'l');
@@ -117,103 +115,99 @@ uint8_t barKey(uint8_t key, int& candidate) {
 
 }  // namespace
 
-void drawDriveLamp(int drive, uint8_t colour) {
-  const int x = buttonX(drive), y = state().box.top + 44;
-  fillArea({x + 23, y + 4, x + 26, y + 5}, colour);
+void drawDriveLamp(Toolkit& ui, State& s, int drive, uint8_t colour) {
+  const int x = buttonX(s, drive), y = s.box.top + 44;
+  fillArea(ui, {x + 23, y + 4, x + 26, y + 5}, colour);
 }
 
-void drawDriveLetter(int drive, uint8_t colour) {
-  const State& s = state();
-  setBodyText();
-  screen().setColor(colour);
-  drawBoldText(s.box.left + 50 * drive, s.box.top + 50, std::string(1, static_cast<char>('A' + drive - 1)));
+void drawDriveLetter(Toolkit& ui, State& s, int drive, uint8_t colour) {
+  setBodyText(ui);
+  ui.screen().setColor(colour);
+  drawBoldText(ui, s.box.left + 50 * drive, s.box.top + 50,
+               std::string(1, static_cast<char>('A' + drive - 1)));
 }
 
-void drawDriveButtons() {
-  const State& s = state();
+void drawDriveButtons(Toolkit& ui, State& s) {
   for (int drive = 1; drive <= 9; ++drive) {
     if (!s.drivePresent[drive]) continue;
-    const int x = buttonX(drive), y = s.box.top + 44;
-    fillArea({x, y, x + 30, y + 15}, kFace);
-    fillArea({x, y, x + 30, y + 1}, kLight);
-    fillArea({x, y, x + 1, y + 15}, kLight);
-    fillArea({x, y + 14, x + 30, y + 15}, kDark);
-    fillArea({x + 29, y, x + 30, y + 15}, kDark);
-    const bool current = dosDrives().currentDrive() == 'A' + drive - 1;
-    drawDriveLamp(drive, current ? kLamp : kMid);
+    const int x = buttonX(s, drive), y = s.box.top + 44;
+    fillArea(ui, {x, y, x + 30, y + 15}, kFace);
+    fillArea(ui, {x, y, x + 30, y + 1}, kLight);
+    fillArea(ui, {x, y, x + 1, y + 15}, kLight);
+    fillArea(ui, {x, y + 14, x + 30, y + 15}, kDark);
+    fillArea(ui, {x + 29, y, x + 30, y + 15}, kDark);
+    const bool current = ui.system.drives().currentDrive() == 'A' + drive - 1;
+    drawDriveLamp(ui, s, drive, current ? kLamp : kMid);
     if (drive == 1) {
-      fillArea({x + 12, y + 5, x + 18, y + 11}, kMid);
-      lineIn(x + 3, y + 8, x + 26, y + 8, kDark);
-      lineIn(x + 3, y + 9, x + 26, y + 9, kDark);
+      fillArea(ui, {x + 12, y + 5, x + 18, y + 11}, kMid);
+      lineIn(ui, x + 3, y + 8, x + 26, y + 8, kDark);
+      lineIn(ui, x + 3, y + 9, x + 26, y + 9, kDark);
     } else if (drive == 2) {
-      fillArea({x + 13, y + 6, x + 17, y + 11}, kMid);
-      lineIn(x + 7, y + 8, x + 23, y + 8, kDark);
-      lineIn(x + 7, y + 9, x + 23, y + 9, kDark);
+      fillArea(ui, {x + 13, y + 6, x + 17, y + 11}, kMid);
+      lineIn(ui, x + 7, y + 8, x + 23, y + 8, kDark);
+      lineIn(ui, x + 7, y + 9, x + 23, y + 9, kDark);
     } else {
-      for (int dy : {8, 10, 12}) lineIn(x + 3, y + dy, x + 26, y + dy, kMid);
+      for (int dy : {8, 10, 12}) lineIn(ui, x + 3, y + dy, x + 26, y + dy, kMid);
     }
-    drawDriveLetter(drive, kBlack);
+    drawDriveLetter(ui, s, drive, kBlack);
   }
 }
 
-bool askUntilReady(char letter) {
-  State& s = state();
-  s.freeBytes = dosDrives().freeBytes(letter);
+bool askUntilReady(Toolkit& ui, State& s, char letter) {
+  s.freeBytes = ui.system.drives().freeBytes(letter);
   while (s.freeBytes == -1) {
     uint8_t answer = 0;
     {
-      PointerHidden hidden;
-      answer = askOkCancel({s.cx - 160, s.box.top + 80, s.cx + 160, s.box.top + 225}, "Fehler",
+      PointerHidden hidden(ui);
+      answer = askOkCancel(ui, {s.cx - 160, s.box.top + 80, s.cx + 160, s.box.top + 225}, "Fehler",
                            "Laufwerk " + std::string(1, letter) + " ist nicht bereit !", "Neu versuchen ?");
     }
-    setBodyText();
-    if (pendingCommand == CmdExit || answer != kKeyEnter) return false;
-    s.freeBytes = dosDrives().freeBytes(letter);
+    setBodyText(ui);
+    if (ui.exitRequested || answer != kKeyEnter) return false;
+    s.freeBytes = ui.system.drives().freeBytes(letter);
   }
   return true;
 }
 
-void runDriveBar() {
-  State& s = state();
+void runDriveBar(Toolkit& ui, State& s) {
   s.focus = FocusDriveBar;
-  markDrive(dosDrives().currentDrive(), kLamp, kWhite);
+  markDrive(ui, s, ui.system.drives().currentDrive(), kLamp, kWhite);
   s.command = 0;
   while (!endsBar(s.command)) {
-    const uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons & 2) break;
+    const uint8_t key = waitClickOrKey(ui);
+    if (ui.mousePointer.buttons & 2) break;
     int candidate = 0;
-    if (mousePointer.buttons & 1) {
-      const int x = mousePointer.x, y = mousePointer.y;
-      if (y > s.box.top + 40 && y < s.box.top + 63 && x > s.box.left + 13 && x < s.box.left + 463) {
+    if (ui.mousePointer.buttons & 1) {
+      const int x = ui.mousePointer.x;
+      if (inside(driveBarArea(s), x, ui.mousePointer.y)) {
         candidate = (x - s.box.left + 36) / 50;
         s.command = KeyDriveChosen;
       } else {
         s.command = KeyLeftDriveBar;
       }
     } else {
-      s.command = barKey(key, candidate);
+      s.command = barKey(ui, s, key, candidate);
     }
     if (s.command == KeyDriveChosen) {
-      chooseDrive(candidate);
-      if (pendingCommand == CmdExit) {
+      chooseDrive(ui, s, candidate);
+      if (ui.exitRequested) {
         s.command = 'x';
         break;
       }
-      if (mousePointer.buttons & 1) waitRelease();
+      if (ui.mousePointer.buttons & 1) waitRelease(ui);
     }
   }
-  const char current = dosDrives().currentDrive();
+  const char current = ui.system.drives().currentDrive();
   if (isBarDrive(current)) {
-    PointerHidden hidden;
-    drawDriveLetter(current - 'A' + 1, kBlack);
+    PointerHidden hidden(ui);
+    drawDriveLetter(ui, s, current - 'A' + 1, kBlack);
   }
 }
 
-void showFreeSpace() {
-  State& s = state();
-  PointerHidden hidden;
-  ScreenCanvas& canvas = screen();
-  fillArea({s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135}, kGrey);
+void showFreeSpace(Toolkit& ui, State& s) {
+  PointerHidden hidden(ui);
+  ScreenCanvas& canvas = ui.screen();
+  fillArea(ui, {s.box.right - 115, s.box.bottom - 160, s.box.right - 4, s.box.bottom - 135}, kGrey);
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(kBlack);
   const std::string amount =
@@ -226,37 +220,37 @@ void showFreeSpace() {
   while (size > 1 && canvas.textWidth(line) > 110) canvas.setTextStyle(TextFont::Small, --size);
   canvas.outTextXY(s.box.right - 115, s.box.bottom - 153, line);
   canvas.outTextXY(s.box.right - 115, s.box.bottom - 141,
-                   "in Laufwerk " + std::string(1, dosDrives().currentDrive()));
-  setBodyText();
+                   "in Laufwerk " + std::string(1, ui.system.drives().currentDrive()));
+  setBodyText(ui);
 }
 
-void rereadDirectory(bool force) {
-  State& s = state();
+void rereadDirectory(Toolkit& ui, State& s, bool force) {
   std::string directory;
-  char drive = dosDrives().currentDrive();
+  char drive = ui.system.drives().currentDrive();
   // A medium taken out between the choice and the reading: ask as the drive
   // bar does, and fall back to the drive the program started on.
-  while (dosDrives().currentDirectory(drive, directory) != 0) {
-    if (askUntilReady(drive)) continue;
-    if (pendingCommand == CmdExit) return;
-    const char fallback =
-        std::max('C', dosDrives().startDirectory().empty() ? 'C' : dosDrives().startDirectory()[0]);
+  while (ui.system.drives().currentDirectory(drive, directory) != 0) {
+    if (askUntilReady(ui, s, drive)) continue;
+    if (ui.exitRequested) return;
+    const char fallback = std::max(
+        'C', ui.system.drives().startDirectory().empty() ? 'C' : ui.system.drives().startDirectory()[0]);
     if (fallback == drive) return;
-    markDrive(drive, kMid, kBlack);
-    dosDrives().changeDrive(fallback);
+    markDrive(ui, s, drive, kMid, kBlack);
+    ui.system.drives().changeDrive(fallback);
     drive = fallback;
-    markDrive(drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
+    markDrive(ui, s, drive, kLamp, s.focus == FocusDriveBar ? kWhite : kBlack);
   }
   if (directory.back() != '\\') directory += '\\';
   if (!force && directory == s.shownDirectory && (drive == 'C' || drive == 'D')) return;
-  PointerHidden hidden;
-  fillArea({s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90}, kGrey);
+  PointerHidden hidden(ui);
+  fillArea(ui, {s.box.left + 18, s.box.top + 71, s.box.right - 18, s.box.top + 90}, kGrey);
   s.shownDirectory = directory;
-  dosDrives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1) : directory);
-  screen().setColor(kBlack);
-  drawGridText(s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
-  setBodyText();
-  readDirectoryLists();
+  ui.system.drives().changeDirectory(directory.size() > 3 ? directory.substr(0, directory.size() - 1)
+                                                          : directory);
+  ui.screen().setColor(kBlack);
+  drawGridText(ui, s.box.left + 26, s.box.top + 79, shownDirectoryText(s.shownDirectory));
+  setBodyText(ui);
+  readDirectoryLists(ui, s);
 }
 
 }  // namespace spw::filedialog

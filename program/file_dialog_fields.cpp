@@ -70,23 +70,25 @@ bool endsEditing(uint8_t command) {
 
 // One line of text in cells, edited in place.
 class LineEditor {
+  Toolkit& ui_;
+
  public:
-  LineEditor(int x, int y, int xr, std::string& text, size_t maxLen)
-      : x_(x), y_(y), xr_(xr), text_(text), maxLen_(maxLen) {}
+  LineEditor(Toolkit& ui, int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen)
+      : ui_(ui), x_(x), y_(y), xr_(xr), area_(area), text_(text), maxLen_(maxLen) {}
 
   uint8_t run() {
     if (text_.size() > maxLen_) text_.resize(maxLen_);
     c_ = std::min(text_.size() + 1, maxLen_);
     text_.resize(maxLen_, ' ');
-    pollPointer();
-    if (mousePointer.buttons & 1) moveToPointer();
-    setBodyText();
+    pollPointer(ui_);
+    if (ui_.mousePointer.buttons & 1) moveToPointer();
+    setBodyText(ui_);
     uint8_t command = 0;
     while (!endsEditing(command)) {
       const toolkit::CursorPlace place{cellX(c_) - 4, y_ + 11, true};
-      const toolkit::InputEvent event = toolkit::waitKeyOrButton(&place);
+      const toolkit::InputEvent event = toolkit::waitKeyOrButton(ui_, &place);
       eraseCursor();
-      if (mousePointer.buttons & 2) break;
+      if (ui_.mousePointer.buttons & 2) break;
       command = event.keyRead ? key(event.key) : click();
     }
     eraseCursor();
@@ -105,30 +107,27 @@ class LineEditor {
   // so a change clears the whole field and draws its whole text again, as
   // it looks when drawn at once.
   void redraw() {
-    PointerHidden hidden;
-    fillArea({x_ + 5, y_ + 1, xr_ + 1, y_ + 20}, kGrey);
-    screen().setColor(kBlack);
-    drawGridText(cellX(1), y_ + 9, text_);
-    setBodyText();
+    PointerHidden hidden(ui_);
+    fillArea(ui_, {x_ + 5, y_ + 1, xr_ + 1, y_ + 20}, kGrey);
+    ui_.screen().setColor(kBlack);
+    drawGridText(ui_, cellX(1), y_ + 9, text_);
+    setBodyText(ui_);
   }
 
   void moveToPointer() {
-    const int px = mousePointer.x;
+    const int px = ui_.mousePointer.x;
     c_ = px < x_ ? 1 : std::clamp<size_t>(static_cast<size_t>(std::max(0, (px - x_ + 1) / 10)), 1, maxLen_);
   }
 
   uint8_t click() {
-    const int px = mousePointer.x, py = mousePointer.y;
-    const bool inside = maxLen_ == 3 ? px >= x_ - 20 && px <= xr_ + 6 && py >= y_ - 19 && py <= y_ + 23
-                                     : px >= x_ && px <= xr_ + 6 && py >= y_ - 3 && py <= y_ + 25;
-    if (!inside) return KeyClickOutside;
+    if (!inside(area_, ui_.mousePointer.x, ui_.mousePointer.y)) return KeyClickOutside;
     moveToPointer();
-    machine().waitForInput();
+    ui_.system.waitForInput();
     return 0;
   }
 
   uint8_t key(uint8_t key) {
-    if (key == 0) return extended(machine().readKey());
+    if (key == 0) return extended(ui_.system.readKey());
     if (key == kKeyTab || key == kKeyEnter || key == kKeyEscape) return key;
     if (key == kKeyBackspace) {
       if (c_ > 1) {
@@ -140,7 +139,7 @@ class LineEditor {
       return 0;
     }
     if (!allowedInField(key, maxLen_)) return 0;
-    if (insertMode && c_ < maxLen_) {
+    if (ui_.insertMode && c_ < maxLen_) {
       text_.insert(c_ - 1, 1, static_cast<char>(key));
       text_.resize(maxLen_);
     } else {
@@ -186,7 +185,7 @@ class LineEditor {
         return 0;
       }
       case kScanIns:
-        toggleInsertMode();
+        toggleInsertMode(ui_);
         return 0;
       case kScanDel:
         text_.erase(c_ - 1, 1);
@@ -199,23 +198,22 @@ class LineEditor {
   }
 
   int x_ = 0, y_ = 0, xr_ = 0;
+  Rect area_;
   std::string& text_;
-  size_t maxLen_;
+  size_t maxLen_ = 0;
   size_t c_ = 1;
 };
 
-void clearNameField() {
-  const State& s = state();
-  fillArea({s.box.left + 18, s.box.top + 71, s.box.right - 19, s.box.top + 90}, kGrey);
+void clearNameField(Toolkit& ui, State& s) {
+  fillArea(ui, {s.box.left + 18, s.box.top + 71, s.box.right - 19, s.box.top + 90}, kGrey);
 }
 
-void drawNameFieldText(const std::string& text) {
-  const State& s = state();
-  PointerHidden hidden;
-  clearNameField();
-  screen().setColor(kBlack);
-  drawGridText(s.box.left + 26, s.box.top + 79, text.substr(0, kNameFieldLength));
-  setBodyText();
+void drawNameFieldText(Toolkit& ui, State& s, const std::string& text) {
+  PointerHidden hidden(ui);
+  clearNameField(ui, s);
+  ui.screen().setColor(kBlack);
+  drawGridText(ui, s.box.left + 26, s.box.top + 79, text.substr(0, kNameFieldLength));
+  setBodyText(ui);
 }
 
 struct SplitName {
@@ -248,66 +246,64 @@ std::string dosForm(const std::string& name, const std::string& extension) {
 // The question after a faulty entry. Ok: back into the field with the text
 // (`kept`, or the faulty text as typed when empty); Abbruch: the field as it
 // was. False when the program ends.
-bool askToCorrect(int halfWidth, int bottom, const std::string& line1, const std::string& line2,
-                  const std::string& kept = "") {
-  State& s = state();
+bool askToCorrect(Toolkit& ui, State& s, int halfWidth, int bottom, const std::string& line1,
+                  const std::string& line2, const std::string& kept = "") {
   uint8_t answer = 0;
   {
-    PointerHidden hidden;
-    answer = askOkCancel({s.cx - halfWidth, s.box.top + 80, s.cx + halfWidth, s.box.top + bottom}, "Fehler",
-                         line1, line2);
+    PointerHidden hidden(ui);
+    answer = askOkCancel(ui, {s.cx - halfWidth, s.box.top + 80, s.cx + halfWidth, s.box.top + bottom},
+                         "Fehler", line1, line2);
   }
-  setBodyText();
-  if (pendingCommand == CmdExit) return false;
+  setBodyText(ui);
+  if (ui.exitRequested) return false;
   if (answer == kKeyEnter) {
     s.focus -= 1;
     s.command = kKeyTab;
     s.rebuildNameText = false;
     if (!kept.empty()) s.nameText = kept;
   } else {
-    drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+    drawNameFieldText(ui, s, shownDirectoryText(s.shownDirectory) + s.program->workFileName);
     s.command = 0;
   }
   return true;
 }
 
-void moveLamps(char from, char to) {
-  PointerHidden hidden;
-  if (from >= 'A' && from <= 'I') drawDriveLamp(from - 'A' + 1, 2);
-  if (to >= 'A' && to <= 'I') drawDriveLamp(to - 'A' + 1, 11);
+void moveLamps(Toolkit& ui, State& s, char from, char to) {
+  PointerHidden hidden(ui);
+  if (from >= 'A' && from <= 'I') drawDriveLamp(ui, s, from - 'A' + 1, 2);
+  if (to >= 'A' && to <= 'I') drawDriveLamp(ui, s, to - 'A' + 1, 11);
 }
 
 // Takes the typed directory; false when the field is left with a question.
-bool enterTypedDirectory(std::string directory, bool& changed) {
-  State& s = state();
+bool enterTypedDirectory(Toolkit& ui, State& s, std::string directory, bool& changed) {
   if (directory.size() > 3 && directory.back() == '\\') directory.pop_back();
   const bool wellFormed = directory.size() >= 3 && directory[0] >= 'A' && directory[0] <= 'Z' &&
                           directory[1] == ':' && directory[2] == '\\';
   if (!wellFormed) {
-    askToCorrect(185, 230, "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
+    askToCorrect(ui, s, 185, 230, "Fehlerhafte oder fehlende Laufwerks-", "angabe !  Eingabe korrigieren ?");
     return false;
   }
-  const char before = dosDrives().currentDrive();
-  const int result = dosDrives().changeDirectory(directory);
+  const char before = ui.system.drives().currentDrive();
+  const int result = ui.system.drives().changeDirectory(directory);
   if (result != 0) {
     const std::string letter(1, directory[0]);
     if (result == dosfault::kNotReady)
-      askToCorrect(160, 225, "Laufwerk " + letter + " ist nicht bereit !", "Eingabe korrigieren ?");
+      askToCorrect(ui, s, 160, 225, "Laufwerk " + letter + " ist nicht bereit !", "Eingabe korrigieren ?");
     else if (result == dosfault::kInvalidDrive)
-      askToCorrect(150, 225, "Ung\x81ltige Laufwerksangabe !", "Eingabe korrigieren ?");
+      askToCorrect(ui, s, 150, 225, "Ung\x81ltige Laufwerksangabe !", "Eingabe korrigieren ?");
     else
-      askToCorrect(145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?");
+      askToCorrect(ui, s, 145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?");
     return false;
   }
   const char drive = directory[0];
   if (drive != before) {
-    moveLamps(before, drive);
+    moveLamps(ui, s, before, drive);
     if (s.mode != FileDialogMode::Load) {
-      s.freeBytes = dosDrives().freeBytes(drive);
-      showFreeSpace();
+      s.freeBytes = ui.system.drives().freeBytes(drive);
+      showFreeSpace(ui, s);
     }
   }
-  rereadDirectory(false);
+  rereadDirectory(ui, s, false);
   changed = true;
   return true;
 }
@@ -328,26 +324,27 @@ std::string shownDirectoryText(const std::string& directory) {
   return head + directory.substr(start + 1);
 }
 
-void drawGridText(int x, int y, const std::string& text) {
-  ScreenCanvas& canvas = screen();
+void drawGridText(Toolkit& ui, int x, int y, const std::string& text) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
-  for (size_t k = 0; k < text.size(); ++k) drawBoldText(x + 10 * static_cast<int>(k), y, text.substr(k, 1));
+  for (size_t k = 0; k < text.size(); ++k)
+    drawBoldText(ui, x + 10 * static_cast<int>(k), y, text.substr(k, 1));
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
 }
 
-uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen) {
-  return LineEditor(x, y, xr, text, maxLen).run();
+uint8_t editLineField(Toolkit& ui, int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen) {
+  return LineEditor(ui, x, y, xr, area, text, maxLen).run();
 }
 
-void runNameField() {
-  State& s = state();
+void runNameField(Toolkit& ui, State& s) {
   s.focus = FocusName;
   const int rememberedRow = s.files.selectedRow;
   if (s.rebuildNameText)
-    s.nameText = shownDirectoryText(s.shownDirectory) + workFileName;
+    s.nameText = shownDirectoryText(s.shownDirectory) + s.program->workFileName;
   else
     s.rebuildNameText = true;
-  s.command = editLineField(s.box.left + 13, s.box.top + 70, s.box.right - 20, s.nameText, kNameFieldLength);
+  s.command = editLineField(ui, s.box.left + 13, s.box.top + 70, s.box.right - 20, nameFieldArea(s),
+                            s.nameText, kNameFieldLength);
   switch (s.command) {
     case kKeyEnter:
     case kKeyTab:
@@ -366,22 +363,22 @@ void runNameField() {
   int row = rememberedRow;
   // The directory part as the field shows it stands for the directory shown.
   if (typed.directory != s.shownDirectory && typed.directory != shownDirectoryText(s.shownDirectory)) {
-    if (!enterTypedDirectory(typed.directory, directoryChanged)) return;
+    if (!enterTypedDirectory(ui, s, typed.directory, directoryChanged)) return;
     row = 0;
   }
   std::string name = dosForm(typed.name, typed.extension);
   if (name.empty()) {
-    PointerHidden hidden;
-    if (row >= 1 && row <= 10) drawListRow(s.files, row, false);
+    PointerHidden hidden(ui);
+    if (row >= 1 && row <= 10) drawListRow(ui, s, s.files, row, false);
     s.files.selectedRow = 0;
-    workFileName.clear();
+    s.program->workFileName.clear();
     s.lastNameWritten.clear();
     return;
   }
   if (name.find('.') == std::string::npos) {
-    const std::string& mask = appConfig.defaultExtension;
+    const std::string& mask = ui.appConfig.defaultExtension;
     if (mask.find_first_of("*?") != std::string::npos) {
-      if (s.mode == FileDialogMode::Save && saveAsPcx)
+      if (s.mode == FileDialogMode::Save && s.program->saveAsPcx)
         name += ".PCX";
       else if (s.mode == FileDialogMode::PrintFile)
         name += s.suggestedExtension;
@@ -393,67 +390,66 @@ void runNameField() {
     name = name.substr(0, 12);
   }
   // A name the field already held (the suggested one) is checked by OK.
-  if (name != workFileName && refuseNoDosName(name)) return;
-  const bool found = findFileEntry(name);
+  if (name != s.program->workFileName && refuseNoDosName(ui, s, name)) return;
+  const bool found = findFileEntry(s, name);
   if (s.mode == FileDialogMode::Load && !found) {
     const std::string completed = shownDirectoryText(s.shownDirectory) + name;
-    if (askToCorrect(190, 230, "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?",
+    if (askToCorrect(ui, s, 190, 230, "Datei '" + name + "' nicht vorhanden !", "Eingabe korrigieren ?",
                      completed) &&
         s.command == kKeyTab && directoryChanged)
-      drawNameFieldText(completed);
+      drawNameFieldText(ui, s, completed);
     return;
   }
-  if (name != workFileName || directoryChanged) {
-    workFileName = name;
-    drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+  if (name != s.program->workFileName || directoryChanged) {
+    s.program->workFileName = name;
+    drawNameFieldText(ui, s, shownDirectoryText(s.shownDirectory) + s.program->workFileName);
     if (found) {
-      PointerHidden hidden;
+      PointerHidden hidden(ui);
       const int selected = s.files.selectedRow;
-      if (row >= 1 && row <= 10 && row != selected) drawListRow(s.files, row, false);
-      if (selected >= 1 && selected <= 10) drawListRow(s.files, selected, true);
+      if (row >= 1 && row <= 10 && row != selected) drawListRow(ui, s, s.files, row, false);
+      if (selected >= 1 && selected <= 10) drawListRow(ui, s, s.files, selected, true);
     }
   }
 }
 
-bool refuseNoDosName(const std::string& name, const std::string& kept) {
-  State& s = state();
+bool refuseNoDosName(Toolkit& ui, State& s, const std::string& name, const std::string& kept) {
   if (s.mode == FileDialogMode::Load || hasDosNameForm(name)) return false;
   // Ok goes into the name field from wherever the name was confirmed.
   const int focus = s.focus;
   s.focus = FocusName;
-  askToCorrect(145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?", kept);
+  askToCorrect(ui, s, 145, 225, "Ung\x81ltige Pfadangabe !", "Eingabe korrigieren ?", kept);
   if (s.command != kKeyTab) s.focus = focus;
   return true;
 }
 
-void runMaskField() {
-  State& s = state();
+void runMaskField(Toolkit& ui, State& s) {
   s.focus = FocusMask;
-  auto label = [&s](uint8_t text, uint8_t underscore) {
-    PointerHidden hidden;
-    setBodyText();
-    screen().setColor(text);
-    drawBoldText(s.box.right - 117, s.box.top + 104, "Maske:");
-    screen().setColor(underscore);
-    drawBoldText(s.box.right - 117, s.box.top + 106, "_");
+  auto label = [&s, &ui](uint8_t text, uint8_t underscore) {
+    PointerHidden hidden(ui);
+    setBodyText(ui);
+    ui.screen().setColor(text);
+    drawBoldText(ui, s.box.right - 117, s.box.top + 104, "Maske:");
+    ui.screen().setColor(underscore);
+    drawBoldText(ui, s.box.right - 117, s.box.top + 106, "_");
   };
   label(kWhite, kGrey);
-  std::string text = appConfig.defaultExtension;
-  s.command = editLineField(s.box.right - 100, s.box.top + 121, s.box.right - 20, text, 3);
+  std::string& extension = s.program->appConfig.defaultExtension;
+  std::string text = extension;
+  s.command =
+      editLineField(ui, s.box.right - 100, s.box.top + 121, s.box.right - 20, maskFieldArea(s), text, 3);
   if (s.command == kKeyEnter || s.command == kKeyTab || s.command == KeyClickOutside) {
     if (text.empty()) text = "*";
-    if (text != appConfig.defaultExtension) {
-      appConfig.defaultExtension = text;
-      rereadDirectory(true);
+    if (text != extension) {
+      extension = text;
+      rereadDirectory(ui, s, true);
     }
     if (s.command != kKeyTab) s.command = 0;
   }
   label(kBlack, kBlack);
 }
 
-void redrawNameField() {
-  const State& s = state();
-  drawNameFieldText(shownDirectoryText(s.shownDirectory) + workFileName);
+void redrawNameField(Toolkit& ui, State& s) {
+  drawNameFieldText(ui, s, shownDirectoryText(s.shownDirectory) + s.program->workFileName);
 }
 
 }  // namespace spw::filedialog

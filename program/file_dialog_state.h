@@ -2,6 +2,7 @@
 // directory shown, the name being worked on, the focus and the two lists.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/keys.h"
 #include "program/file_dialog.h"
 #include "ui/rect.h"
+#include "ui/toolkit.h"
 
 namespace spw::filedialog {
 
@@ -45,9 +47,18 @@ struct State {
   uint8_t command = kKeyTab;
   ListState files, dirs;
   std::string chosenDirectory;
+  // The row of each list drawn highlighted on the screen, 0 for none; kept
+  // apart from the selected row, which may lie outside the box.
+  std::array<int, 2> litRows{};
+  ProgramState* program = nullptr;  // the file names it works on, while it is open
 };
 
-State& state();
+// Where a click reaches a part: the dialog's hot spot for it, and the part's
+// own test of a click that leaves it.
+Rect driveBarArea(State& s);
+Rect nameFieldArea(State& s);
+Rect maskFieldArea(State& s);
+Rect listArea(const ListState& list);
 
 // The command of a hot key of the dialog (Alt-L, Alt-P, Alt-D, Alt-V, Alt-M,
 // F1, Alt-X, Alt-F4, Shift-Tab), 0 for other keys and for the own key of
@@ -59,35 +70,42 @@ uint8_t dialogHotKey(uint8_t scan, uint8_t ownKey);
 // tail of whole directory names that does.
 std::string shownDirectoryText(const std::string& directory);
 // Draws text in 10-pixel cells, character k centred at x + 10 (k - 1).
-void drawGridText(int x, int y, const std::string& text);
+void drawGridText(Toolkit& ui, int x, int y, const std::string& text);
 // The name field's text drawn anew: directory and working name.
-void redrawNameField();
+void redrawNameField(Toolkit& ui, State& s);
+
+// The OK, Abbruch and Hilfe buttons.
+ButtonRow buttonRow(State& s);
+// Runs the parts from the focus until OK, Abbruch, Hilfe or the end of the
+// program; the command that ended it stays in the state.
+void runDialogParts(Toolkit& ui, State& s);
 
 // The lists.
-void readDirectoryLists();
-bool findFileEntry(const std::string& name);
-void drawListRow(ListState& list, int row, bool selected);
-void runFileList();
-void runDirList();
-void freeLists();
+void readDirectoryLists(Toolkit& ui, State& s);
+bool findFileEntry(State& s, const std::string& name);
+void drawListRow(Toolkit& ui, State& s, ListState& list, int row, bool selected);
+void runFileList(Toolkit& ui, State& s);
+void runDirList(Toolkit& ui, State& s);
+void freeLists(State& s);
 
 // The other parts.
-uint8_t editLineField(int x, int y, int xr, std::string& text, size_t maxLen);
+// A click outside area leaves the field.
+uint8_t editLineField(Toolkit& ui, int x, int y, int xr, const Rect& area, std::string& text, size_t maxLen);
 // In the save and print modes a name that is no DOS name (an empty base, a
 // blank, a second point) is refused before anything is written, with the
 // question of a path that cannot be used; Ok goes back into the name field
 // with `kept`, or with the text typed when that is empty. True when the
 // name was refused.
-bool refuseNoDosName(const std::string& name, const std::string& kept = "");
-void runDriveBar();
-void runNameField();
-void runMaskField();
-void rereadDirectory(bool force);
-void showFreeSpace();
-void drawDriveLamp(int drive, uint8_t colour);
-void drawDriveLetter(int drive, uint8_t colour);
+bool refuseNoDosName(Toolkit& ui, State& s, const std::string& name, const std::string& kept = "");
+void runDriveBar(Toolkit& ui, State& s);
+void runNameField(Toolkit& ui, State& s);
+void runMaskField(Toolkit& ui, State& s);
+void rereadDirectory(Toolkit& ui, State& s, bool force);
+void showFreeSpace(Toolkit& ui, State& s);
+void drawDriveLamp(Toolkit& ui, State& s, int drive, uint8_t colour);
+void drawDriveLetter(Toolkit& ui, State& s, int drive, uint8_t colour);
 // Asks until the drive is ready or the user gives up; false then (also on
-// Alt-X, with pendingCommand at CmdExit).
-bool askUntilReady(char letter);
+// Alt-X, with the end of the program asked for).
+bool askUntilReady(Toolkit& ui, State& s, char letter);
 
 }  // namespace spw::filedialog

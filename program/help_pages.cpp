@@ -216,15 +216,19 @@ const std::vector<PageSource>& sources() {
 constexpr int kWidestLine = 370;  // pixels: the text stays clear of the well's edge
 constexpr char kKeepTogether = '\x01';
 
-ScreenCanvas& measure() {
-  static ScreenCanvas canvas;
-  canvas.setTextStyle(TextFont::Small, kHelpTextSize);
-  return canvas;
-}
+// Measures text as the help window draws it.
+class TextMeasure {
+ public:
+  TextMeasure() { canvas_.setTextStyle(TextFont::Small, kHelpTextSize); }
+  int textWidth(std::string_view text) const { return canvas_.textWidth(text); }
+
+ private:
+  ScreenCanvas canvas_;
+};
 
 // Breaks a paragraph at blanks so that every line fits; a linked phrase is
 // kept on one line.
-void addWrapped(std::vector<std::string>& lines, std::string text, char mark,
+void addWrapped(const TextMeasure& measure, std::vector<std::string>& lines, std::string text, char mark,
                 const std::vector<std::string>& phrases) {
   for (const std::string& phrase : phrases) {
     const size_t at = text.find(phrase);
@@ -245,7 +249,7 @@ void addWrapped(std::vector<std::string>& lines, std::string text, char mark,
     if (blank == std::string::npos) blank = text.size();
     const std::string word = text.substr(pos, blank - pos);
     const std::string tried = line.empty() ? word : line + ' ' + word;
-    if (!line.empty() && (measure().textWidth(restore(tried)) > kWidestLine ||
+    if (!line.empty() && (measure.textWidth(restore(tried)) > kWidestLine ||
                           tried.size() + 1 > static_cast<size_t>(kHelpLineLength))) {
       lines.push_back(mark + restore(line));
       mark = '\0';
@@ -261,6 +265,7 @@ void addWrapped(std::vector<std::string>& lines, std::string text, char mark,
 // Lines and link areas are laid out once from the font's own widths, so each
 // area covers its phrase whatever the wording.
 HelpPage buildPage(const PageSource& source) {
+  const TextMeasure measure;
   HelpPage page;
   page.previous = source.previous;
   page.next = source.next;
@@ -271,9 +276,9 @@ HelpPage buildPage(const PageSource& source) {
     if (text.empty() || text[0] == kHelpTitleMark) {
       page.lines.push_back(utf8ToCp437(text));
     } else if (text.substr(0, kMark.size()) == kMark) {
-      addWrapped(page.lines, utf8ToCp437(text.substr(kMark.size())), kParagraphMark, phrases);
+      addWrapped(measure, page.lines, utf8ToCp437(text.substr(kMark.size())), kParagraphMark, phrases);
     } else {
-      addWrapped(page.lines, utf8ToCp437(text), '\0', phrases);
+      addWrapped(measure, page.lines, utf8ToCp437(text), '\0', phrases);
     }
   }
   // A mark of '\0' means none.
@@ -285,7 +290,7 @@ HelpPage buildPage(const PageSource& source) {
     // fewer where its blank is wider.
     const std::string mark = source.next != 0 ? "1/2" : "2/2";
     size_t blanks = 43;
-    while (blanks > 0 && measure().textWidth(std::string(blanks, ' ') + mark) > kWidestLine) --blanks;
+    while (blanks > 0 && measure.textWidth(std::string(blanks, ' ') + mark) > kWidestLine) --blanks;
     page.lines.push_back(std::string(blanks, ' ') + mark);
   }
   page.lines.push_back(std::string(1, kEndOfPage));
@@ -307,12 +312,12 @@ HelpPage buildPage(const PageSource& source) {
       line = 0;
       continue;
     }
-    const int x1 = kHelpTextX + measure().textWidth(text.substr(0, at)) - 2;
+    const int x1 = kHelpTextX + measure.textWidth(text.substr(0, at)) - 2;
     // A mark right after the phrase ("Drucken.") begins within two pixels
     // of its end: the area stops at the phrase's own width, clear of it.
     const size_t end = at + phrase.size();
     const bool markFollows = end < text.size() && text[end] != ' ';
-    const int x2 = kHelpTextX + measure().textWidth(text.substr(0, end)) + (markFollows ? 0 : 2);
+    const int x2 = kHelpTextX + measure.textWidth(text.substr(0, end)) + (markFollows ? 0 : 2);
     page.links.push_back({static_cast<uint16_t>(x1), static_cast<uint16_t>(x2),
                           static_cast<uint16_t>(centres[line] - kHelpLinkAbove), source.links[i].target});
   }

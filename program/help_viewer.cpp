@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "config/app_config.h"
 #include "platform/keys.h"
 #include "program/current_picture.h"
 #include "program/help_pages.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/rect.h"
@@ -23,14 +25,18 @@ constexpr std::string_view kEnde = "Ende", kInhalt = "Inhalt",
                                "ck";
 constexpr std::string_view kPrevious = "<", kNext = ">";
 
-enum class Action { None, Close, Contents, Back, Previous, Next };
+// The viewer's command keys besides Escape (Ende) and 'x': the letters of
+// its buttons, and three of its own.
+constexpr uint8_t kContentsKey = 'I', kBackKey = 'Z', kPreviousKey = 'V', kNextKey = 'N';
+constexpr uint8_t kFollowLink = 'g';   // Enter: the selected link, else the first
+constexpr uint8_t kClickedLink = 'k';  // a click on the page: the link under it
+constexpr uint8_t kStepBack = 'b';     // Shift-Tab
+constexpr uint8_t kWheelTurn = 'w';    // wheel steps not yet acted on
 
-int pageOnScreen = 0;
-
-class HelpViewer {
+class HelpViewer : DialogSteps {
  public:
-  HelpViewer() {
-    const ScreenCanvas& canvas = screen();
+  explicit HelpViewer(ProgramState& program) : program_(program) {
+    const ScreenCanvas& canvas = program_.ui.screen();
     box_.left = (2 * canvas.maxX()) / 3 - 200;
     box_.right = box_.left + 404;
     box_.top = canvas.maxY() / 2 - 235;
@@ -38,27 +44,13 @@ class HelpViewer {
   }
 
   void run() {
-    pointerWasShown_ = mousePointer.shown;
+    pointerWasShown_ = program_.ui.mousePointer.shown;
     open();
-    show_ = helpTopic;
+    show_ = program_.helpTopic;
     current_ = kNoPage;
     history_.fill(kNoPage);
-    WheelReader wheel;
-    for (;;) {
-      if (show_ != current_) display();
-      Action action = Action::None;
-      if (wheelSteps_ == 0) {
-        const uint8_t key = waitClickKeyOrWheel(wheelSteps_);
-        if (wheelSteps_ == 0 && mousePointer.buttons == 0) action = keyboard(key);
-        if (mousePointer.buttons & 1) action = click();
-        if (mousePointer.buttons & 2) break;
-      }
-      if (wheelSteps_ != 0) action = wheelStep();
-      if (action == Action::Close || pendingCommand == CmdExit) break;
-      act(action);
-      // A held button ends the next wait at once; let the backend breathe.
-      if (action == Action::None && mousePointer.buttons != 0) machine().waitForInput();
-    }
+    WheelReader wheel(program_.ui.system);
+    runDialogLoop(program_.ui, *this);
     close();
   }
 
@@ -66,25 +58,25 @@ class HelpViewer {
   int rowY() const { return box_.bottom - 22; }
 
   void open() {
-    saveAreaInThirds(box_);
-    drawPanel(box_, 3, 5, 1);
-    drawDialogTitle((box_.left + box_.right) / 2, box_.top + 12, "Spiralwerk Hilfe");
-    drawNavButton(box_.left + 44, rowY(), false, 0, kEnde);
-    drawNavButton(box_.left + 123, rowY(), false, helpTopic == 1 ? 1 : 0, kInhalt);
-    drawNavButton(box_.left + 202, rowY(), false, 1, kZurueck);
-    drawNavButton(box_.right - 123, rowY(), false, 1, kPrevious);
-    drawNavButton(box_.right - 44, rowY(), false, 1, kNext);
-    showPointer();
+    saveAreaInThirds(program_.ui, box_);
+    drawPanel(program_.ui, box_, 3, 5, 1);
+    drawDialogTitle(program_.ui, (box_.left + box_.right) / 2, box_.top + 12, "Spiralwerk Hilfe");
+    drawNavButton(program_.ui, box_.left + 44, rowY(), false, 0, kEnde);
+    drawNavButton(program_.ui, box_.left + 123, rowY(), false, program_.helpTopic == 1 ? 1 : 0, kInhalt);
+    drawNavButton(program_.ui, box_.left + 202, rowY(), false, 1, kZurueck);
+    drawNavButton(program_.ui, box_.right - 123, rowY(), false, 1, kPrevious);
+    drawNavButton(program_.ui, box_.right - 44, rowY(), false, 1, kNext);
+    showPointer(program_.ui);
   }
 
   void close() {
-    hidePointer();
-    drawNavButton(box_.left + 44, rowY(), true, 0, kEnde);
-    showPointer();
-    if (mousePointer.buttons & 1) waitRelease();
-    if (!pointerWasShown_) hidePointer();
-    restoreAreaInThirds(box_);
-    helpTopic = 1;
+    hidePointer(program_.ui);
+    drawNavButton(program_.ui, box_.left + 44, rowY(), true, 0, kEnde);
+    showPointer(program_.ui);
+    if (program_.ui.mousePointer.buttons & 1) waitRelease(program_.ui);
+    if (!pointerWasShown_) hidePointer(program_.ui);
+    restoreAreaInThirds(program_.ui, box_);
+    program_.helpTopic = 1;
   }
 
   void display() {
@@ -94,12 +86,13 @@ class HelpViewer {
       page = findHelpPage(1);
     }
     page_ = page;
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = program_.ui.screen();
     setLineText(kHelpTextSize);
     canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
-    hidePointer();
-    drawSunkenWell({box_.left + 10, box_.top + 30, box_.right - 10, box_.bottom - 42}, appConfig.helpColour);
-    canvas.setFillStyle(FillPattern::Solid, appConfig.helpHighlight);
+    hidePointer(program_.ui);
+    drawSunkenWell(program_.ui, {box_.left + 10, box_.top + 30, box_.right - 10, box_.bottom - 42},
+                   program_.appConfig.helpColour);
+    canvas.setFillStyle(FillPattern::Solid, program_.appConfig.helpHighlight);
     for (const HelpLink& link : page->links)
       canvas.fillBar(box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
                      box_.top + link.y + kHelpLinkHeight);
@@ -111,7 +104,7 @@ class HelpViewer {
       if (!line.empty() && line[0] == kHelpTitleMark) {
         y += kHelpTitleGap;
         setLineText(kHelpTitleSize);
-        drawBoldText(box_.left + kHelpTextX, y + kInkDrop, line.substr(1));
+        drawBoldText(program_.ui, box_.left + kHelpTextX, y + kInkDrop, line.substr(1));
         setLineText(kHelpTextSize);
       } else if (!line.empty() && line[0] == kParagraphMark) {
         y += kHelpParagraphGap;
@@ -130,37 +123,37 @@ class HelpViewer {
     for (size_t i = history_.size() - 1; i > 0; --i) history_[i] = history_[i - 1];
     history_[0] = current_;
     current_ = show_;
-    pageOnScreen = current_;
+    program_.helpPageOnScreen = current_;
     selected_ = 0;
-    drawNavButton(box_.left + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
-    drawNavButton(box_.left + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
-    drawNavButton(box_.right - 44, rowY(), false, page->next == 0 ? 3 : 2, kNext);
-    drawNavButton(box_.right - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
-    showPointer();
-    waitRelease();
+    drawNavButton(program_.ui, box_.left + 123, rowY(), false, show_ == 1 ? 3 : 2, kInhalt);
+    drawNavButton(program_.ui, box_.left + 202, rowY(), false, history_[0] == kNoPage ? 3 : 2, kZurueck);
+    drawNavButton(program_.ui, box_.right - 44, rowY(), false, page->next == 0 ? 3 : 2, kNext);
+    drawNavButton(program_.ui, box_.right - 123, rowY(), false, page->previous == 0 ? 3 : 2, kPrevious);
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
   }
 
   // Our letters are taller than the lines and link areas were made for:
   // lower letters of the same width, a little below the line's centre, keep
   // each line inside its link area and clear of the next line.
   static constexpr int kInkDrop = 2;
-  static void setLineText(int size) {
-    ScreenCanvas& canvas = screen();
+  void setLineText(int size) {
+    ScreenCanvas& canvas = program_.ui.screen();
     canvas.setTextStyle(TextFont::Small, 1);
     canvas.setUserCharSize(size, 4, size * 7, 4 * 10);
   }
 
   void frameLink(int index, bool on) {
     const HelpLink& link = page_->links[static_cast<size_t>(index - 1)];
-    uint8_t colour = appConfig.helpHighlight;
-    if (on) colour = appConfig.helpColour == 11 || appConfig.helpHighlight == 11 ? 8 : 11;
-    hidePointer();
-    ScreenCanvas& canvas = screen();
+    uint8_t colour = program_.appConfig.helpHighlight;
+    if (on) colour = program_.appConfig.helpColour == 11 || program_.appConfig.helpHighlight == 11 ? 8 : 11;
+    hidePointer(program_.ui);
+    ScreenCanvas& canvas = program_.ui.screen();
     canvas.setLineStyle(LineStyle::Solid, 0, 1);
     canvas.setColor(colour);
     canvas.drawRect(box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
                     box_.top + link.y + kHelpLinkHeight);
-    showPointer();
+    showPointer(program_.ui);
   }
 
   void step(bool forward) {
@@ -175,122 +168,169 @@ class HelpViewer {
     frameLink(selected_, true);
   }
 
-  Action keyboard(uint8_t key) {
+  // Each page is shown before the next event is read.
+  uint8_t nextEvent(Toolkit& ui) override {
+    showIfTurned();
+    const uint8_t key = waitClickKeyOrWheel(ui, wheelSteps_);
+    return wheelSteps_ != 0 ? kWheelTurn : key;
+  }
+
+  bool actsDirectly(uint8_t key) const override { return key == kWheelTurn; }
+
+  std::span<const KeyAlias> aliases() const override { return {}; }
+
+  uint8_t keyboardCommand(uint8_t key) override {
     switch (key) {
       case 0:
-        return extended(machine().readKey());
+        return extendedCommand(program_.ui.system.readKey());
+      case kKeyEnter:
+        return kFollowLink;
+      case 'E':
+      case kKeyEscape:
+        return kKeyEscape;
+      case '<':
+        return kPreviousKey;
+      case '>':
+        return kNextKey;
+      case kKeyTab:
+      case kContentsKey:
+      case kBackKey:
+      case kPreviousKey:
+      case kNextKey:
+      case kWheelTurn:
+        return key;
+      default:
+        return 0;
+    }
+  }
+
+  static uint8_t extendedCommand(uint8_t scan) {
+    switch (scan) {
+      case kScanAltX:
+      case kScanAltF4:
+        return 'x';
+      case kScanShiftTab:
+        return kStepBack;
+      case kScanDown:
+      case kScanPgDn:
+      case kScanRight:
+        return kNextKey;
+      case kScanUp:
+      case kScanPgUp:
+      case kScanLeft:
+        return kPreviousKey;
+      default:
+        return 0;
+    }
+  }
+
+  // The buttons' row takes a click only on a button; the page above it
+  // follows the link under the pointer.
+  uint8_t clickCommand() const override {
+    const Rect& b = box_;
+    const int top = b.bottom - 37, bottom = b.bottom - 7;
+    const HotSpot spots[] = {
+        {b, kClickedLink},
+        {{b.left, top, b.right, bottom}, 0},
+        {{b.left + 4, top, b.left + 82, bottom}, kKeyEscape},
+        {{b.left + 84, top, b.left + 160, bottom}, kContentsKey},
+        {{b.left + 162, top, b.left + 238, bottom}, kBackKey},
+        {{b.left + 240, top, b.left + 316, bottom}, kPreviousKey},
+        {{b.left + 318, top, b.left + 394, bottom}, kNextKey},
+    };
+    return hotSpotKey(b, spots, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
+  }
+
+  uint8_t dispatch(uint8_t key) override {
+    showIfTurned();
+    switch (key) {
+      case kKeyEscape:
+      case 'x':
+        return key;
       case kKeyTab:
         step(true);
-        return Action::None;
-      case kKeyEnter:
+        break;
+      case kStepBack:
+        step(false);
+        break;
+      case kFollowLink:
         if (selected_ != 0) {
           show_ = page_->links[static_cast<size_t>(selected_ - 1)].target;
         } else if (!page_->links.empty()) {
           show_ = page_->links[0].target;
         }
-        return Action::None;
-      case 'E':
-      case kKeyEscape:
-        return Action::Close;
-      case 'I':
-        return Action::Contents;
-      case 'Z':
-        return Action::Back;
-      case 'V':
-      case '<':
-        return Action::Previous;
-      case 'N':
-      case '>':
-        return Action::Next;
+        break;
+      case kClickedLink:
+        for (const HelpLink& link : page_->links)
+          if (inside({box_.left + link.x1, box_.top + link.y, box_.left + link.x2,
+                      box_.top + link.y + kHelpLinkHeight},
+                     program_.ui.mousePointer.x, program_.ui.mousePointer.y))
+            show_ = link.target;
+        break;
+      case kWheelTurn:
+        act(wheelStep());
+        return wheelSteps_ != 0 ? kWheelTurn : 0;
+      case kContentsKey:
+      case kBackKey:
+      case kPreviousKey:
+      case kNextKey:
+        act(key);
+        break;
       default:
-        return Action::None;
+        break;
     }
+    return 0;
   }
 
-  Action extended(uint8_t scan) {
-    switch (scan) {
-      case kScanAltX:
-      case kScanAltF4:
-        pendingCommand = CmdExit;
-        return Action::None;
-      case kScanShiftTab:
-        step(false);
-        return Action::None;
-      case kScanDown:
-      case kScanPgDn:
-      case kScanRight:
-        return Action::Next;
-      case kScanUp:
-      case kScanPgUp:
-      case kScanLeft:
-        return Action::Previous;
-      default:
-        return Action::None;
-    }
-  }
-
-  Action click() {
-    const int x = mousePointer.x, y = mousePointer.y;
-    if (x < box_.left || x > box_.right || y < box_.top || y > box_.bottom) return Action::Close;
-    if (y >= box_.bottom - 37 && y <= box_.bottom - 7) {
-      if (x >= box_.left + 4 && x <= box_.left + 82) return Action::Close;
-      if (x >= box_.left + 84 && x <= box_.left + 160) return Action::Contents;
-      if (x >= box_.left + 162 && x <= box_.left + 238) return Action::Back;
-      if (x >= box_.left + 240 && x <= box_.left + 316) return Action::Previous;
-      if (x >= box_.left + 318 && x <= box_.left + 394) return Action::Next;
-      return Action::None;
-    }
-    for (const HelpLink& link : page_->links)
-      if (x >= box_.left + link.x1 && x <= box_.left + link.x2 && y >= box_.top + link.y &&
-          y <= box_.top + link.y + kHelpLinkHeight)
-        show_ = link.target;
-    return Action::None;
+  void showIfTurned() {
+    if (show_ != current_) display();
   }
 
   // A wheel step turns a page as Up and Down do, one page a step, each
   // page shown before the next step.
-  Action wheelStep() {
+  uint8_t wheelStep() {
     const bool up = wheelSteps_ > 0;
     wheelSteps_ += up ? -1 : 1;
     // Past the last page one beep is enough for a whole turn of the wheel.
     if ((up ? page_->previous : page_->next) == 0) wheelSteps_ = 0;
-    return up ? Action::Previous : Action::Next;
+    return up ? kPreviousKey : kNextKey;
   }
 
   void refuse() {
-    errorBeep();
-    waitRelease();
+    errorBeep(program_.ui);
+    waitRelease(program_.ui);
   }
 
   // The button drawn pressed until the release, then raised but disabled.
   void press(int cx, std::string_view label) {
-    hidePointer();
-    drawNavButton(cx, rowY(), true, 0, label);
-    showPointer();
-    waitRelease();
-    hidePointer();
-    drawNavButton(cx, rowY(), false, 1, label);
-    showPointer();
+    hidePointer(program_.ui);
+    drawNavButton(program_.ui, cx, rowY(), true, 0, label);
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
+    hidePointer(program_.ui);
+    drawNavButton(program_.ui, cx, rowY(), false, 1, label);
+    showPointer(program_.ui);
   }
 
-  void act(Action action) {
-    switch (action) {
-      case Action::Contents:
+  // A page turned by a button, its key or the wheel.
+  void act(uint8_t key) {
+    switch (key) {
+      case kContentsKey:
         if (show_ == 1) return refuse();
         show_ = 1;
         return press(box_.left + 123, kInhalt);
-      case Action::Back:
+      case kBackKey:
         if (history_[0] == kNoPage) return refuse();
         show_ = history_[0];
         current_ = history_[1];
         for (size_t i = 0; i + 2 < history_.size(); ++i) history_[i] = history_[i + 2];
         history_[8] = kNoPage;
         return press(box_.left + 202, kZurueck);
-      case Action::Previous:
+      case kPreviousKey:
         if (page_->previous == 0) return refuse();
         show_ = page_->previous;
         return press(box_.right - 123, kPrevious);
-      case Action::Next:
+      case kNextKey:
         if (page_->next == 0) return refuse();
         show_ = page_->next;
         return press(box_.right - 44, kNext);
@@ -306,29 +346,26 @@ class HelpViewer {
   std::array<uint8_t, 10> history_{};
   const HelpPage* page_ = nullptr;
   bool pointerWasShown_ = false;
+  ProgramState& program_;
 };
 
 }  // namespace
 
-void runHelpViewer() {
-  HelpViewer viewer;
+void runHelpViewer(ProgramState& program) {
+  HelpViewer viewer(program);
   viewer.run();
-  pageOnScreen = 0;
+  program.helpPageOnScreen = 0;
 }
 
-int shownHelpPage() {
-  return pageOnScreen;
-}
-
-void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog) {
-  while (runDialog() == 'h') {
-    helpTopic = topic;
-    runHelpViewer();
-    if (mousePointer.buttons & 2) {
-      pendingCommand = CmdCancel;
+void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<DialogEnd()>& runDialog) {
+  while (runDialog() == DialogEnd::Help) {
+    program.helpTopic = topic;
+    runHelpViewer(program);
+    if (program.ui.mousePointer.buttons & 2) {
+      ask(program, Command::Cancel);
       return;
     }
-    if (pendingCommand == CmdExit) return;
+    if (program.ui.exitRequested) return;
   }
 }
 

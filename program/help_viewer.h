@@ -5,21 +5,21 @@
 #include <cstdint>
 #include <functional>
 
+#include "program/program_state.h"
+#include "ui/dialog_skeleton.h"
+
 namespace spw {
 
 // Shows the help from page helpTopic until the user leaves it, then puts the
 // screen back and sets helpTopic to 1. Closed with the right button, the
 // button is still reported down; Alt-X or Alt-F4 leave pendingCommand at
-// CmdExit.
-void runHelpViewer();
+// Command::Exit.
+void runHelpViewer(ProgramState& program);
 
-// Runs a dialog until it ends with anything but "Hilfe" ('h'); after
-// "Hilfe" the help shows the topic and the dialog opens again, unless the
-// help was left with the right button (then pendingCommand is CmdCancel) or
-// the program is ending.
-void runDialogWithHelp(uint8_t topic, const std::function<uint8_t()>& runDialog);
-
-// The page the open help window shows, 0 while it is closed.
-int shownHelpPage();
+// Runs a dialog until it ends with anything but "Hilfe"; after "Hilfe" the
+// help shows the topic and the dialog opens again, unless the help was left
+// with the right button (then pendingCommand is Command::Cancel) or the
+// program is ending.
+void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<DialogEnd()>& runDialog);
 
 }  // namespace spw

@@ -11,7 +11,7 @@ bool KeyStop::stopAfterRow(int row) {
   lastKey = system_.readKey();
   if (lastKey == 0) {
     lastKey = system_.readKey();
-    if (lastKey == kScanAltX || lastKey == kScanAltF4) command = CmdExit;
+    if (lastKey == kScanAltX || lastKey == kScanAltF4) command = Command::Exit;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "engine/picture.h"
 #include "engine/renderer.h"
 #include "platform/system.h"
+#include "program/command.h"
 
 namespace spw {
 
@@ -18,14 +19,14 @@ class KeyStop final : public RowObserver {
 
   bool keyRead = false;  // stopped by a key
   uint8_t lastKey = 0;   // the key (second code of an extended key)
-  uint8_t command = CmdNone;
+  Command command = Command::None;
 
  private:
   System& system_;
 };
 
 struct KeyStopOutcome {
-  uint8_t pendingCommand = CmdNone;  // CmdExit after Alt-X or Alt-F4
+  Command pendingCommand = Command::None;  // Command::Exit after Alt-X or Alt-F4
   bool keyRead = false;
   uint8_t lastKey = 0;
   bool finished = false;  // the picture is complete, and its tune played

@@ -52,32 +52,37 @@ PictureStatus readPixels(ByteSource& file, LoadedPicture& picture, int xOff, int
                        : readSpwPixels(file, picture, xOff, yOff, canvas, table);
 }
 
-void showLoadError(int halfWidth, int bottom, const std::string& line1, const std::string& line2) {
-  const int half = screen().maxX() / 2;
-  hidePointer();
-  showErrorBox({half - halfWidth, 180, half + halfWidth, bottom}, line1, line2);
-  showPointer();
+void showLoadError(Toolkit& ui, int halfWidth, int bottom, const std::string& line1,
+                   const std::string& line2) {
+  const int half = ui.screen().maxX() / 2;
+  hidePointer(ui);
+  showErrorBox(ui, {half - halfWidth, 180, half + halfWidth, bottom}, line1, line2);
+  showPointer(ui);
 }
 
-void reportLoadFault(const PictureStatus& status) {
+void reportLoadFault(ProgramState& program, const PictureStatus& status) {
   if (status.fault == PictureFault::ReadError && status.error == dosfault::kNotReady) {
-    showLoadError(150, 310, "Laufwerk " + std::string(1, dosDrives().currentDrive()) + " ist nicht bereit !",
-                  "");
+    showLoadError(
+        program.ui, 150, 310,
+        "Laufwerk " + std::string(1, program.ui.system.drives().currentDrive()) + " ist nicht bereit !", "");
   } else {
-    const auto lines = loadFaultLines(status, workFileName);
-    showLoadError(status.fault == PictureFault::ReadError ? 150 : 160, 330, lines[0], lines[1]);
+    const auto lines = loadFaultLines(status, program.workFileName);
+    showLoadError(program.ui, status.fault == PictureFault::ReadError ? 150 : 160, 330, lines[0], lines[1]);
   }
-  pendingCommand = CmdCancel;
+  ask(program, Command::Cancel);
 }
 
-int modeNumberForWidth(int width) {
-  return width == 640 ? appConfig.driverNr640 : width == 800 ? appConfig.driverNr800 : appConfig.driverNr1024;
+int modeNumberForWidth(Toolkit& ui, int width) {
+  return width == 640   ? ui.appConfig.driverNr640
+         : width == 800 ? ui.appConfig.driverNr800
+                        : ui.appConfig.driverNr1024;
 }
 
 // The same scale as the picture's over the whole screen, for a picture
 // placed at (xOff, yOff).
-void placedBounds(const LoadedPicture& p, int xOff, int yOff, Real& x1, Real& x2, Real& y1, Real& y2) {
-  const ScreenCanvas& canvas = screen();
+void placedBounds(Toolkit& ui, const LoadedPicture& p, int xOff, int yOff, Real& x1, Real& x2, Real& y1,
+                  Real& y2) {
+  const ScreenCanvas& canvas = ui.screen();
   const Real w = realFromInt<Real>(p.width);
   const Real cx = (p.x2 - p.x1) / w;
   x1 = p.x1 - realFromInt<Real>(xOff) * cx;
@@ -90,59 +95,61 @@ void placedBounds(const LoadedPicture& p, int xOff, int yOff, Real& x1, Real& x2
 enum class Fit { Full, Placed, Stop };
 
 // A picture of another width: switch the screen, place it, or give up.
-Fit askAboutResolution(const LoadedPicture& picture, bool& barShown, Placement& placement) {
-  const std::string& name = workFileName;
-  const int half = screen().maxX() / 2;
+Fit askAboutResolution(ProgramState& program, const LoadedPicture& picture, bool& barShown,
+                       Placement& placement) {
+  const std::string& name = program.workFileName;
+  const int half = program.ui.screen().maxX() / 2;
   std::string resolution = picture.width == 640   ? "640x480. "
                            : picture.width == 800 ? "800x600. "
                                                   : "1024x768.";
   uint8_t answer = 'N';
-  if (modeNumberForWidth(picture.width) != 0) {
+  if (modeNumberForWidth(program.ui, picture.width) != 0) {
     if (name.size() <= 11) resolution += std::string(12 - name.size(), ' ');
-    hidePointer();
-    answer = askYesNoCancel({half - 231, 180, half + 231, 318}, "Hinweis",
+    hidePointer(program.ui);
+    answer = askYesNoCancel(program.ui, {half - 231, 180, half + 231, 318}, "Hinweis",
                             "Die Aufl\x94sung von '" + name + "' ist " + resolution,
                             "Soll die Bildschirmaufl\x94sung angepa\xE1t werden?");
-    showPointer();
+    showPointer(program.ui);
   }
   if (answer == 'J') {
-    switchResolution(picture.width);
+    switchResolution(program, picture.width);
     barShown = false;
-    showPointer();
-    hidePointer();
+    showPointer(program.ui);
+    hidePointer(program.ui);
     return Fit::Full;
   }
   if (answer != 'N') return Fit::Stop;
-  if (picture.width > screen().width()) {
+  if (picture.width > program.ui.screen().width()) {
     std::string line1 = "Laden von '" + name + "' unm\x94glich, da die    ";
     if (name.size() < 12) line1 += std::string(12 - name.size(), ' ');
-    showLoadError(231, 318, line1,
+    showLoadError(program.ui, 231, 318, line1,
                   "Aufl\x94sung gr\x94\xE1"
                   "er ist als die des Bildschirms.");
     return Fit::Stop;
   }
-  placement = runPlacementDialog(picture.width, pictureHeight(picture.width), name);
+  placement = runPlacementDialog(program.ui, program.appConfig.smallPictureLoadMode, picture.width,
+                                 pictureHeight(picture.width), name);
   return placement.cancelled ? Fit::Stop : Fit::Placed;
 }
 
-void prepareBackground(int xOff, int yOff, int width, int height) {
-  ScreenCanvas& canvas = screen();
+void prepareBackground(Toolkit& ui, int xOff, int yOff, int width, int height) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setFillStyle(FillPattern::Solid, 0);
-  if (appConfig.smallPictureLoadMode == 0) canvas.fillBar(0, 0, canvas.maxX(), canvas.maxY());
-  if (appConfig.smallPictureLoadMode == 1)
+  if (ui.appConfig.smallPictureLoadMode == 0) canvas.fillBar(0, 0, canvas.maxX(), canvas.maxY());
+  if (ui.appConfig.smallPictureLoadMode == 1)
     canvas.fillBar(xOff - 2, yOff - 2, xOff + width + 1, yOff + height + 1);
 }
 
 }  // namespace
 
-void loadPictureCommand() {
-  runFileDialog(FileDialogMode::Load);
-  if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
-  const std::string& name = workFileName;
+void loadPictureCommand(ProgramState& program) {
+  const std::optional<std::string> chosen = runFileDialog(program, FileDialogMode::Load);
+  if (!chosen) return;
+  const std::string& name = *chosen;
 
   std::unique_ptr<ByteSource> file;
   uint8_t first[4] = {};
-  const bool opened = dosDrives().openForReading(name, file) == 0;
+  const bool opened = program.ui.system.drives().openForReading(name, file) == 0;
   const IoResult got = opened ? file->read(first, 4) : IoResult{0, 0};
   const PictureFormat format = got.count == 4 ? detectPictureFormat(first) : PictureFormat::Neither;
   if (!opened || got.error != 0 || format == PictureFormat::Neither) {
@@ -151,7 +158,7 @@ void loadPictureCommand() {
         !opened || got.error != 0
             ? cannotOpenLines(name)
             : std::array<std::string, 2>{"'" + name + "' ist keine", "g\x81ltige Spiralwerk-Datei !"};
-    showLoadError(160, 330, lines[0], lines[1]);
+    showLoadError(program.ui, 160, 330, lines[0], lines[1]);
     return;
   }
 
@@ -164,12 +171,12 @@ void loadPictureCommand() {
   if (!status) {
     ScreenCanvas scratch;
     scratch.setMode(picture.width);
-    DacPalette scratchTable = paletteTable;
+    DacPalette scratchTable = program.paletteTable;
     status = readPixels(recording, picture, 0, 0, scratch, scratchTable);
   }
   file.reset();
   if (status) {
-    reportLoadFault(status);
+    reportLoadFault(program, status);
     return;
   }
   const std::vector<uint8_t> bytes = recording.take();
@@ -178,37 +185,39 @@ void loadPictureCommand() {
   Placement placement;
   placement.cancelled = true;
   Fit fit = Fit::Full;
-  if (picture.width != screen().width()) fit = askAboutResolution(picture, barShown, placement);
+  if (picture.width != program.ui.screen().width())
+    fit = askAboutResolution(program, picture, barShown, placement);
   if (fit == Fit::Stop) return;
   const bool placed = fit == Fit::Placed;
   const int xOff = placed ? placement.xOff : 0, yOff = placed ? placement.yOff : 0;
 
   if (placed) {
-    placedBounds(picture, xOff, yOff, pictureParams.x1, pictureParams.x2, pictureParams.y1, pictureParams.y2);
+    placedBounds(program.ui, picture, xOff, yOff, program.pictureParams.x1, program.pictureParams.x2,
+                 program.pictureParams.y1, program.pictureParams.y2);
   } else {
-    pictureParams.x1 = picture.x1;
-    pictureParams.x2 = picture.x2;
-    pictureParams.y1 = picture.y1;
-    pictureParams.y2 = picture.y2;
+    program.pictureParams.x1 = picture.x1;
+    program.pictureParams.x2 = picture.x2;
+    program.pictureParams.y1 = picture.y1;
+    program.pictureParams.y2 = picture.y2;
   }
-  pictureParams.scheme = picture.scheme;
-  const bool pointerWasShown = mousePointer.shown;
-  if (barShown) closeMenuBarPanel();
-  hidePointer();
-  if (placed) prepareBackground(xOff, yOff, picture.width, pictureHeight(picture.width));
+  program.pictureParams.scheme = picture.scheme;
+  const bool pointerWasShown = program.ui.mousePointer.shown;
+  if (barShown) closeMenuBarPanel(program.ui);
+  hidePointer(program.ui);
+  if (placed) prepareBackground(program.ui, xOff, yOff, picture.width, pictureHeight(picture.width));
 
   MemorySource replay(bytes);
   LoadedPicture drawn;
   readHeader(replay, drawn, pcx);
-  readPixels(replay, drawn, xOff, yOff, screen(), paletteTable);
+  readPixels(replay, drawn, xOff, yOff, program.ui.screen(), program.paletteTable);
 
-  pictureParams.iterLimit = drawn.iterLimit;
-  pictureParams.depth = drawn.depth;
-  pictureParams.formula = drawn.formula;
-  pictureParams.nextLine = placed ? 0 : drawn.nextLine;
-  picturePresent = true;
-  if (pointerWasShown) showPointer();
-  pendingCommand = CmdLoaded;
+  program.pictureParams.iterLimit = drawn.iterLimit;
+  program.pictureParams.depth = drawn.depth;
+  program.pictureParams.formula = drawn.formula;
+  program.pictureParams.nextLine = placed ? 0 : drawn.nextLine;
+  program.picturePresent = true;
+  if (pointerWasShown) showPointer(program.ui);
+  ask(program, Command::Loaded);
 }
 
 }  // namespace spw

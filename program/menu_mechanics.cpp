@@ -11,11 +11,11 @@
 
 namespace spw {
 
-void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit) {
-  ScreenCanvas& canvas = screen();
+void drawMenuItems(Toolkit& ui, const MenuItem* items, int count, int arrowX, int rightLimit) {
+  ScreenCanvas& canvas = ui.screen();
   for (int i = 0; i < count; ++i) {
     const MenuItem& item = items[i];
-    setBodyText();
+    setBodyText(ui);
     // Our letters are taller than the rows were made for: a little lower
     // ones (5/4 of the font's own height instead of the body's 6/4) keep
     // neighbouring items apart. A text wider than the box gets narrower
@@ -29,37 +29,39 @@ void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit)
       canvas.setUserCharSize(6 * eighths, 32, 5, 4);
     const int hotX = item.x + canvas.textWidth(item.before);
     canvas.setColor(item.available ? 0 : 2);
-    drawBoldText(item.x, item.y, item.before);
-    drawBoldText(hotX + canvas.textWidth(item.hot), item.y, item.after);
-    if (item.dialog) drawBoldText(arrowX, item.y, "\xaf");
+    drawBoldText(ui, item.x, item.y, item.before);
+    drawBoldText(ui, hotX + canvas.textWidth(item.hot), item.y, item.after);
+    if (item.dialog) drawBoldText(ui, arrowX, item.y, "\xaf");
     canvas.setColor(item.available ? 10 : 2);
-    drawBoldText(hotX, item.y, item.hot);
+    drawBoldText(ui, hotX, item.y, item.hot);
   }
-  setBodyText();
+  setBodyText(ui);
 }
 
-void moveToMenu(char letter) {
+void moveToMenu(Toolkit& ui, char letter) {
   const char pairs[4] = {kKeyEscape, kScanEscape, letter, 0};
-  stuffKeys(std::string_view(pairs, 4));
+  stuffKeys(ui, std::string_view(pairs, 4));
 }
 
-void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked) {
-  restoreAreaInThirds(box.area);
-  pollPointer();
-  if (mousePointer.y < 27 && mousePointer.x >= box.titleLow && mousePointer.x <= box.titleHigh) waitRelease();
+void closeMenuWithoutCommand(ProgramState& program, const MenuBox& box, bool helpAsked) {
+  restoreAreaInThirds(program.ui, box.area);
+  pollPointer(program.ui);
+  if (program.ui.mousePointer.y < 27 && program.ui.mousePointer.x >= box.titleLow &&
+      program.ui.mousePointer.x <= box.titleHigh)
+    waitRelease(program.ui);
   if (helpAsked) {
-    runHelpViewer();
+    runHelpViewer(program);
     // The menu opens again after the help, unless the help was left with the
     // right button (which closes the bar) or the program is ending: a letter
     // left in the buffer would stop the next computation at once.
-    if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) {
+    if (!program.ui.exitRequested && (program.ui.mousePointer.buttons & 2) == 0) {
       const char pairs[2] = {box.ownLetter, 0};
-      stuffKeys(std::string_view(pairs, 2));
+      stuffKeys(program.ui, std::string_view(pairs, 2));
     }
   }
-  const bool overHelpTitle =
-      mousePointer.buttons == 1 && mousePointer.y < 27 && mousePointer.x > screen().maxX() - 65;
-  if (!overHelpTitle) helpTopic = 1;
+  const bool overHelpTitle = program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.y < 27 &&
+                             program.ui.mousePointer.x > program.ui.screen().maxX() - 65;
+  if (!overHelpTitle) program.helpTopic = 1;
 }
 
 }  // namespace spw

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "program/program_state.h"
 #include "ui/rect.h"
 
 namespace spw {
@@ -31,12 +32,12 @@ struct MenuBox {
 };
 
 // rightLimit: the last column the texts may use.
-void drawMenuItems(const MenuItem* items, int count, int arrowX, int rightLimit);
+void drawMenuItems(Toolkit& ui, const MenuItem* items, int count, int arrowX, int rightLimit);
 
 // Stuffs Esc and the bar letter, so the dispatcher opens that menu next.
-void moveToMenu(char letter);
+void moveToMenu(Toolkit& ui, char letter);
 
 // Closes a menu that ends without a command, as every menu does.
-void closeMenuWithoutCommand(const MenuBox& box, bool helpAsked);
+void closeMenuWithoutCommand(ProgramState& program, const MenuBox& box, bool helpAsked);
 
 }  // namespace spw

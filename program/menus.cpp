@@ -45,37 +45,38 @@ struct MenuResult {
 };
 
 // The shared loop of the pull-down menus.
-MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, const KeyRule& rule,
-                       void (*drawExtras)() = nullptr, bool keepBoxOnChoice = false) {
-  helpTopic = static_cast<uint8_t>(box.helpTopic);
-  hidePointer();
-  openMenuBox(box.area);
-  drawMenuItems(items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.area.right - 4);
-  if (drawExtras) drawExtras();
-  showPointer();
-  waitRelease();
+MenuResult runPullDown(ProgramState& program, const MenuBox& box, const MenuItem* items, int count,
+                       const KeyRule& rule, void (*drawExtras)(Toolkit& ui) = nullptr,
+                       bool keepBoxOnChoice = false) {
+  program.helpTopic = static_cast<uint8_t>(box.helpTopic);
+  hidePointer(program.ui);
+  openMenuBox(program.ui, box.area);
+  drawMenuItems(program.ui, items, count, box.arrowX, box.arrowX > 0 ? box.arrowX - 4 : box.area.right - 4);
+  if (drawExtras) drawExtras(program.ui);
+  showPointer(program.ui);
+  waitRelease(program.ui);
   bool help = false, esc = false;
   for (;;) {
-    uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons != 0) {
-      const int x = mousePointer.x, y = mousePointer.y;
-      if (mousePointer.buttons == 1 && x > box.area.left && x < box.area.right) {
+    uint8_t key = waitClickOrKey(program.ui);
+    if (program.ui.mousePointer.buttons != 0) {
+      const int x = program.ui.mousePointer.x, y = program.ui.mousePointer.y;
+      if (program.ui.mousePointer.buttons == 1 && x > box.area.left && x < box.area.right) {
         int hit = -1;
         for (int i = 0; i < count; ++i)
           if (y >= items[i].clickTop && y <= items[i].clickBottom) hit = i;
         if (hit >= 0 && !items[hit].available) {
-          waitRelease();
+          waitRelease(program.ui);
           continue;
         }
         if (hit >= 0) {
-          if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
+          if (!keepBoxOnChoice) restoreAreaInThirds(program.ui, box.area);
           return {hit, false};
         }
       }
       break;  // any other click closes the menu
     }
     const bool extended = key == 0;
-    if (extended) key = machine().readKey();
+    if (extended) key = program.ui.system.readKey();
     MenuAction action = rule(key, extended);
     // The hot letters choose their items.
     for (int i = 0; i < count && action.kind == MenuAction::Ignore && !extended; ++i)
@@ -95,16 +96,16 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     switch (action.kind) {
       case MenuAction::Choose:
         if (!items[action.item].available) continue;
-        if (!keepBoxOnChoice) restoreAreaInThirds(box.area);
+        if (!keepBoxOnChoice) restoreAreaInThirds(program.ui, box.area);
         return {action.item, false};
       case MenuAction::Move:
-        moveToMenu(action.letter);
+        moveToMenu(program.ui, action.letter);
         continue;
       case MenuAction::Help:
         help = true;
         break;
       case MenuAction::Exit:
-        pendingCommand = CmdExit;
+        ask(program, Command::Exit);
         break;
       case MenuAction::Close:
         break;
@@ -113,7 +114,7 @@ MenuResult runPullDown(const MenuBox& box, const MenuItem* items, int count, con
     }
     break;
   }
-  closeMenuWithoutCommand(box, help);
+  closeMenuWithoutCommand(program, box, help);
   return {-1, esc};
 }
 
@@ -133,10 +134,10 @@ MenuAction moveFor(uint8_t key, std::initializer_list<KeyMove> moves) {
 // The bar's titles: each hot letter sits where the menus expect it (their
 // click ranges follow these places) and the rest of its word follows it
 // directly, so every title reads as one word with our font's widths.
-void drawMenuBar() {
-  ScreenCanvas& canvas = screen();
-  openMenuBarPanel();
-  setBodyText();
+void drawMenuBar(Toolkit& ui) {
+  ScreenCanvas& canvas = ui.screen();
+  openMenuBarPanel(ui);
+  setBodyText(ui);
   struct Title {
     int hotX = 0;
     const char* hot = nullptr;
@@ -156,39 +157,39 @@ void drawMenuBar() {
   canvas.setUserCharSize(6, 4, 5, 4);
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(10);
-  drawBoldText(15, kTitleY, "\xf0");
+  drawBoldText(ui, 15, kTitleY, "\xf0");
   for (const Title& t : titles) {
     canvas.setColor(10);
-    drawBoldText(t.hotX, kTitleY, t.hot);
+    drawBoldText(ui, t.hotX, kTitleY, t.hot);
     if (t.boldUnderscore)
-      drawBoldText(t.hotX, kTitleY, "_");
+      drawBoldText(ui, t.hotX, kTitleY, "_");
     else
       canvas.outTextXY(t.hotX, kTitleY, "_");
     canvas.setColor(0);
-    drawBoldText(t.hotX + canvas.textWidth(t.hot), kTitleY, t.rest);
+    drawBoldText(ui, t.hotX + canvas.textWidth(t.hot), kTitleY, t.rest);
   }
   const int restRight = canvas.maxX() - 11;
   const int hotRight = restRight - canvas.textWidth("ilfe");
   canvas.setTextJustify(JustifyH::Right, JustifyV::Centre);
   canvas.setColor(0);
-  drawBoldText(restRight, kTitleY, "ilfe");
+  drawBoldText(ui, restRight, kTitleY, "ilfe");
   canvas.setColor(10);
-  drawBoldText(hotRight, kTitleY, "H");
-  drawBoldText(hotRight, kTitleY, "_");
-  setBodyText();
-  showPointer();
+  drawBoldText(ui, hotRight, kTitleY, "H");
+  drawBoldText(ui, hotRight, kTitleY, "_");
+  setBodyText(ui);
+  showPointer(ui);
 }
 
 namespace {
 
-bool endsDispatcher() {
-  switch (pendingCommand) {
-    case CmdResolution:
-    case CmdPrint:
-    case CmdCompute:
-    case CmdLoaded:
-    case CmdExit:
-    case CmdZoom:
+bool endsDispatcher(const ProgramState& program) {
+  switch (requested(program)) {
+    case Command::Resolution:
+    case Command::Print:
+    case Command::Compute:
+    case Command::Loaded:
+    case Command::Exit:
+    case Command::Zoom:
       return true;
     default:
       return false;
@@ -197,22 +198,22 @@ bool endsDispatcher() {
 
 }  // namespace
 
-void menuDispatcher() {
-  drawMenuBar();
-  waitRelease();
+void menuDispatcher(ProgramState& program) {
+  drawMenuBar(program.ui);
+  waitRelease(program.ui);
   bool esc = false;
   do {
-    uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons == 0) {
+    uint8_t key = waitClickOrKey(program.ui);
+    if (program.ui.mousePointer.buttons == 0) {
       char target = 0;
       if (key == 0) {
-        uint8_t scan = machine().readKey();
+        uint8_t scan = program.ui.system.readKey();
         if (scan == kScanAltD) target = 'D';
         if (scan == kScanAltB) target = 'B';
         if (scan == kScanAltF) target = 'F';
         if (scan == kScanAltA) target = 'A';
         if (scan == kScanAltH || scan == kScanF1) target = 'H';
-        if (scan == kScanAltX || scan == kScanAltF4) pendingCommand = CmdExit;
+        if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
       } else if (key == 'D' || key == 'B' || key == 'F' || key == 'A' || key == 'H') {
         target = static_cast<char>(key);
       } else if (key == ' ' || key == '=' || key == '?') {
@@ -220,44 +221,45 @@ void menuDispatcher() {
       } else if (key == kKeyEscape) {
         esc = true;
       }
-      if (target == 'D') fileMenu();
-      if (target == 'B') computeMenu();
-      if (target == 'F') colourOptionsMenu();
-      if (target == 'A') resolutionMenu();
-      if (target == ' ') showInfoBox();
-      if (target == 'H') runHelpViewer();
-    } else if (mousePointer.buttons == 1 && mousePointer.y >= 27) {
+      if (target == 'D') fileMenu(program);
+      if (target == 'B') computeMenu(program);
+      if (target == 'F') colourOptionsMenu(program);
+      if (target == 'A') resolutionMenu(program);
+      if (target == ' ') showInfoBox(program);
+      if (target == 'H') runHelpViewer(program);
+    } else if (program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.y >= 27) {
       // A click below the bar does nothing; it is only waited out, so the
       // held button is not seen again and again.
-      waitRelease();
-    } else if (mousePointer.buttons == 1 && mousePointer.y < 27) {
-      const int x = mousePointer.x;
+      waitRelease(program.ui);
+    } else if (program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.y < 27) {
+      const int x = program.ui.mousePointer.x;
       if (x < 35)
-        showInfoBox();
+        showInfoBox(program);
       else if (x <= 99)
-        fileMenu();
+        fileMenu(program);
       else if (x <= 221)
-        computeMenu();
+        computeMenu(program);
       else if (x <= 354)
-        colourOptionsMenu();
+        colourOptionsMenu(program);
       else if (x >= 355 && x <= 464)
-        resolutionMenu();
-      else if (x > screen().maxX() - 65)
-        runHelpViewer();
+        resolutionMenu(program);
+      else if (x > program.ui.screen().maxX() - 65)
+        runHelpViewer(program);
       else
-        waitRelease();  // between the titles: as below the bar
+        waitRelease(program.ui);  // between the titles: as below the bar
     }
-  } while ((mousePointer.buttons & 2) == 0 && !endsDispatcher() && !esc);
-  if (pendingCommand != CmdLoaded && pendingCommand != CmdResolution) closeMenuBarPanel();
-  if (pendingCommand == CmdLoaded) pendingCommand = CmdNone;
+  } while ((program.ui.mousePointer.buttons & 2) == 0 && !endsDispatcher(program) && !esc);
+  if (requested(program) != Command::Loaded && requested(program) != Command::Resolution)
+    closeMenuBarPanel(program.ui);
+  if (requested(program) == Command::Loaded) ask(program, Command::None);
 }
 
-void fileMenu() {
-  const bool printable = picturePresent && printerSettings.type() != PrinterType::None;
+void fileMenu(ProgramState& program) {
+  const bool printable = program.picturePresent && program.printerSettings.type() != PrinterType::None;
   const MenuItem items[] = {
       {34, 45, "", "L", "aden", true, 27, 46, true},
-      {54, 45, "", "S", "peichern (SPW)", true, 47, 66, picturePresent},
-      {74, 45, "Speichern (", "P", "CX)", true, 67, 86, picturePresent},
+      {54, 45, "", "S", "peichern (SPW)", true, 47, 66, program.picturePresent},
+      {74, 45, "Speichern (", "P", "CX)", true, 67, 86, program.picturePresent},
       {94, 45, "", "D", "rucken", true, 87, 106, printable},
       {114, 45, "Drucker", "e", "inrichtung", true, 107, 126, true},
       {134, 45, "", "B", "eenden        Alt-X", false, 127, 152, true},
@@ -272,27 +274,27 @@ void fileMenu() {
                                     {kScanLeft, ' '}})
                     : moveFor(key, {{'A', 'A'}, {'F', 'F'}, {' ', ' '}});
   };
-  int chosen = runPullDown(box, items, 6, rule).chosen;
-  if (chosen == 0) loadPictureCommand();
+  int chosen = runPullDown(program, box, items, 6, rule).chosen;
+  if (chosen == 0) loadPictureCommand(program);
   if (chosen == 1 || chosen == 2) {
-    saveAsPcx = chosen == 2;
-    savePictureCommand();
+    program.saveAsPcx = chosen == 2;
+    savePictureCommand(program);
   }
-  if (chosen == 3) runPrintDialog();
-  if (chosen == 4) runPrinterSetupDialog();
-  if (chosen == 5) pendingCommand = CmdExit;
+  if (chosen == 3) runPrintDialog(program);
+  if (chosen == 4) runPrinterSetupDialog(program);
+  if (chosen == 5) ask(program, Command::Exit);
 }
 
-void computeMenu() {
-  pendingCommand = CmdNone;
+void computeMenu(ProgramState& program) {
+  ask(program, Command::None);
   const MenuItem items[] = {
       {34, 110, "", "A", "pfelm\x84nnchen", false, 27, 46, true},
       {54, 110, "", "S", "pirale + Sonne", false, 47, 66, true},
       {74, 110, "S", "o", "nne", false, 67, 86, true},
       {94, 110, "Apfel ", "F", "ormel 2", false, 87, 116, true},
-      {124, 110, "", "B", "erechnung fortsetzen", false, 117, 136, pictureParams.nextLine != 0},
+      {124, 110, "", "B", "erechnung fortsetzen", false, 117, 136, program.pictureParams.nextLine != 0},
       {144, 110, "", "P", "arametereingabe", true, 137, 156, true},
-      {164, 110, "", "Z", "oom in Fenster", true, 157, 182, picturePresent},
+      {164, 110, "", "Z", "oom in Fenster", true, 157, 182, program.picturePresent},
   };
   const MenuBox box{{100, 24, 320, 185}, 16, 'B', 100, 221, 302};
   auto rule = [](uint8_t key, bool extended) -> MenuAction {
@@ -304,16 +306,20 @@ void computeMenu() {
                     : moveFor(key, {{'D', 'D'}, {' ', ' '}});
   };
   // The rule between the presets and the rest.
-  auto drawRule = [] {
-    screen().setColor(0);
-    drawBoldText(110, 109, std::string(20, '\xc4'));
+  auto drawRule = [](Toolkit& ui) {
+    ui.screen().setColor(0);
+    drawBoldText(ui, 110, 109, std::string(20, '\xc4'));
   };
-  MenuResult result = runPullDown(box, items, 7, rule, drawRule);
-  if (result.chosen >= 0 && result.chosen <= 3) setPreset(presets[static_cast<size_t>(result.chosen)]);
-  if (result.chosen == 4) pendingCommand = CmdCompute;
-  if (result.chosen == 5) runParameterDialog();
-  if (result.chosen == 6) zoomInstructions();
-  if (result.esc) pendingCommand = CmdCancel;
+  MenuResult result = runPullDown(program, box, items, 7, rule, drawRule);
+  if (result.chosen >= 0 && result.chosen <= 3)
+    setPreset(program, presets[static_cast<size_t>(result.chosen)]);
+  if (result.chosen == 4) ask(program, Command::Compute);
+  if (result.chosen == 5) {
+    if (const std::optional<PictureParams> picture = runParameterDialog(program))
+      setPicture(program, *picture);
+  }
+  if (result.chosen == 6) zoomInstructions(program);
+  if (result.esc) ask(program, Command::Cancel);
 }
 
 namespace {
@@ -321,38 +327,40 @@ namespace {
 constexpr int kWidths[3] = {640, 800, 1024};
 constexpr int kResolutionBox[4] = {353, 24, 551, 110};
 
-int modeNumberFor(int width) {
-  return width == 640 ? appConfig.driverNr640 : width == 800 ? appConfig.driverNr800 : appConfig.driverNr1024;
+int modeNumberFor(Toolkit& ui, int width) {
+  return width == 640   ? ui.appConfig.driverNr640
+         : width == 800 ? ui.appConfig.driverNr800
+                        : ui.appConfig.driverNr1024;
 }
 
-void drawResolutionDisc(int index, uint8_t colour) {
-  screen().setFillStyle(FillPattern::Solid, colour);
-  screen().setColor(colour);
-  screen().fillPie(369, 42 + 25 * index, 0, 360, 3);
+void drawResolutionDisc(Toolkit& ui, int index, uint8_t colour) {
+  ui.screen().setFillStyle(FillPattern::Solid, colour);
+  ui.screen().setColor(colour);
+  ui.screen().fillPie(369, 42 + 25 * index, 0, 360, 3);
 }
 
-void drawResolutionRings() {
-  for (int i = 0; i < 3; ++i) drawRadioRing(369, 42 + 25 * i);
+void drawResolutionRings(Toolkit& ui) {
+  for (int i = 0; i < 3; ++i) drawRadioRing(ui, 369, 42 + 25 * i);
   for (int i = 0; i < 3; ++i)
-    if (screen().width() == kWidths[i]) drawResolutionDisc(i, 0);
+    if (ui.screen().width() == kWidths[i]) drawResolutionDisc(ui, i, 0);
 }
 
 }  // namespace
 
-void resolutionMenu() {
-  setBodyText();
+void resolutionMenu(ProgramState& program) {
+  setBodyText(program.ui);
   const MenuItem items[] = {
-      {39, 385, "", "6", "40 x 480 Punkte", false, 27, 51, modeNumberFor(640) != 0},
-      {64, 385, "", "8", "00 x 600 Punkte", false, 52, 76, modeNumberFor(800) != 0},
-      {89, 385, "", "1", "024 x 768 Punkte", false, 77, 107, modeNumberFor(1024) != 0},
+      {39, 385, "", "6", "40 x 480 Punkte", false, 27, 51, modeNumberFor(program.ui, 640) != 0},
+      {64, 385, "", "8", "00 x 600 Punkte", false, 52, 76, modeNumberFor(program.ui, 800) != 0},
+      {89, 385, "", "1", "024 x 768 Punkte", false, 77, 107, modeNumberFor(program.ui, 1024) != 0},
   };
   const MenuBox box{
       {kResolutionBox[0], kResolutionBox[1], kResolutionBox[2], kResolutionBox[3]}, 3, 'A', 353, 464, 0};
   bool byKey = false;
-  auto rule = [&byKey](uint8_t key, bool extended) -> MenuAction {
+  auto rule = [&byKey, &program](uint8_t key, bool extended) -> MenuAction {
     if (extended && key == kScanRight) {
       // Right of the last menu lies the help title: the contents.
-      helpTopic = 1;
+      program.helpTopic = 1;
       return {MenuAction::Help, 0, 0};
     }
     if (extended)
@@ -360,58 +368,60 @@ void resolutionMenu() {
     byKey = true;
     return moveFor(key, {{'B', 'B'}, {'F', 'F'}, {'D', 'D'}, {' ', ' '}});
   };
-  MenuResult result = runPullDown(box, items, 3, rule, drawResolutionRings, true);
+  MenuResult result = runPullDown(program, box, items, 3, rule, drawResolutionRings, true);
   if (result.chosen < 0) return;
   const int width = kWidths[result.chosen];
-  hidePointer();
+  hidePointer(program.ui);
   for (int i = 0; i < 3; ++i)
-    if (screen().width() == kWidths[i]) drawResolutionDisc(i, 3);
-  drawResolutionDisc(result.chosen, 0);
-  showPointer();
-  if (byKey) machine().delayMs(300);
-  waitRelease();
-  bool change = width != screen().width();
-  if (change && picturePresent) {
-    hidePointer();
-    change = askOkCancel({272, 124, 592, 264}, "Hinweis", "Das aktuelle Bild wird beim ",
+    if (program.ui.screen().width() == kWidths[i]) drawResolutionDisc(program.ui, i, 3);
+  drawResolutionDisc(program.ui, result.chosen, 0);
+  showPointer(program.ui);
+  if (byKey) program.ui.system.delayMs(300);
+  waitRelease(program.ui);
+  bool change = width != program.ui.screen().width();
+  if (change && program.picturePresent) {
+    hidePointer(program.ui);
+    change = askOkCancel(program.ui, {272, 124, 592, 264}, "Hinweis", "Das aktuelle Bild wird beim ",
                          "Aufl\x94sungswechsel gel\x94scht !") == kKeyEnter;
-    showPointer();
+    showPointer(program.ui);
   }
   if (!change) {
-    closeMenuWithoutCommand(box, false);
+    closeMenuWithoutCommand(program, box, false);
     return;
   }
-  restoreAreaInThirds(box.area);
-  changeResolution(width);
+  restoreAreaInThirds(program.ui, box.area);
+  changeResolution(program, width);
 }
 
-void switchResolution(int width) {
-  const int mode = modeNumberFor(width);
-  printerSettings.printRotated = width != 640;
-  closeMenuBarPanel();
-  hidePointer();
-  reinitGraphics(width, mode);
-  buildPalette(screen(), UserColour{appConfig.userColourR, appConfig.userColourG, appConfig.userColourB},
-               paletteTable);
-  setScreenPointerRanges();
+void switchResolution(ProgramState& program, int width) {
+  const int mode = modeNumberFor(program.ui, width);
+  program.printerSettings.printRotated = width != 640;
+  closeMenuBarPanel(program.ui);
+  hidePointer(program.ui);
+  reinitGraphics(program.ui.system, width, mode);
+  buildPalette(
+      program.ui.screen(),
+      UserColour{program.appConfig.userColourR, program.appConfig.userColourG, program.appConfig.userColourB},
+      program.paletteTable);
+  setScreenPointerRanges(program.ui);
 }
 
-void changeResolution(int width) {
-  switchResolution(width);
-  drawStartScreen();
-  showPointer();
-  hidePointer();
-  pictureParams.nextLine = 0;
-  pendingCommand = CmdResolution;
+void changeResolution(ProgramState& program, int width) {
+  switchResolution(program, width);
+  drawStartScreen(program);
+  showPointer(program.ui);
+  hidePointer(program.ui);
+  program.pictureParams.nextLine = 0;
+  ask(program, Command::Resolution);
 }
 
-void showInfoBox() {
-  ScreenCanvas& canvas = screen();
-  hidePointer();
+void showInfoBox(ProgramState& program) {
+  ScreenCanvas& canvas = program.ui.screen();
+  hidePointer(program.ui);
   const int x0 = canvas.maxX() / 2 - 180, y0 = canvas.maxY() / 2 - 80;
   std::vector<uint8_t> saved(ScreenCanvas::imageSize(x0, y0, x0 + 360, y0 + 160));
   canvas.getImage(x0, y0, x0 + 360, y0 + 160, saved.data());
-  drawPanel({x0, y0, x0 + 360, y0 + 160}, 3, 5, 1);
+  drawPanel(program.ui, {x0, y0, x0 + 360, y0 + 160}, 3, 5, 1);
   canvas.setTextStyle(TextFont::Sans, 1);
   canvas.setUserCharSize(7, 6, 1, 1);
   canvas.setTextJustify(JustifyH::Centre, JustifyV::Centre);
@@ -419,18 +429,18 @@ void showInfoBox() {
   // Our title is wider than the box was made for: narrower letters end it,
   // shadow and all, a pixel before the version beside it.
   const int versionLeft = x0 + 305 - 16;  // "V1.5" in the 8x8 font, centred
-  narrowToFit("SPIRALWERK", 2 * (versionLeft - 4 - cx), 7, 6, 1, 1);
+  narrowToFit(program.ui, "SPIRALWERK", 2 * (versionLeft - 4 - cx), 7, 6, 1, 1);
   for (int layer = 0; layer < 2; ++layer) {
     const int d = layer == 0 ? 2 : 0;
-    canvas.setColor(layer == 0 ? appConfig.titleShadow : appConfig.titleColour);
+    canvas.setColor(layer == 0 ? program.appConfig.titleShadow : program.appConfig.titleColour);
     canvas.outTextXY(cx + d, y0 + 23 + d, "SPIRALWERK");
     canvas.drawLine(x0 + 18 + d, y0 + 48 + d, x0 + 340 + d, y0 + 48 + d);
     canvas.drawLine(x0 + 18 + d, y0 + 49 + d, x0 + 340 + d, y0 + 49 + d);
   }
   canvas.setTextStyle(TextFont::Bitmap, 1);
-  canvas.setColor(appConfig.titleShadow);
+  canvas.setColor(program.appConfig.titleShadow);
   canvas.outTextXY(x0 + 306, y0 + 39, "V1.5");
-  canvas.setColor(appConfig.titleColour);
+  canvas.setColor(program.appConfig.titleColour);
   canvas.outTextXY(x0 + 305, y0 + 38, "V1.5");
   const uint64_t available = freeMemoryBytes();
   const uint64_t freeBytes = available > 132000 ? available - 132000 : 0;
@@ -445,23 +455,24 @@ void showInfoBox() {
     canvas.setUserCharSize(eighths, 8, 7, 6);
   canvas.setColor(0);
   canvas.outTextXY(x0 + 187, y0 + 90, memoryLine);
-  drawTextButton(x0 + 100, y0 + 130, false, "Ok");
-  drawTextButton(x0 + 260, y0 + 130, false, "?");
-  showPointer();
-  waitRelease();
+  drawTextButton(program.ui, x0 + 100, y0 + 130, false, "Ok");
+  drawTextButton(program.ui, x0 + 260, y0 + 130, false, "?");
+  showPointer(program.ui);
+  waitRelease(program.ui);
   bool help = false;
   for (;;) {
-    uint8_t key = waitClickOrKey();
-    if (mousePointer.buttons != 0) {
-      if (mousePointer.buttons == 1 && mousePointer.x >= x0 + 215 && mousePointer.x <= x0 + 305 &&
-          mousePointer.y >= y0 + 112 && mousePointer.y <= y0 + 153)
+    uint8_t key = waitClickOrKey(program.ui);
+    if (program.ui.mousePointer.buttons != 0) {
+      if (program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.x >= x0 + 215 &&
+          program.ui.mousePointer.x <= x0 + 305 && program.ui.mousePointer.y >= y0 + 112 &&
+          program.ui.mousePointer.y <= y0 + 153)
         help = true;
       break;
     }
     if (key == 0) {
-      uint8_t scan = machine().readKey();
+      uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) {
-        pendingCommand = CmdExit;
+        ask(program, Command::Exit);
         break;
       }
       if (scan == kScanF1) {
@@ -476,19 +487,22 @@ void showInfoBox() {
       break;
     }
   }
-  hidePointer();
-  drawTextButton(help ? x0 + 260 : x0 + 100, y0 + 130, true, help ? "?" : "Ok");
-  showPointer();
-  if (mousePointer.buttons & 1) waitRelease();
-  hidePointer();
+  hidePointer(program.ui);
+  drawTextButton(program.ui, help ? x0 + 260 : x0 + 100, y0 + 130, true, help ? "?" : "Ok");
+  showPointer(program.ui);
+  if (program.ui.mousePointer.buttons & 1) waitRelease(program.ui);
+  hidePointer(program.ui);
   canvas.putImage(x0, y0, saved.data());
-  setBodyText();
-  showPointer();
+  setBodyText(program.ui);
+  showPointer(program.ui);
   if (help) {
-    helpTopic = 1;
-    runHelpViewer();
+    program.helpTopic = 1;
+    runHelpViewer(program);
     // The menu bar then opens the information box again.
-    if (pendingCommand != CmdExit && (mousePointer.buttons & 2) == 0) stuffKeys(std::string_view(" \x39", 2));
+    if (!program.ui.exitRequested && (program.ui.mousePointer.buttons & 2) == 0) {
+      const char space[2] = {' ', static_cast<char>(kScanSpace)};
+      stuffKeys(program.ui, std::string_view(space, 2));
+    }
   }
 }
 

@@ -1,29 +1,31 @@
 // The menu bar and its pull-down menus.
 #pragma once
 
+#include "program/program_state.h"
+
 namespace spw {
 
 // Draws the bar, lets the user choose until a command, Esc or the right
 // button ends it, and closes the bar again.
-void menuDispatcher();
+void menuDispatcher(ProgramState& program);
 
-void fileMenu();
-void computeMenu();
+void fileMenu(ProgramState& program);
+void computeMenu(ProgramState& program);
 // The colour scheme: steps per colour, white and the order of brightness.
-void colourOptionsMenu();
-void resolutionMenu();
+void colourOptionsMenu(ProgramState& program);
+void resolutionMenu(ProgramState& program);
 // The system menu's box with the program's name, version and free memory.
-void showInfoBox();
+void showInfoBox(ProgramState& program);
 
 // The pointer's range: the whole screen (one pixel more to the right on the
 // 800-pixel mode 35, as that mode wants).
-void setScreenPointerRanges();
+void setScreenPointerRanges(Toolkit& ui);
 
 // Switches the screen to another width and shows the start screen on it.
-void changeResolution(int width);
+void changeResolution(ProgramState& program, int width);
 // The same without the start screen: for a loaded picture of that width.
-void switchResolution(int width);
+void switchResolution(ProgramState& program, int width);
 // Draws the bar over the picture again, after a command took it away.
-void drawMenuBar();
+void drawMenuBar(Toolkit& ui);
 
 }  // namespace spw

@@ -67,8 +67,9 @@ struct FormulaLine {
 
 class ParameterDialog : DialogSteps {
  public:
-  explicit ParameterDialog(Working& w) : w_(w) {
-    ScreenCanvas& canvas = screen();
+  ParameterDialog(ProgramState& program, Working& w, bool& accepted)
+      : w_(w), accepted_(accepted), program_(program) {
+    ScreenCanvas& canvas = program_.ui.screen();
     box_.left = canvas.maxX() / 2 - 197;
     box_.top = canvas.maxY() / 3 - 120;
     box_.right = box_.left + 394;
@@ -76,17 +77,17 @@ class ParameterDialog : DialogSteps {
   }
 
   // Draws the dialog, runs it and closes it; kKeyEnter, kKeyEscape or 'h'.
-  uint8_t run() {
+  DialogEnd run() {
     draw();
     uint8_t key = loop();
     finish(key);
-    return key;
+    return dialogEndOf(key);
   }
 
  private:
   void draw() {
-    ScreenCanvas& canvas = screen();
-    openDialogBox(box_, "Parametereingabe");
+    ScreenCanvas& canvas = program_.ui.screen();
+    openDialogBox(program_.ui, box_, "Parametereingabe");
     for (int field = 1; field <= 6; ++field) drawLabel(field, kBlack);
     drawWell(1, box_.left + 48, box_.top + 51, box_.left + 187, box_.top + 73);
     drawWell(2, box_.left + 230, box_.top + 51, box_.left + 369, box_.top + 73);
@@ -94,83 +95,83 @@ class ParameterDialog : DialogSteps {
     drawWell(4, box_.left + 230, box_.top + 86, box_.left + 369, box_.top + 108);
     drawWell(5, box_.left + 193, box_.top + 126, box_.left + 258, box_.top + 148);
     drawWell(6, box_.left + 193, box_.top + 161, box_.left + 258, box_.top + 183);
-    drawSunkenWell({box_.left + 25, box_.top + 201, box_.right - 25, box_.top + 261}, kGrey);
+    drawSunkenWell(program_.ui, {box_.left + 25, box_.top + 201, box_.right - 25, box_.top + 261}, kGrey);
     for (int formula = 1; formula <= 2; ++formula) {
-      drawRadioRing(box_.left + 40, ringY(formula));
+      drawRadioRing(program_.ui, box_.left + 40, ringY(formula));
       drawFormula(formula);
     }
     marked_ = w_.formula;
     drawDisc(marked_, kBlack);
-    drawButtonRow(buttons());
-    setBodyText();
+    drawButtonRow(program_.ui, buttons());
+    setBodyText(program_.ui);
     canvas.setColor(kBlack);
-    showPointer();
-    waitRelease();
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
   }
 
   int ringY(int formula) const { return formula == 1 ? box_.top + 218 : box_.top + 243; }
 
   void drawWell(int field, int x1, int y1, int x2, int y2) {
-    drawSunkenWell({x1, y1, x2, y2}, kGrey);
-    screen().setColor(kBlack);
-    setBodyText();
+    drawSunkenWell(program_.ui, {x1, y1, x2, y2}, kGrey);
+    program_.ui.screen().setColor(kBlack);
+    setBodyText(program_.ui);
     switch (field) {
       case 1:
-        drawSpacedText(box_.left + 53, box_.top + 51 + kRealTextDy, realFieldText(w_.x1));
+        drawSpacedText(program_.ui, box_.left + 53, box_.top + 51 + kRealTextDy, realFieldText(w_.x1));
         break;
       case 2:
-        drawSpacedText(box_.left + 235, box_.top + 51 + kRealTextDy, realFieldText(w_.x2));
+        drawSpacedText(program_.ui, box_.left + 235, box_.top + 51 + kRealTextDy, realFieldText(w_.x2));
         break;
       case 3:
-        drawSpacedText(box_.left + 53, box_.top + 86 + kRealTextDy, realFieldText(w_.y1));
+        drawSpacedText(program_.ui, box_.left + 53, box_.top + 86 + kRealTextDy, realFieldText(w_.y1));
         break;
       case 4:
-        drawSpacedText(box_.left + 235, box_.top + 86 + kRealTextDy, realFieldText(w_.y2));
+        drawSpacedText(program_.ui, box_.left + 235, box_.top + 86 + kRealTextDy, realFieldText(w_.y2));
         break;
       case 5:
-        drawWordFieldText(box_.left + 193, box_.top + 126, std::to_string(w_.iterLimit));
+        drawWordFieldText(program_.ui, box_.left + 193, box_.top + 126, std::to_string(w_.iterLimit));
         break;
       default:
-        drawWordFieldText(box_.left + 193, box_.top + 161, std::to_string(w_.depth));
+        drawWordFieldText(program_.ui, box_.left + 193, box_.top + 161, std::to_string(w_.depth));
         break;
     }
   }
 
   // A label narrowed until it ends before the well to its right.
   void drawFittedText(int x, int y, std::string_view text, int right) {
-    ScreenCanvas& canvas = screen();
-    setBodyText();
+    ScreenCanvas& canvas = program_.ui.screen();
+    setBodyText(program_.ui);
     for (int eighths = 7; eighths >= 5 && x + canvas.textWidth(text) + 1 > right; --eighths)
       canvas.setUserCharSize(6 * eighths, 32, 6, 4);
-    drawBoldText(x, y, text);
-    setBodyText();
+    drawBoldText(program_.ui, x, y, text);
+    setBodyText(program_.ui);
   }
 
   // The label of a field with its hot-key underline: the underline in the
   // label's colour, or erased when `hotErased`.
   void drawLabel(int field, uint8_t colour, bool hotErased = false) {
-    ScreenCanvas& canvas = screen();
-    setBodyText();
+    ScreenCanvas& canvas = program_.ui.screen();
+    setBodyText(program_.ui);
     canvas.setColor(colour);
     const bool rowX = field <= 2, rowY = field == 3 || field == 4;
     if (rowX || rowY) {
       const int y = rowX ? box_.top + 60 : box_.top + 95;
-      drawBoldText(box_.left + 26, y, rowX ? "X:" : "Y:");
-      drawBoldText(box_.left + 26, y + 2, "_");
+      drawBoldText(program_.ui, box_.left + 26, y, rowX ? "X:" : "Y:");
+      drawBoldText(program_.ui, box_.left + 26, y + 2, "_");
       // The dots belong to the second field of the row.
-      if (field == 2 || field == 4 || colour == kBlack) drawBoldText(box_.left + 201, y, "...");
+      if (field == 2 || field == 4 || colour == kBlack) drawBoldText(program_.ui, box_.left + 201, y, "...");
       return;
     }
     const int y = field == 5 ? box_.top + 135 : box_.top + 170;
     drawFittedText(field == 5 ? box_.left + 27 : box_.left + 26, y,
                    field == 5 ? "Iterationsgrenze:" : "Berechnungstiefe:", box_.left + 190);
     canvas.setColor(hotErased ? kGrey : colour);
-    drawBoldText(box_.left + 26, y + 2, "_");
+    drawBoldText(program_.ui, box_.left + 26, y + 2, "_");
   }
 
   FormulaLine formulaLine() const {
-    ScreenCanvas& canvas = screen();
-    setBodyText();
+    ScreenCanvas& canvas = program_.ui.screen();
+    setBodyText(program_.ui);
     FormulaLine line{};
     line.labelX = box_.left + 60;
     line.digitX = line.labelX + canvas.textWidth("Formel ");
@@ -186,31 +187,31 @@ class ParameterDialog : DialogSteps {
   void drawFormulaLabel(int formula, uint8_t colour, uint8_t underline) {
     const FormulaLine line = formulaLine();
     const int y = formula == 1 ? box_.top + 216 : box_.top + 241;
-    screen().setColor(colour);
-    drawBoldText(line.labelX, y, formula == 1 ? "Formel 1:" : "Formel 2:");
-    screen().setColor(underline);
-    drawBoldText(line.digitX, y + 2, "_");
-    screen().setColor(kBlack);
+    program_.ui.screen().setColor(colour);
+    drawBoldText(program_.ui, line.labelX, y, formula == 1 ? "Formel 1:" : "Formel 2:");
+    program_.ui.screen().setColor(underline);
+    drawBoldText(program_.ui, line.digitX, y + 2, "_");
+    program_.ui.screen().setColor(kBlack);
   }
 
   void drawFormula(int formula) {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = program_.ui.screen();
     drawFormulaLabel(formula, kBlack, kBlack);
     const FormulaLine line = formulaLine();
     const int y = formula == 1 ? box_.top + 216 : box_.top + 241;
     canvas.setColor(kBlack);
-    drawBoldText(line.z1X, y, "z(n+1)=");
-    drawBoldText(line.z2X, y, "z(n)");
-    drawBoldText(line.minusX, y, "-");
-    drawBoldText(line.cX, y, "c");
-    for (int x : {line.z1X, line.z2X, line.cX}) drawBoldText(x, y + 1, "_");
+    drawBoldText(program_.ui, line.z1X, y, "z(n+1)=");
+    drawBoldText(program_.ui, line.z2X, y, "z(n)");
+    drawBoldText(program_.ui, line.minusX, y, "-");
+    drawBoldText(program_.ui, line.cX, y, "c");
+    for (int x : {line.z1X, line.z2X, line.cX}) drawBoldText(program_.ui, x, y + 1, "_");
     canvas.setTextStyle(TextFont::Small, 4);
-    drawBoldText(line.exponentX, y - 3, formula == 1 ? "2" : "3");
-    setBodyText();
+    drawBoldText(program_.ui, line.exponentX, y - 3, formula == 1 ? "2" : "3");
+    setBodyText(program_.ui);
   }
 
   void drawDisc(int formula, uint8_t colour) {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = program_.ui.screen();
     canvas.setColor(colour);
     canvas.setFillStyle(FillPattern::Solid, colour);
     canvas.fillPie(box_.left + 40, ringY(formula), 0, 360, 3);
@@ -220,7 +221,7 @@ class ParameterDialog : DialogSteps {
   uint8_t loop() {
     current_ = 0;
     previous_ = 0;
-    return runDialogLoop(*this);
+    return runDialogLoop(program_.ui, *this);
   }
 
   bool actsDirectly(uint8_t key) const override { return spw::actsDirectly(key); }
@@ -242,7 +243,7 @@ class ParameterDialog : DialogSteps {
   bool rightButtonEndsStep() const override { return false; }
 
   uint8_t keyboardCommand(uint8_t key) override {
-    if (key == 0) key = extendedCommand(machine().readKey());
+    if (key == 0) key = extendedCommand(program_.ui.system.readKey());
     if (key == 'H' || key == '?') key = 'h';
     if (key == kKeyTab) {
       current_ = current_ >= 7 ? 1 : current_ + 1;
@@ -277,7 +278,7 @@ class ParameterDialog : DialogSteps {
         w_.formula = w_.formula == 1 ? 2 : 1;
         return 'r';
       case kScanAltF4:
-        pendingCommand = CmdExit;
+        ask(program_, Command::Exit);
         return 0;
       case kScanAlt1:
         return 'F';
@@ -299,11 +300,9 @@ class ParameterDialog : DialogSteps {
         {{b.left + 20, b.top + 158, b.left + 261, b.top + 186}, 'B'},
         {{b.left + 25, b.top + 202, b.right - 25, b.top + 228}, 'F'},
         {{b.left + 25, b.top + 229, b.right - 25, b.top + 260}, 'f'},
-        {{b.left + 20, b.bottom - 48, b.left + 130, b.bottom - 12}, kKeyEnter},
-        {{b.left + 142, b.bottom - 48, b.right - 142, b.bottom - 12}, kKeyEscape},
-        {{b.right - 130, b.bottom - 48, b.right - 20, b.bottom - 12}, 'h'},
     };
-    return hotSpotKey(box_, spots, mousePointer.x, mousePointer.y);
+    return hotSpotKey(box_, spots, buttonSpots(buttons()), program_.ui.mousePointer.x,
+                      program_.ui.mousePointer.y);
   }
 
   uint8_t dispatch(uint8_t key) override {
@@ -317,9 +316,9 @@ class ParameterDialog : DialogSteps {
       case 'y':
         return realStep(4, w_.y2, box_.left + 230, box_.top + 86);
       case 'I':
-        return wordStep(5, w_.iterLimit, box_.top + 126, 'I');
+        return wordStep(5, w_.iterLimit, box_.top + 126, FieldKind::IterationLimit);
       case 'B':
-        return wordStep(6, w_.depth, box_.top + 161, 'B');
+        return wordStep(6, w_.depth, box_.top + 161, FieldKind::Depth);
       case 'F':
       case 'f':
       case 'r':
@@ -330,7 +329,7 @@ class ParameterDialog : DialogSteps {
   }
 
   void enterField(int field) {
-    toolkit::PointerHidden hidden;
+    toolkit::PointerHidden hidden(program_.ui);
     if (previous_ == 7) drawFormulaLabel(w_.formula, kBlack, kBlack);
     previous_ = field;
     current_ = field;
@@ -338,24 +337,24 @@ class ParameterDialog : DialogSteps {
   }
 
   void leaveField(int field) {
-    toolkit::PointerHidden hidden;
+    toolkit::PointerHidden hidden(program_.ui);
     drawLabel(field, kBlack);
   }
 
   uint8_t realStep(int field, Real& value, int x, int y) {
     enterField(field);
-    showPointer();
+    showPointer(program_.ui);
     uint8_t key = 0;
-    editRealField(x, y, value, key);
+    editRealField(program_.ui, x, y, value, key);
     leaveField(field);
     return key;
   }
 
-  uint8_t wordStep(int field, uint16_t& value, int y, char kind) {
+  uint8_t wordStep(int field, uint16_t& value, int y, FieldKind kind) {
     enterField(field);
-    showPointer();
+    showPointer(program_.ui);
     uint8_t key = 0;
-    editWordField(box_.left + 193, y, 5, value, key, kind);
+    editWordField(program_.ui, box_.left + 193, y, 5, value, key, kind);
     leaveField(field);
     return key;
   }
@@ -364,7 +363,7 @@ class ParameterDialog : DialogSteps {
     current_ = 7;
     if (key == 'F') w_.formula = 1;
     if (key == 'f') w_.formula = 2;
-    hidePointer();
+    hidePointer(program_.ui);
     drawFormulaLabel(w_.formula, kWhite, kGrey);
     if (w_.formula != marked_) {
       drawFormulaLabel(marked_, kBlack, kBlack);
@@ -372,7 +371,7 @@ class ParameterDialog : DialogSteps {
       drawDisc(w_.formula, kBlack);
       marked_ = w_.formula;
     }
-    showPointer();
+    showPointer(program_.ui);
     previous_ = 7;
     return 0;
   }
@@ -383,26 +382,32 @@ class ParameterDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    closeDialog(box_, buttons(), key, [this] {
-      setPicture(w_.x1, w_.x2, w_.y1, w_.y2, w_.iterLimit, w_.depth, w_.formula);
-      pendingCommand = CmdCompute;
-    });
+    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] { accepted_ = true; });
+    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
   }
 
   Working& w_;
+  bool& accepted_;  // OK ended the dialog
   Rect box_;
   int current_ = 0, previous_ = 0;
   int marked_ = 1;
+  ProgramState& program_;
 };
 
 }  // namespace
 
-void runParameterDialog() {
-  Working w{pictureParams.x1,        pictureParams.x2,    pictureParams.y1,     pictureParams.y2,
-            pictureParams.iterLimit, pictureParams.depth, pictureParams.formula};
+std::optional<PictureParams> runParameterDialog(ProgramState& program) {
+  Working w{program.pictureParams.x1,     program.pictureParams.x2,        program.pictureParams.y1,
+            program.pictureParams.y2,     program.pictureParams.iterLimit, program.pictureParams.depth,
+            program.pictureParams.formula};
+  bool accepted = false;
   // The dialog comes back after the help with the values being edited.
-  runDialogWithHelp(kHelpTopicDialog, [&w] { return ParameterDialog(w).run(); });
-  helpTopic = 1;
+  runDialogWithHelp(program, kHelpTopicDialog, [&] { return ParameterDialog(program, w, accepted).run(); });
+  program.helpTopic = 1;
+  if (!accepted) return std::nullopt;
+  PictureParams picture = program.pictureParams;
+  storePicture(picture, w.x1, w.x2, w.y1, w.y2, w.iterLimit, w.depth, w.formula);
+  return picture;
 }
 
 }  // namespace spw

@@ -3,10 +3,12 @@
 // the file or the file drawn into the screen.
 #pragma once
 
+#include "program/program_state.h"
+
 namespace spw {
 
-void loadPictureCommand();
+void loadPictureCommand(ProgramState& program);
 // The format comes from saveAsPcx, which the menu item sets.
-void savePictureCommand();
+void savePictureCommand(ProgramState& program);
 
 }  // namespace spw

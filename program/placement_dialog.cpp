@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "config/app_config.h"
 #include "engine/real_kind.h"
 #include "platform/keys.h"
 #include "program/current_picture.h"
+#include "ui/dialog_skeleton.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
 #include "ui/toolkit.h"
@@ -17,7 +19,6 @@
 namespace spw {
 
 using toolkit::fillArea;
-using toolkit::lineIn;
 using toolkit::PointerHidden;
 
 namespace {
@@ -28,10 +29,18 @@ long roundToWhole(Real value) {
   return std::lround(toDouble(value));
 }
 
-class PlacementDialog {
+// The dialog's command keys besides Enter, Escape and 'x'.
+constexpr uint8_t kFocusPosition = 'p', kDragRectangle = 'r', kModeClear = '0', kModeWithFrame = '1',
+                  kModeWithoutFrame = '2', kStepUp = '^', kStepDown = 'v', kStepLeft = '<', kStepRight = '>';
+
+class PlacementDialog : DialogSteps {
+  Toolkit& ui_;
+  uint8_t& loadMode_;  // the configuration's small-picture load mode, which the dialog sets
+
  public:
-  PlacementDialog(int width, int height, const std::string& name) : w_(width), h_(height), name_(name) {
-    const ScreenCanvas& canvas = screen();
+  PlacementDialog(Toolkit& ui, uint8_t& loadMode, int width, int height, const std::string& name)
+      : ui_(ui), loadMode_(loadMode), w_(width), h_(height), name_(name) {
+    const ScreenCanvas& canvas = ui_.screen();
     screenW_ = canvas.maxX() + 1;
     screenH_ = canvas.maxY() + 1;
     x0_ = canvas.maxX() / 2 - 206;
@@ -47,16 +56,15 @@ class PlacementDialog {
 
   Placement run() {
     draw();
-    const uint8_t result = loop();
-    hidePointer();
-    drawTextButton(result == kKeyEnter ? x0_ + 80 : x1_ - 80, y1_ - 35, true,
-                   result == kKeyEnter ? "OK" : "Abbruch");
-    showPointer();
-    if (mousePointer.buttons & 1) waitRelease();
-    hidePointer();
-    restoreAreaInThirds({x0_, y0_, x1_, y1_});
-    setBodyText();
-    showPointer();
+    const uint8_t result = runDialogLoop(ui_, *this);
+    hidePointer(ui_);
+    drawRowButton(ui_, buttons(), result, true);
+    showPointer(ui_);
+    if (ui_.mousePointer.buttons & 1) waitRelease(ui_);
+    hidePointer(ui_);
+    restoreAreaInThirds(ui_, {x0_, y0_, x1_, y1_});
+    setBodyText(ui_);
+    showPointer(ui_);
     Placement placement;
     if (result != kKeyEnter) return placement;
     placement.cancelled = false;
@@ -73,36 +81,29 @@ class PlacementDialog {
   long maxY() const { return (111L - ph_) * 400 - 200; }
 
   void draw() {
-    hidePointer();
-    saveAreaInThirds({x0_, y0_, x1_, y1_});
-    drawPanel({x0_, y0_, x1_, y1_}, kGrey, 5, 1);
-    drawDialogTitle((x0_ + x1_) / 2, y0_ + 12, "Positionswahl");
-    lineIn(x0_ + 3, y0_ + 30, x1_ - 4, y0_ + 30, 1);
-    lineIn(x0_ + 3, y0_ + 31, x1_ - 4, y0_ + 31, 1);
-    lineIn(x0_ + 3, y0_ + 32, x1_ - 4, y0_ + 32, 5);
-    lineIn(x0_ + 3, y0_ + 33, x1_ - 4, y0_ + 33, 5);
-    drawSunkenWell({x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164}, kBlack);
+    hidePointer(ui_);
+    openDialogBox(ui_, {x0_, y0_, x1_, y1_}, "Positionswahl");
+    drawSunkenWell(ui_, {x0_ + 20, y0_ + 50, x0_ + 173, y0_ + 164}, kBlack);
     drawRectangle(true);
     drawExplanation();
-    drawSunkenWell({x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270}, kGrey);
-    for (int mode = 0; mode < 3; ++mode) drawRadioRing(x0_ + 35, ringY(mode));
-    drawDisc(appConfig.smallPictureLoadMode, kBlack);
+    drawSunkenWell(ui_, {x0_ + 20, y0_ + 185, x1_ - 20, y0_ + 270}, kGrey);
+    for (int mode = 0; mode < 3; ++mode) drawRadioRing(ui_, x0_ + 35, ringY(mode));
+    drawDisc(loadMode_, kBlack);
     drawLabels();
-    drawTextButton(x0_ + 80, y1_ - 35, false, "OK");
-    drawTextButton(x1_ - 80, y1_ - 35, false, "Abbruch");
-    setBodyText();
-    showPointer();
-    waitRelease();
+    drawButtonRow(ui_, buttons());
+    setBodyText(ui_);
+    showPointer(ui_);
+    waitRelease(ui_);
   }
 
   // Our letters are wider than the box was made for: the lines are narrowed
   // until the widest stays inside it.
   void drawExplanation() {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = ui_.screen();
     const std::string lines[4] = {"W\x84hlen Sie die gew\x81nschte", "Position von '" + name_ + "'",
                                   "auf dem Bildschirm mit den", "Cursortasten oder der Maus."};
     const int room = x1_ - 8 - (x0_ + 188);
-    setBodyText();
+    setBodyText(ui_);
     auto widest = [&] {
       int w = 0;
       for (const std::string& line : lines) w = std::max(w, canvas.textWidth(line) + 1);
@@ -116,12 +117,12 @@ class PlacementDialog {
       }
     }
     canvas.setColor(kBlack);
-    for (int i = 0; i < 4; ++i) drawBoldText(x0_ + 188, y0_ + 85 + 17 * i, lines[i]);
-    setBodyText();
+    for (int i = 0; i < 4; ++i) drawBoldText(ui_, x0_ + 188, y0_ + 85 + 17 * i, lines[i]);
+    setBodyText(ui_);
   }
 
   void drawDisc(int mode, uint8_t colour) {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = ui_.screen();
     canvas.setFillStyle(FillPattern::Solid, colour);
     canvas.setColor(colour);
     canvas.fillPie(x0_ + 35, ringY(mode), 0, 360, 3);
@@ -133,22 +134,22 @@ class PlacementDialog {
     struct Label {
       int x = 0, y = 0;
       const char* text = nullptr;
-      size_t hot;  // the letter the underscore marks
+      size_t hot = 0;  // the letter the underscore marks
     };
     const Label labels[4] = {{x0_ + 190, y0_ + 55, "Position", 0},
                              {x0_ + 56, y0_ + 200, "L\x94schen des Hintergrundes", 12},
                              {x0_ + 56, y0_ + 225, "Laden mit Rahmen", 6},
                              {x0_ + 56, y0_ + 250, "Laden ohne Rahmen", 6}};
-    setBodyText();
-    ScreenCanvas& canvas = screen();
+    setBodyText(ui_);
+    ScreenCanvas& canvas = ui_.screen();
     for (int i = 0; i < 4; ++i) {
-      const bool focused = focus_ == 1 ? i == 0 : i == appConfig.smallPictureLoadMode + 1;
+      const bool focused = focus_ == 1 ? i == 0 : i == loadMode_ + 1;
       const std::string text = labels[i].text;
       canvas.setColor(focused ? kWhite : kBlack);
-      drawBoldText(labels[i].x, labels[i].y, text);
+      drawBoldText(ui_, labels[i].x, labels[i].y, text);
       // Under its letter as our font places it.
       canvas.setColor(focused ? kGrey : kBlack);
-      drawBoldText(labels[i].x + canvas.textWidth(text.substr(0, labels[i].hot)), labels[i].y + 2, "_");
+      drawBoldText(ui_, labels[i].x + canvas.textWidth(text.substr(0, labels[i].hot)), labels[i].y + 2, "_");
     }
   }
 
@@ -156,12 +157,12 @@ class PlacementDialog {
   int rectTop() const { return y0_ + 52 + static_cast<int>(posY_ / 400); }
 
   void drawRectangle(bool shown) {
-    fillArea({rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, shown ? kRectangle : kBlack);
+    fillArea(ui_, {rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, shown ? kRectangle : kBlack);
   }
 
   void moveTo(long posX, long posY) {
     if (posX == posX_ && posY == posY_) return;
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawRectangle(false);
     posX_ = posX;
     posY_ = posY;
@@ -169,118 +170,146 @@ class PlacementDialog {
   }
 
   void chooseMode(int mode) {
-    PointerHidden hidden;
-    drawDisc(appConfig.smallPictureLoadMode, kGrey);
-    appConfig.smallPictureLoadMode = static_cast<uint8_t>(mode);
+    PointerHidden hidden(ui_);
+    drawDisc(loadMode_, kGrey);
+    loadMode_ = static_cast<uint8_t>(mode);
     drawDisc(mode, kBlack);
     focus_ = 2;
     drawLabels();
   }
 
   void setFocus(int focus) {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     focus_ = focus;
     drawLabels();
   }
 
-  // 13 OK, 27 Abbruch.
-  uint8_t loop() {
-    for (;;) {
-      const uint8_t key = waitClickOrKey();
-      if (mousePointer.buttons & 2) return kKeyEscape;
-      if (mousePointer.buttons & 1) {
-        const uint8_t result = click();
-        if (result != 0) return result;
-        continue;
-      }
-      if (key != 0) {
-        if (key == kKeyTab) setFocus(3 - focus_);
-        if (key == kKeyEnter || key == 'O') return kKeyEnter;
-        if (key == kKeyEscape || key == 'A') return kKeyEscape;
-        continue;
-      }
-      const uint8_t scan = machine().readKey();
-      const int mode = appConfig.smallPictureLoadMode;
-      switch (scan) {
-        case kScanShiftTab:
-          setFocus(3 - focus_);
-          break;
-        case kScanUp:
-          if (focus_ == 1)
-            moveTo(posX_, posY_ < 400 ? 0 : posY_ - 400);
-          else
-            chooseMode(mode == 0 ? 2 : mode - 1);
-          break;
-        case kScanDown:
-          if (focus_ == 1)
-            moveTo(posX_, posY_ < (110L - ph_) * 400 - 200 ? posY_ + 400 : maxY());
-          else
-            chooseMode(mode == 2 ? 0 : mode + 1);
-          break;
-        case kScanLeft:
-          if (focus_ == 1) moveTo(posX_ < 400 ? 0 : posX_ - 400, posY_);
-          break;
-        case kScanRight:
-          if (focus_ == 1) moveTo(posX_ < (148L - pw_) * 400 ? posX_ + 400 : maxX(), posY_);
-          break;
-        case kScanAltP:
-          setFocus(1);
-          break;
-        case kScanAltH:
-          chooseMode(0);
-          break;
-        case kScanAltM:
-          chooseMode(1);
-          break;
-        case kScanAltO:
-          chooseMode(2);
-          break;
-        case kScanAltX:
-        case kScanAltF4:
-          pendingCommand = CmdExit;
-          return kKeyEscape;
-        default:
-          break;
-      }
+  ButtonRow buttons() const {
+    ButtonRow row{x0_ + 80, y1_ - 35, x1_ - 80, y1_ - 35};
+    row.reachX = 50;
+    row.reachY = 13;
+    row.hasHelp = false;
+    return row;
+  }
+
+  bool actsDirectly(uint8_t /*key*/) const override { return false; }
+
+  std::span<const KeyAlias> aliases() const override { return {}; }
+
+  uint8_t keyboardCommand(uint8_t key) override {
+    switch (key) {
+      case 0:
+        return extendedCommand(ui_.system.readKey());
+      case kKeyTab:
+        return kKeyTab;
+      case kKeyEnter:
+      case 'O':
+        return kKeyEnter;
+      case kKeyEscape:
+      case 'A':
+        return kKeyEscape;
+      default:
+        return 0;
     }
   }
 
-  uint8_t click() {
-    const int mx = mousePointer.x, my = mousePointer.y;
-    if (mx < x0_ || mx > x1_ || my < y0_ || my > y1_) return kKeyEscape;
-    if (mx >= rectLeft() && mx <= rectLeft() + pw_ && my >= rectTop() && my <= rectTop() + ph_) {
-      drag(mx, my);
-      return 0;
+  static uint8_t extendedCommand(uint8_t scan) {
+    switch (scan) {
+      case kScanShiftTab:
+        return kKeyTab;
+      case kScanUp:
+        return kStepUp;
+      case kScanDown:
+        return kStepDown;
+      case kScanLeft:
+        return kStepLeft;
+      case kScanRight:
+        return kStepRight;
+      case kScanAltP:
+        return kFocusPosition;
+      case kScanAltH:
+        return kModeClear;
+      case kScanAltM:
+        return kModeWithFrame;
+      case kScanAltO:
+        return kModeWithoutFrame;
+      case kScanAltX:
+      case kScanAltF4:
+        return 'x';
+      default:
+        return 0;
     }
-    if (mx > x0_ + 19 && mx < x1_ - 19) {
-      if (my > y0_ + 49 && my < y0_ + 166) {
-        if (focus_ != 1) setFocus(1);
-      } else if (my > y0_ + 186 && my < y0_ + 213) {
-        chooseMode(0);
-      } else if (my > y0_ + 212 && my < y0_ + 238) {
-        chooseMode(1);
-      } else if (my > y0_ + 237 && my < y0_ + 269) {
-        chooseMode(2);
-      }
+  }
+
+  uint8_t clickCommand() const override {
+    const HotSpot spots[] = {
+        {{x0_ + 20, y0_ + 50, x1_ - 20, y0_ + 165}, kFocusPosition},
+        {{x0_ + 20, y0_ + 187, x1_ - 20, y0_ + 212}, kModeClear},
+        {{x0_ + 20, y0_ + 213, x1_ - 20, y0_ + 237}, kModeWithFrame},
+        {{x0_ + 20, y0_ + 238, x1_ - 20, y0_ + 268}, kModeWithoutFrame},
+        {{rectLeft(), rectTop(), rectLeft() + pw_, rectTop() + ph_}, kDragRectangle},
+    };
+    return hotSpotKey({x0_, y0_, x1_, y1_}, spots, buttonSpots(buttons()), ui_.mousePointer.x,
+                      ui_.mousePointer.y);
+  }
+
+  uint8_t dispatch(uint8_t key) override {
+    const bool clicked = ui_.mousePointer.buttons & 1;
+    const int mode = ui_.appConfig.smallPictureLoadMode;
+    switch (key) {
+      case kKeyEnter:
+      case kKeyEscape:
+      case 'x':
+        return key;
+      case kDragRectangle:
+        drag(ui_.mousePointer.x, ui_.mousePointer.y);
+        return 0;
+      case kKeyTab:
+        setFocus(3 - focus_);
+        break;
+      case kFocusPosition:
+        if (!clicked || focus_ != 1) setFocus(1);
+        break;
+      case kModeClear:
+      case kModeWithFrame:
+      case kModeWithoutFrame:
+        chooseMode(key - kModeClear);
+        break;
+      case kStepUp:
+        if (focus_ == 1)
+          moveTo(posX_, posY_ < 400 ? 0 : posY_ - 400);
+        else
+          chooseMode(mode == 0 ? 2 : mode - 1);
+        break;
+      case kStepDown:
+        if (focus_ == 1)
+          moveTo(posX_, posY_ < (110L - ph_) * 400 - 200 ? posY_ + 400 : maxY());
+        else
+          chooseMode(mode == 2 ? 0 : mode + 1);
+        break;
+      case kStepLeft:
+        if (focus_ == 1) moveTo(posX_ < 400 ? 0 : posX_ - 400, posY_);
+        break;
+      case kStepRight:
+        if (focus_ == 1) moveTo(posX_ < (148L - pw_) * 400 ? posX_ + 400 : maxX(), posY_);
+        break;
+      default:
+        break;
     }
-    if (my > y1_ - 49 && my < y1_ - 21) {
-      if (mx > x0_ + 29 && mx < x0_ + 131) return kKeyEnter;
-      if (mx > x1_ - 131 && mx < x1_ - 29) return kKeyEscape;
-    }
-    waitRelease();
+    if (clicked) waitRelease(ui_);
     return 0;
   }
 
   void drag(int pressX, int pressY) {
     const long startX = posX_, startY = posY_;
     for (;;) {
-      pollPointer();
-      if (mousePointer.buttons == 0) return;
-      const int mx = mousePointer.x, my = mousePointer.y;
+      pollPointer(ui_);
+      if (ui_.mousePointer.buttons == 0) return;
+      const int mx = ui_.mousePointer.x, my = ui_.mousePointer.y;
       if (mx > x0_ && mx < x0_ + 200 && my > y0_ + 30 && my < y0_ + 185)
         moveTo(std::clamp((mx - pressX) * 400L + startX, 0L, maxX()),
                std::clamp((my - pressY) * 400L + startY, 0L, maxY()));
-      machine().waitForInput();
+      ui_.system.waitForInput();
     }
   }
 
@@ -296,8 +325,8 @@ class PlacementDialog {
 
 }  // namespace
 
-Placement runPlacementDialog(int width, int height, const std::string& name) {
-  return PlacementDialog(width, height, name).run();
+Placement runPlacementDialog(Toolkit& ui, uint8_t& loadMode, int width, int height, const std::string& name) {
+  return PlacementDialog(ui, loadMode, width, height, name).run();
 }
 
 }  // namespace spw

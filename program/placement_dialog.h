@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "ui/toolkit_state.h"
+
 namespace spw {
 
 struct Placement {
@@ -14,6 +16,6 @@ struct Placement {
 // width and height: the picture's; name: the file's, as shown. The chosen
 // background mode stays in the configuration's smallPictureLoadMode, also
 // when the dialog is cancelled.
-Placement runPlacementDialog(int width, int height, const std::string& name);
+Placement runPlacementDialog(Toolkit& ui, uint8_t& loadMode, int width, int height, const std::string& name);
 
 }  // namespace spw

@@ -16,29 +16,31 @@ namespace {
 
 class PortSink : public PrinterSink {
  public:
-  bool ready() override { return printerReady(); }
-  bool stopRequested() override { return printerStopRequested(); }
-  bool put(uint8_t byte) override { return sendPrinterByte(byte); }
+  explicit PortSink(ProgramState& program) : program_(program) {}
+  bool ready() override { return printerReady(program_); }
+  bool stopRequested() override { return printerStopRequested(program_); }
+  bool put(uint8_t byte) override { return sendPrinterByte(program_, byte); }
   // The second half of the picture lies under the first box's place.
   void halfway() override {
-    closeBusyBox(BusyPrintRight);
-    openBusyBox(BusyPrintLeft, "");
+    closeBusyBox(program_.ui, BusyKind::PrintRight);
+    openBusyBox(program_.ui, BusyKind::PrintLeft, "");
   }
+  ProgramState& program_;
 };
 
 // The host file the dialog chose in the current directory: an entry of that
 // DOS name (a short name of a long host name too), or a new one as typed.
-std::string printFilePath(const std::string& name) {
+std::string printFilePath(DosDrives& drives, const std::string& name) {
   std::string host;
-  if (dosDrives().hostPathOf(name, host) == 0) return host;
+  if (drives.hostPathOf(name, host) == 0) return host;
   const std::string directory = currentDirectory();
   return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
-void showCloseError(int code) {
-  const ScreenCanvas& canvas = screen();
+void showCloseError(Toolkit& ui, int code) {
+  const ScreenCanvas& canvas = ui.screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  showErrorBox({cx - 200, cy + 10, cx + 200, cy + 150}, "Bei der Ausgabe trat ein Fehler",
+  showErrorBox(ui, {cx - 200, cy + 10, cx + 200, cy + 150}, "Bei der Ausgabe trat ein Fehler",
                "(" + std::to_string(code) + ") auf.");
 }
 
@@ -49,54 +51,55 @@ std::string printFileName(const std::string& pictureName) {
   return (base + ".PRN").substr(0, 12);
 }
 
-PrintOutcome printPicture(int scheme) {
-  PortSink sink;
-  return printPicture(screen(), printerSettings, scheme, sink);
+PrintOutcome printPicture(ProgramState& program, int scheme) {
+  PortSink sink(program);
+  return printPicture(program.ui.screen(), program.printerSettings, scheme, sink);
 }
 
-void printCommand() {
-  printAborted = false;
-  PrinterSettings& settings = printerSettings;
+void printCommand(ProgramState& program) {
+  program.printRun.aborted = false;
+  PrinterSettings& settings = program.printerSettings;
   if (settings.printerPort == 6) {
-    const std::string rememberedName = pictureFileName;
+    const std::string rememberedName = program.pictureFileName;
     // By its host path: the short names on the way may change meanwhile.
     const std::string rememberedDirectory = currentDirectory();
-    pictureFileName = printFileName(rememberedName);
-    runFileDialog(FileDialogMode::PrintFile);
+    program.pictureFileName = printFileName(rememberedName);
+    const bool chosen = runFileDialog(program, FileDialogMode::PrintFile).has_value();
     // The path stays whole, however long: it is the file that is written.
-    settings.printDevice = printFilePath(pictureFileName);
-    pictureFileName = rememberedName;
-    dosDrives().enterHostDirectory(rememberedDirectory);
-    hidePointer();
-    if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
+    settings.printDevice = printFilePath(program.ui.system.drives(), program.pictureFileName);
+    program.pictureFileName = rememberedName;
+    program.ui.system.drives().enterHostDirectory(rememberedDirectory);
+    hidePointer(program.ui);
+    if (!chosen) return;
   }
-  if (!printerReady()) {
-    abandonPrintOutput();
+  if (!printerReady(program)) {
+    abandonPrintOutput(program);
     return;
   }
-  for (int code; (code = openPrintOutput()) != 0;) {
-    errorBeep();
-    errorBeep();
-    showOutputError(code);
-    if (printAborted) {
-      showPointer();
-      pendingCommand = CmdNone;
-      abandonPrintOutput();
+  for (int code; (code = openPrintOutput(program)) != 0;) {
+    errorBeep(program.ui);
+    errorBeep(program.ui);
+    showOutputError(program, code);
+    if (program.printRun.aborted) {
+      showPointer(program.ui);
+      ask(program, Command::None);
+      abandonPrintOutput(program);
       return;
     }
   }
-  openBusyBox(BusyPrintRight, "");
-  const PrintOutcome outcome = printPicture(pictureParams.scheme);
-  if (busyBoxOpen) closeBusyBox(busyBoxKind);
+  openBusyBox(program.ui, BusyKind::PrintRight, "");
+  const PrintOutcome outcome = printPicture(program, program.pictureParams.scheme);
+  if (program.ui.busyBoxOpen) closeBusyBox(program.ui, program.ui.busyBoxKind);
   // After Abbruch the print is broken and an old print file stays. A stop
   // with Esc ends with the printer's clean tail, a whole stream that takes
   // the old one's place. A file or line that fails at the end must not pass
   // for a finished print.
   if (outcome == PrintOutcome::Aborted) {
-    abandonPrintOutput();
+    abandonPrintOutput(program);
     return;
   }
-  if (const int closeCode = closePrintOutput(); closeCode != 0) showCloseError(closeCode);
+  if (const int closeCode = closePrintOutput(program.ui); closeCode != 0)
+    showCloseError(program.ui, closeCode);
 }
 
 }  // namespace spw

@@ -67,36 +67,36 @@ constexpr CheckRow kRotatedRow{2, 115, 'U', kScanAltU, "um 90\xf8 gedreht ausdru
 
 class PrintDialog : DialogSteps {
  public:
-  explicit PrintDialog(Working& w) : w_(w) {
-    const ScreenCanvas& canvas = screen();
+  PrintDialog(ProgramState& program, Working& w) : w_(w), program_(program) {
+    const ScreenCanvas& canvas = program_.ui.screen();
     box_.left = canvas.maxX() / 2 - 200;
     box_.top = canvas.maxY() / 3 - 100;
     box_.right = box_.left + 400;
     box_.bottom = box_.top + 265;
     wide_ = canvas.width() == 1024;
-    dynamic_ = isDynamicScheme(pictureParams.scheme);
+    dynamic_ = isDynamicScheme(program_.pictureParams.scheme);
   }
 
-  uint8_t run() {
+  DialogEnd run() {
     draw();
     const uint8_t key = loop();
     finish(key);
-    return key;
+    return dialogEndOf(key);
   }
 
  private:
   bool skipped(int field) const { return (field == 2 && wide_) || (field == 3 && !dynamic_); }
 
   void draw() {
-    ScreenCanvas& canvas = screen();
-    helpTopic = 1;
-    openDialogBox(box_, "Drucken");
-    const int port = printerSettings.printerPort;
-    printerSettings.printDevice = portName(port);
+    ScreenCanvas& canvas = program_.ui.screen();
+    program_.helpTopic = 1;
+    openDialogBox(program_.ui, box_, "Drucken");
+    const int port = program_.printerSettings.printerPort;
+    program_.printerSettings.printDevice = portName(port);
     const std::string printer =
-        std::string(printerSettings.type() == PrinterType::Ibm ? "IBM-Proprinter kompatibel, "
-                                                               : "Epson kompatibler Drucker, ") +
-        (printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
+        std::string(program_.printerSettings.type() == PrinterType::Ibm ? "IBM-Proprinter kompatibel, "
+                                                                        : "Epson kompatibler Drucker, ") +
+        (program_.printerSettings.printer24Pin ? "24" : "9") + " Nadeln an " + portName(port);
     canvas.setTextStyle(TextFont::Small, 5);
     canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
     // Our letters are wider than the box was made for: narrower ones keep
@@ -106,52 +106,52 @@ class PrintDialog : DialogSteps {
       canvas.setUserCharSize(5 * eighths, 32, 5, 4);
     canvas.setColor(kBlack);
     canvas.outTextXY(box_.left + 26, box_.top + 50, printer);
-    setBodyText();
+    setBodyText(program_.ui);
     canvas.setColor(kBlack);
-    drawCheckBox(box_.left + 32, box_.top + kBlackRow.dy, true, w_.black);
-    drawCheckBox(box_.left + 32, box_.top + kRotatedRow.dy, true, w_.rotated);
+    drawCheckBox(program_.ui, box_.left + 32, box_.top + kBlackRow.dy, true, w_.black);
+    drawCheckBox(program_.ui, box_.left + 32, box_.top + kRotatedRow.dy, true, w_.rotated);
     drawCheckLabel(kRotatedRow, wide_ ? kGreyText : kBlack);
-    drawSunkenWell({box_.left + 153, box_.top + 146, box_.left + 180, box_.top + 168}, kGrey);
+    drawSunkenWell(program_.ui, {box_.left + 153, box_.top + 146, box_.left + 180, box_.top + 168}, kGrey);
     drawStrengthLabel(kBlack);
     canvas.setColor(dynamic_ ? kBlack : kGreyText);
     // The field's digit a row lower than y + 9, as editWordField draws it.
-    drawBoldText(box_.left + 162, box_.top + 156, dynamic_ ? std::to_string(w_.strength) : "4");
-    if (dynamic_) drawBoldText(box_.left + 192, box_.top + 157, "(1...5)");
+    drawBoldText(program_.ui, box_.left + 162, box_.top + 156, dynamic_ ? std::to_string(w_.strength) : "4");
+    if (dynamic_) drawBoldText(program_.ui, box_.left + 192, box_.top + 157, "(1...5)");
     drawFrameLabel(kBlack);
-    drawSunkenWell({box_.left + 153, box_.top + 176, box_.left + 180, box_.top + 198}, kGrey);
+    drawSunkenWell(program_.ui, {box_.left + 153, box_.top + 176, box_.left + 180, box_.top + 198}, kGrey);
     canvas.setColor(kBlack);
-    drawBoldText(box_.left + 162, box_.top + 186, std::to_string(w_.frame));
-    drawBoldText(box_.left + 192, box_.top + 187, "(0...8 Punkte)");
-    drawButtonRow(buttons());
-    setBodyText();
+    drawBoldText(program_.ui, box_.left + 162, box_.top + 186, std::to_string(w_.frame));
+    drawBoldText(program_.ui, box_.left + 192, box_.top + 187, "(0...8 Punkte)");
+    drawButtonRow(program_.ui, buttons());
+    setBodyText(program_.ui);
     canvas.setColor(kBlack);
-    showPointer();
-    waitRelease();
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
   }
 
   void drawCheckLabel(const CheckRow& row, uint8_t colour) {
-    setBodyText();
-    screen().setColor(colour);
-    drawBoldText(box_.left + 50, box_.top + row.dy, row.label);
-    drawBoldText(box_.left + 50, box_.top + row.dy + 2, "_");
+    setBodyText(program_.ui);
+    program_.ui.screen().setColor(colour);
+    drawBoldText(program_.ui, box_.left + 50, box_.top + row.dy, row.label);
+    drawBoldText(program_.ui, box_.left + 50, box_.top + row.dy + 2, "_");
   }
 
   // The strength's label; its underline only where the field can be entered.
   void drawStrengthLabel(uint8_t colour, uint8_t underline = kBlack) {
-    setBodyText();
-    screen().setColor(dynamic_ ? colour : kGreyText);
-    drawBoldText(box_.left + 26, box_.top + 155, "Druckst\x84rke:");
+    setBodyText(program_.ui);
+    program_.ui.screen().setColor(dynamic_ ? colour : kGreyText);
+    drawBoldText(program_.ui, box_.left + 26, box_.top + 155, "Druckst\x84rke:");
     if (!dynamic_) return;
-    screen().setColor(underline);
-    drawBoldText(box_.left + 26, box_.top + 157, "_");
+    program_.ui.screen().setColor(underline);
+    drawBoldText(program_.ui, box_.left + 26, box_.top + 157, "_");
   }
 
   void drawFrameLabel(uint8_t colour, uint8_t underline = kBlack) {
-    setBodyText();
-    screen().setColor(colour);
-    drawBoldText(box_.left + 26, box_.top + 185, "Rahmen:");
-    screen().setColor(underline);
-    drawBoldText(box_.left + 26, box_.top + 187, "_");
+    setBodyText(program_.ui);
+    program_.ui.screen().setColor(colour);
+    drawBoldText(program_.ui, box_.left + 26, box_.top + 185, "Rahmen:");
+    program_.ui.screen().setColor(underline);
+    drawBoldText(program_.ui, box_.left + 26, box_.top + 187, "_");
   }
 
   uint8_t keyOfField(int field) const {
@@ -167,7 +167,7 @@ class PrintDialog : DialogSteps {
 
   uint8_t loop() {
     field_ = 0;
-    return runDialogLoop(*this);
+    return runDialogLoop(program_.ui, *this);
   }
 
   bool actsDirectly(uint8_t key) const override { return spw::actsDirectly(key); }
@@ -178,7 +178,7 @@ class PrintDialog : DialogSteps {
   }
 
   uint8_t keyboardCommand(uint8_t key) override {
-    if (key == 0) key = extendedCommand(machine().readKey());
+    if (key == 0) key = extendedCommand(program_.ui.system.readKey());
     if (key == 'H' || key == '?') key = 'h';
     if (key == kKeyTab) {
       field_ = stepField(field_ == 0 ? 4 : field_, 1);
@@ -222,11 +222,9 @@ class PrintDialog : DialogSteps {
         {{b.left + 6, b.top + 110, b.right - 6, b.top + 126}, 'u', !wide_},
         {{b.left + 6, b.top + 143, b.right - 6, b.top + 171}, 'd', dynamic_},
         {{b.left + 6, b.top + 173, b.right - 6, b.top + 201}, 'r'},
-        {{b.left + 15, b.bottom - 48, b.left + 125, b.bottom - 12}, kKeyEnter},
-        {{b.left + 145, b.bottom - 48, b.left + 255, b.bottom - 12}, kKeyEscape},
-        {{b.right - 125, b.bottom - 48, b.right - 15, b.bottom - 12}, 'h'},
     };
-    return hotSpotKey(box_, spots, mousePointer.x, mousePointer.y);
+    return hotSpotKey(box_, spots, buttonSpots(buttons()), program_.ui.mousePointer.x,
+                      program_.ui.mousePointer.y);
   }
 
   // The step a key asks for; a key the dialog does not take gives 0.
@@ -256,16 +254,16 @@ class PrintDialog : DialogSteps {
 
   bool onRow(const CheckRow& row) const {
     const Rect area{box_.left + 6, box_.top + row.dy - 5, box_.right - 6, box_.top + row.dy + 11};
-    return inside(area, mousePointer.x, mousePointer.y);
+    return inside(area, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
   }
 
   void toggle(const CheckRow& row, bool& value) {
     value = !value;
-    hidePointer();
-    screen().setColor(kBlack);
-    drawCheckBox(box_.left + 32, box_.top + row.dy, true, value);
-    showPointer();
-    waitRelease();
+    hidePointer(program_.ui);
+    program_.ui.screen().setColor(kBlack);
+    drawCheckBox(program_.ui, box_.left + 32, box_.top + row.dy, true, value);
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
   }
 
   // The other check box's capital, or 0 where that box cannot be entered.
@@ -276,26 +274,26 @@ class PrintDialog : DialogSteps {
 
   uint8_t checkStep(const CheckRow& row, bool& value, bool byCapital) {
     field_ = row.field;
-    hidePointer();
+    hidePointer(program_.ui);
     drawCheckLabel(row, kWhite);
-    showPointer();
+    showPointer(program_.ui);
     if (byCapital) toggle(row, value);
     uint8_t key = 0;
     for (;;) {
-      key = waitClickOrKey();
-      if (mousePointer.buttons & 2) break;
-      if (mousePointer.buttons & 1) {
+      key = waitClickOrKey(program_.ui);
+      if (program_.ui.mousePointer.buttons & 2) break;
+      if (program_.ui.mousePointer.buttons & 1) {
         if (!onRow(row)) {
           key = KeyClickOutside;
           break;
         }
-        if (mousePointer.x > box_.left + 24 && mousePointer.x < box_.left + 41)
+        if (program_.ui.mousePointer.x > box_.left + 24 && program_.ui.mousePointer.x < box_.left + 41)
           toggle(row, value);
         else
-          waitRelease();
+          waitRelease(program_.ui);
         continue;
       }
-      if (key == 0) key = checkStepScan(row, machine().readKey(), value);
+      if (key == 0) key = checkStepScan(row, program_.ui.system.readKey(), value);
       if (key == ' ' || key == row.capital) {
         toggle(row, value);
         continue;
@@ -306,9 +304,9 @@ class PrintDialog : DialogSteps {
           (key != 0 && key == otherCapital(row)))
         break;
     }
-    hidePointer();
+    hidePointer(program_.ui);
     drawCheckLabel(row, kBlack);
-    showPointer();
+    showPointer(program_.ui);
     return key;
   }
 
@@ -344,24 +342,26 @@ class PrintDialog : DialogSteps {
   uint8_t numberStep(int field, uint8_t /*key*/) {
     field_ = field;
     const bool strength = field == 3;
-    hidePointer();
+    hidePointer(program_.ui);
     if (strength)
       drawStrengthLabel(kWhite, kGrey);
     else
       drawFrameLabel(kWhite, kGrey);
-    showPointer();
-    if (mousePointer.x < box_.left + 153 || mousePointer.x > box_.left + 180) waitRelease();
+    showPointer(program_.ui);
+    if (program_.ui.mousePointer.x < box_.left + 153 || program_.ui.mousePointer.x > box_.left + 180)
+      waitRelease(program_.ui);
     uint8_t key = 0;
     if (strength)
-      editWordField(box_.left + 153, box_.top + 146, 1, w_.strength, key, 'D');
+      editWordField(program_.ui, box_.left + 153, box_.top + 146, 1, w_.strength, key, FieldKind::Strength);
     else
-      editWordField(box_.left + 153, box_.top + 176, 1, w_.frame, key, 'R', pictureParams.scheme >= 5);
-    hidePointer();
+      editWordField(program_.ui, box_.left + 153, box_.top + 176, 1, w_.frame, key, FieldKind::Frame,
+                    program_.pictureParams.scheme >= 5);
+    hidePointer(program_.ui);
     if (strength)
       drawStrengthLabel(kBlack);
     else
       drawFrameLabel(kBlack);
-    showPointer();
+    showPointer(program_.ui);
     return key;
   }
 
@@ -371,27 +371,29 @@ class PrintDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    closeDialog(box_, buttons(), key, [this] {
-      printerSettings.printStrength = w_.strength;
-      printerSettings.printBlackAreas = w_.black;
-      printerSettings.printRotated = w_.rotated;
-      printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
-      pendingCommand = CmdPrint;
+    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] {
+      program_.printerSettings.printStrength = w_.strength;
+      program_.printerSettings.printBlackAreas = w_.black;
+      program_.printerSettings.printRotated = w_.rotated;
+      program_.printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
+      ask(program_, Command::Print);
     });
+    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
   }
 
   Working& w_;
   Rect box_;
   bool wide_ = false, dynamic_ = false;
   int field_ = 0;
+  ProgramState& program_;
 };
 
 }  // namespace
 
-void runPrintDialog() {
-  const PrinterSettings& s = printerSettings;
+void runPrintDialog(ProgramState& program) {
+  const PrinterSettings& s = program.printerSettings;
   Working w{s.printStrength, s.printBlackAreas, s.printRotated, s.printFrame};
-  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrintDialog(w).run(); });
+  runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrintDialog(program, w).run(); });
 }
 
 }  // namespace spw

@@ -16,8 +16,6 @@
 
 namespace spw {
 
-bool printAborted = false;
-
 namespace {
 
 constexpr uint8_t kNotBusy = 0x80, kPaperOut = 0x20, kSelected = 0x10, kNoError = 0x08;
@@ -27,33 +25,32 @@ constexpr int kPollMs = 10;
 
 // Shown status and error boxes, so that waiting for a device starts anew
 // after the user had a box in front of him.
-unsigned boxesShown = 0;
 
-int port() {
-  return printerSettings.printerPort;
+int port(ProgramState& program) {
+  return program.printerSettings.printerPort;
 }
 
-bool parallelStatusWatched() {
-  return port() == kPortLpt2 || (port() == kPortLpt1 && printerSettings.lpt1Net != 2);
+bool parallelStatusWatched(ProgramState& program) {
+  return port(program) == kPortLpt2 || (port(program) == kPortLpt1 && program.printerSettings.lpt1Net != 2);
 }
 
-PortDevice portDevice() {
-  const int p = port();
+PortDevice portDevice(ProgramState& program) {
+  const int p = port(program);
   const PortDevice configured = p >= kPortLpt1 && p <= kPortCom3
-                                    ? printerSettings.portDevices[static_cast<size_t>(p - 1)]
+                                    ? program.printerSettings.portDevices[static_cast<size_t>(p - 1)]
                                     : PortDevice{};
   return resolvedPortDevice(p, configured);
 }
 
-std::string shownDevice() {
-  return utf8ToCp437(printerSettings.printDevice);
+std::string shownDevice(ProgramState& program) {
+  return utf8ToCp437(program.printerSettings.printDevice);
 }
 
 // The box of printerReady: drawn once, its text following the printer.
 class StatusBox {
  public:
-  StatusBox() {
-    const ScreenCanvas& canvas = screen();
+  explicit StatusBox(ProgramState& program) : program_(program) {
+    const ScreenCanvas& canvas = program_.ui.screen();
     box_.left = canvas.maxX() / 2 - 180;
     box_.right = box_.left + 360;
     box_.top = canvas.maxY() / 3 * 2 - 60;
@@ -62,29 +59,29 @@ class StatusBox {
 
   void show(const PrinterMessage& message) {
     if (!drawn_) {
-      if (busyBoxOpen) {
-        busyKind_ = busyBoxKind;
-        closeBusyBox(busyKind_);
+      if (program_.ui.busyBoxOpen) {
+        busyKind_ = program_.ui.busyBoxKind;
+        closeBusyBox(program_.ui, busyKind_);
       }
-      openTitledPanel(box_, "Fehler");
-      ++boxesShown;
+      openTitledPanel(program_.ui, box_, "Fehler");
+      ++program_.printRun.boxesShown;
     } else {
-      toolkit::fillArea({box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45},
-                        appConfig.noticeColour);
+      toolkit::fillArea(program_.ui, {box_.left + 4, box_.top + 30, box_.right - 4, box_.bottom - 45},
+                        program_.appConfig.noticeColour);
     }
     int x = (box_.left + box_.right - 9 * static_cast<int>(message.line1.size())) / 2 - 6;
     if (x < 4) x = 5;
-    screen().setColor(15);
+    program_.ui.screen().setColor(15);
     if (message.line2.empty()) {
-      drawBoldText(x, box_.top + 55, message.line1);
+      drawBoldText(program_.ui, x, box_.top + 55, message.line1);
     } else {
-      drawBoldText(x, box_.top + 45, message.line1);
-      drawBoldText(x, box_.top + 66, message.line2);
+      drawBoldText(program_.ui, x, box_.top + 45, message.line1);
+      drawBoldText(program_.ui, x, box_.top + 66, message.line2);
     }
     if (!drawn_) {
-      drawTextButton(cx(), box_.bottom - 30, false, "Abbruch");
-      setBodyText();
-      errorBeep();
+      drawTextButton(program_.ui, cx(), box_.bottom - 30, false, "Abbruch");
+      setBodyText(program_.ui);
+      errorBeep(program_.ui);
     }
     drawn_ = true;
   }
@@ -93,19 +90,19 @@ class StatusBox {
   // status is given); true when the user cancelled.
   bool wait(std::optional<uint8_t>& status) {
     const uint8_t signature = status ? *status & kSignatureBits : 0;
-    showPointer();
-    machine().delayMs(400);
-    waitRelease();
-    System& m = machine();
+    showPointer(program_.ui);
+    program_.ui.system.delayMs(400);
+    waitRelease(program_.ui);
+    System& m = program_.ui.system;
     uint64_t lastRead = m.millis();
     bool cancel = false;
     for (;;) {
-      pollPointer();
-      if (mousePointer.buttons != 0) {
-        const int x = mousePointer.x, y = mousePointer.y;
-        if (mousePointer.buttons & 2) cancel = true;
-        if ((mousePointer.buttons & 1) && y > box_.bottom - 44 && y < box_.bottom - 16 && x > cx() - 53 &&
-            x < cx() + 53)
+      pollPointer(program_.ui);
+      if (program_.ui.mousePointer.buttons != 0) {
+        const int x = program_.ui.mousePointer.x, y = program_.ui.mousePointer.y;
+        if (program_.ui.mousePointer.buttons & 2) cancel = true;
+        if ((program_.ui.mousePointer.buttons & 1) && y > box_.bottom - 44 && y < box_.bottom - 16 &&
+            x > cx() - 53 && x < cx() + 53)
           cancel = true;
         break;
       }
@@ -114,7 +111,7 @@ class StatusBox {
         if (key == 0) {
           const uint8_t scan = m.readKey();
           if (scan == kScanAltX || scan == kScanAltF4) {
-            pendingCommand = CmdExit;
+            ask(program_, Command::Exit);
             cancel = true;
           }
         }
@@ -131,23 +128,23 @@ class StatusBox {
       }
       m.waitForInput();
     }
-    hidePointer();
+    hidePointer(program_.ui);
     return cancel;
   }
 
   void close(bool cancelled) {
     if (!drawn_) return;
     if (cancelled) {
-      drawTextButton(cx(), box_.bottom - 30, true, "Abbruch");
-      setBodyText();
+      drawTextButton(program_.ui, cx(), box_.bottom - 30, true, "Abbruch");
+      setBodyText(program_.ui);
     }
-    if (mousePointer.buttons & 1) {
-      showPointer();
-      waitRelease();
-      hidePointer();
+    if (program_.ui.mousePointer.buttons & 1) {
+      showPointer(program_.ui);
+      waitRelease(program_.ui);
+      hidePointer(program_.ui);
     }
-    closeTitledPanel(box_);
-    if (busyKind_ != 0 && !cancelled) openBusyBox(busyKind_, "");
+    closeTitledPanel(program_.ui, box_);
+    if (busyKind_ != BusyKind::None && !cancelled) openBusyBox(program_.ui, busyKind_, "");
   }
 
  private:
@@ -156,7 +153,8 @@ class StatusBox {
 
   Rect box_;
   bool drawn_ = false;
-  int busyKind_ = 0;
+  BusyKind busyKind_ = BusyKind::None;
+  ProgramState& program_;
 };
 
 bool busyAndSelected(uint8_t status) {
@@ -202,31 +200,31 @@ PrinterMessage outputErrorLines(int code, int port, std::string_view device) {
   }
 }
 
-bool printerReady() {
-  const int p = port();
-  if (p == kPortFile || (p == kPortLpt1 && printerSettings.lpt1Net == 2)) return true;
-  PrinterDevice& device = machine().printer();
+bool printerReady(ProgramState& program) {
+  const int p = port(program);
+  if (p == kPortFile || (p == kPortLpt1 && program.printerSettings.lpt1Net == 2)) return true;
+  PrinterDevice& device = program.ui.system.printer();
   const bool serial = isSerialPort(p);
   // An open device exists; the print command's output is opened by the
   // first look at its status.
-  const bool missing = !device.isOpen() && !device.exists(portDevice(), serial);
+  const bool missing = !device.isOpen() && !device.exists(portDevice(program), serial);
   std::optional<uint8_t> status;
   if (!missing) {
     if (serial) return true;
-    if (!device.isOpen() && device.openPort(portDevice(), false) != 0) return true;
+    if (!device.isOpen() && device.openPort(portDevice(program), false) != 0) return true;
     status = device.status();
     if (!status) return true;  // a file, a pipe or a terminal: nothing to watch
-    System& m = machine();
+    System& m = program.ui.system;
     for (const uint64_t start = m.millis(); busyAndSelected(*status) && m.millis() - start < kBusyWaitMs;) {
       m.delayMs(kPollMs);
       status = device.status();
       if (!status) return true;
     }
   }
-  StatusBox box;
+  StatusBox box(program);
   for (;;) {
     const std::optional<PrinterMessage> message =
-        missing ? std::optional<PrinterMessage>(missingPortMessage(shownDevice()))
+        missing ? std::optional<PrinterMessage>(missingPortMessage(shownDevice(program)))
                 : printerStatusMessage(*status);
     if (!message) {
       box.close(false);
@@ -235,38 +233,38 @@ bool printerReady() {
     box.show(*message);
     if (box.wait(status)) {
       box.close(true);
-      printAborted = true;
+      program.printRun.aborted = true;
       return false;
     }
     if (!missing) status = device.status().value_or(*status);
   }
 }
 
-bool printerStopRequested() {
-  System& m = machine();
+bool printerStopRequested(ProgramState& program) {
+  System& m = program.ui.system;
   if (!m.keyPressed()) return false;
   const uint8_t key = m.readKey();
   if (key == 0) {
     const uint8_t scan = m.readKey();
     if (scan != kScanAltX && scan != kScanAltF4) return false;
-    pendingCommand = CmdExit;
+    ask(program, Command::Exit);
   } else if (key != kKeyEscape) {
     return false;
   }
-  printAborted = true;
+  program.printRun.aborted = true;
   return true;
 }
 
-bool sendPrinterByte(uint8_t byte) {
-  System& m = machine();
+bool sendPrinterByte(ProgramState& program, uint8_t byte) {
+  System& m = program.ui.system;
   PrinterDevice& device = m.printer();
-  const bool watched = parallelStatusWatched();
+  const bool watched = parallelStatusWatched(program);
   uint64_t refusedSince = m.millis();
   bool claimedWritable = false;  // and then refused all the same: wait on the clock
   for (;;) {
-    const unsigned boxesBefore = boxesShown;
-    if (watched && !printerReady()) return false;
-    if (boxesShown != boxesBefore) refusedSince = m.millis();
+    const unsigned boxesBefore = program.printRun.boxesShown;
+    if (watched && !printerReady(program)) return false;
+    if (program.printRun.boxesShown != boxesBefore) refusedSince = m.millis();
     const int result = device.writeByte(byte);
     if (result == 0) return true;
     if (result == EAGAIN && m.millis() - refusedSince < kBusyWaitMs) {
@@ -276,48 +274,49 @@ bool sendPrinterByte(uint8_t byte) {
       if (!claimedWritable) m.delayMs(kPollMs);
       continue;
     }
-    showOutputError(result == EAGAIN ? kNotReadyCode : outputErrorCode(result));
-    if (printAborted) return false;
+    showOutputError(program, result == EAGAIN ? kNotReadyCode : outputErrorCode(result));
+    if (program.printRun.aborted) return false;
     refusedSince = m.millis();
   }
 }
 
-void sendPrinterText(std::string_view text) {
+void sendPrinterText(ProgramState& program, std::string_view text) {
   for (char c : text) {
-    if (printerStopRequested() || !sendPrinterByte(static_cast<uint8_t>(c))) return;
-    if (printAborted) return;
+    if (printerStopRequested(program) || !sendPrinterByte(program, static_cast<uint8_t>(c))) return;
+    if (program.printRun.aborted) return;
   }
 }
 
-void showOutputError(int code) {
-  const PrinterMessage lines = outputErrorLines(code, port(), shownDevice());
-  int kind = 0;
-  if (busyBoxOpen) {
-    kind = busyBoxKind;
-    closeBusyBox(kind);
+void showOutputError(ProgramState& program, int code) {
+  const PrinterMessage lines = outputErrorLines(code, port(program), shownDevice(program));
+  BusyKind kind = BusyKind::None;
+  if (program.ui.busyBoxOpen) {
+    kind = program.ui.busyBoxKind;
+    closeBusyBox(program.ui, kind);
   }
-  ++boxesShown;
-  const ScreenCanvas& canvas = screen();
+  ++program.printRun.boxesShown;
+  const ScreenCanvas& canvas = program.ui.screen();
   const int cx = canvas.maxX() / 2, cy = canvas.maxY() / 2;
-  if (askOkCancel({cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) == kKeyEscape)
-    printAborted = true;
-  else if (kind != 0)
-    openBusyBox(kind, "");
+  if (askOkCancel(program.ui, {cx - 200, cy + 10, cx + 200, cy + 150}, "Fehler", lines.line1, lines.line2) ==
+      kKeyEscape)
+    program.printRun.aborted = true;
+  else if (kind != BusyKind::None)
+    openBusyBox(program.ui, kind, "");
 }
 
-int openPrintOutput() {
-  PrinterDevice& device = machine().printer();
-  if (port() == kPortFile) {
-    const int error = device.createFile(printerSettings.printDevice);
+int openPrintOutput(ProgramState& program) {
+  PrinterDevice& device = program.ui.system.printer();
+  if (port(program) == kPortFile) {
+    const int error = device.createFile(program.printerSettings.printDevice);
     return error == 0 ? 0 : outputErrorCode(error);
   }
   if (device.isOpen()) return 0;
-  const int error = device.openPort(portDevice(), isSerialPort(port()));
+  const int error = device.openPort(portDevice(program), isSerialPort(port(program)));
   return error == 0 ? 0 : outputErrorCode(error);
 }
 
-int closePrintOutput() {
-  System& m = machine();
+int closePrintOutput(Toolkit& ui) {
+  System& m = ui.system;
   PrinterDevice& device = m.printer();
   if (!device.isOpen()) return 0;
   // A serial line drains before it closes, but not for ever.
@@ -339,11 +338,11 @@ int closePrintOutput() {
   return code;
 }
 
-void abandonPrintOutput() {
-  if (port() == kPortFile)
-    machine().printer().discard();
+void abandonPrintOutput(ProgramState& program) {
+  if (port(program) == kPortFile)
+    program.ui.system.printer().discard();
   else
-    closePrintOutput();
+    closePrintOutput(program.ui);
 }
 
 }  // namespace spw

@@ -3,6 +3,7 @@
 // command key; a hot key of the other list moves there directly.
 #include "program/printer_setup_dialog.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ struct RadioList {
   std::string_view label;
   int labelDx = 0;
   int ringDx = 0, textDx = 0, firstDy = 0;  // item i at firstDy + 20 i
-  const Item* items;
+  const Item* items = nullptr;
   int count = 0;
   std::string_view leaving;  // letters besides the common leaving keys
 };
@@ -85,8 +86,8 @@ struct Working {
 
 class PrinterSetupDialog : DialogSteps {
  public:
-  explicit PrinterSetupDialog(Working& w) : w_(w) {
-    const ScreenCanvas& canvas = screen();
+  PrinterSetupDialog(ProgramState& program, Working& w) : w_(w), program_(program) {
+    const ScreenCanvas& canvas = program_.ui.screen();
     box_.left = canvas.maxX() / 2 - 250;
     box_.top = canvas.maxY() / 3 - 90;
     box_.right = box_.left + 500;
@@ -95,70 +96,71 @@ class PrinterSetupDialog : DialogSteps {
     portList_ = {2, "Anschlu\xe1", 392, 395, 412, 58, kPortItems, 6, "BEIKPR"};
   }
 
-  uint8_t run() {
+  DialogEnd run() {
     draw();
     const uint8_t key = loop();
     finish(key);
-    return key;
+    return dialogEndOf(key);
   }
 
  private:
   void draw() {
-    ScreenCanvas& canvas = screen();
-    helpTopic = 1;
-    openDialogBox(box_, "Druckereinrichtung");
+    ScreenCanvas& canvas = program_.ui.screen();
+    program_.helpTopic = 1;
+    openDialogBox(program_.ui, box_, "Druckereinrichtung");
     canvas.setColor(kBlack);
-    drawSunkenWell({box_.left + 20, box_.top + 65, box_.left + 360, box_.bottom - 110}, kGrey);
+    drawSunkenWell(program_.ui, {box_.left + 20, box_.top + 65, box_.left + 360, box_.bottom - 110}, kGrey);
     drawItems(printerList_);
     drawGroupLabel(portList_, kBlack);
-    drawSunkenWell({box_.left + 380, box_.top + 65, box_.right - 20, box_.bottom - 110}, kGrey);
+    drawSunkenWell(program_.ui, {box_.left + 380, box_.top + 65, box_.right - 20, box_.bottom - 110}, kGrey);
     drawItems(portList_);
     drawDisc(portList_, w_.port, kBlack);
     markedPort_ = w_.port;
-    drawSunkenWell({box_.left + 145, box_.bottom - 89, box_.left + 182, box_.bottom - 67}, kGrey);
+    drawSunkenWell(program_.ui, {box_.left + 145, box_.bottom - 89, box_.left + 182, box_.bottom - 67},
+                   kGrey);
     drawMarginLabel(kBlack, kBlack);
-    drawWordFieldText(box_.left + 145, box_.bottom - 89, std::to_string(w_.margin));
+    drawWordFieldText(program_.ui, box_.left + 145, box_.bottom - 89, std::to_string(w_.margin));
     canvas.setColor(kBlack);
-    drawBoldText(box_.left + 192, box_.bottom - 80, "(0...20 Zeichen)");
-    drawButtonRow(buttons());
-    setBodyText();
+    drawBoldText(program_.ui, box_.left + 192, box_.bottom - 80, "(0...20 Zeichen)");
+    drawButtonRow(program_.ui, buttons());
+    setBodyText(program_.ui);
     canvas.setColor(kBlack);
-    showPointer();
-    waitRelease();
+    showPointer(program_.ui);
+    waitRelease(program_.ui);
   }
 
   int itemY(const RadioList& list, int item) const { return box_.top + list.firstDy + 20 * item; }
   int ringY(const RadioList& list, int item) const { return itemY(list, item) + 3; }
 
   void drawGroupLabel(const RadioList& list, uint8_t colour) {
-    setBodyText();
-    screen().setColor(colour);
-    drawBoldText(box_.left + list.labelDx, box_.top + 50, list.label);
+    setBodyText(program_.ui);
+    program_.ui.screen().setColor(colour);
+    drawBoldText(program_.ui, box_.left + list.labelDx, box_.top + 50, list.label);
   }
 
   // An item's text, and its hot letter's underline below the letter.
   void drawItem(const RadioList& list, int item, uint8_t colour, uint8_t underline) {
-    ScreenCanvas& canvas = screen();
-    setBodyText();
+    ScreenCanvas& canvas = program_.ui.screen();
+    setBodyText(program_.ui);
     const Item& it = list.items[item - 1];
     const int x = box_.left + list.textDx, y = itemY(list, item);
     canvas.setColor(colour);
-    drawBoldText(x, y, it.text);
+    drawBoldText(program_.ui, x, y, it.text);
     canvas.setColor(underline);
     // Our letters are taller than the rows were made for: the line goes
     // right below them, clear of the next item.
-    drawBoldText(x + canvas.textWidth(it.beforeHot), y - 3, "_");
+    drawBoldText(program_.ui, x + canvas.textWidth(it.beforeHot), y - 3, "_");
   }
 
   void drawItems(const RadioList& list) {
     for (int i = 1; i <= list.count; ++i) {
-      drawRadioRing(box_.left + list.ringDx, ringY(list, i));
+      drawRadioRing(program_.ui, box_.left + list.ringDx, ringY(list, i));
       drawItem(list, i, kBlack, kBlack);
     }
   }
 
   void drawDisc(const RadioList& list, int item, uint8_t colour) {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = program_.ui.screen();
     canvas.setColor(colour);
     canvas.setFillStyle(FillPattern::Solid, colour);
     canvas.fillPie(box_.left + list.ringDx, ringY(list, item), 0, 360, 3);
@@ -166,16 +168,17 @@ class PrinterSetupDialog : DialogSteps {
   }
 
   void drawMarginLabel(uint8_t colour, uint8_t underline) {
-    setBodyText();
-    screen().setColor(colour);
-    drawBoldText(box_.left + 22, box_.bottom - 80, "Linker Rand:");
-    screen().setColor(underline);
-    drawBoldText(box_.left + 22 + screen().textWidth("Linker "), box_.bottom - 78, "_");
+    setBodyText(program_.ui);
+    program_.ui.screen().setColor(colour);
+    drawBoldText(program_.ui, box_.left + 22, box_.bottom - 80, "Linker Rand:");
+    program_.ui.screen().setColor(underline);
+    drawBoldText(program_.ui, box_.left + 22 + program_.ui.screen().textWidth("Linker "), box_.bottom - 78,
+                 "_");
   }
 
   uint8_t loop() {
     group_ = 0;
-    return runDialogLoop(*this);
+    return runDialogLoop(program_.ui, *this);
   }
 
   bool actsDirectly(uint8_t key) const override { return spw::actsDirectly(key); }
@@ -189,7 +192,7 @@ class PrinterSetupDialog : DialogSteps {
 
   uint8_t keyboardCommand(uint8_t key) override {
     if (key == 0) {
-      const uint8_t scan = machine().readKey();
+      const uint8_t scan = program_.ui.system.readKey();
       key = scan == kScanShiftTab                     ? KeyPrevField
             : scan == kScanAltX || scan == kScanAltF4 ? 'x'
             : scan == kScanF1                         ? 'h'
@@ -218,11 +221,12 @@ class PrinterSetupDialog : DialogSteps {
         {listArea(1), 'f'},
         {listArea(2), 'a'},
         {{b.left + 20, b.bottom - 89, b.left + 210, b.bottom - 67}, 'R'},
-        {{b.left + 25, b.bottom - 48, b.left + 135, b.bottom - 12}, kKeyEnter},
-        {{b.left + 196, b.bottom - 48, b.right - 196, b.bottom - 12}, kKeyEscape},
-        {{b.right - 135, b.bottom - 48, b.right - 25, b.bottom - 12}, 'h'},
     };
-    return hotSpotKey(box_, spots, mousePointer.x, mousePointer.y);
+    std::array<HotSpot, 3> buttonsHit = buttonSpots(buttons());
+    // Abbruch reaches a pixel less on each side than the other two.
+    buttonsHit[1].area.left += 1;
+    buttonsHit[1].area.right -= 1;
+    return hotSpotKey(box_, spots, buttonsHit, program_.ui.mousePointer.x, program_.ui.mousePointer.y);
   }
 
   uint8_t dispatch(uint8_t key) override {
@@ -263,13 +267,13 @@ class PrinterSetupDialog : DialogSteps {
   }
 
   bool inListArea(const RadioList& list) const {
-    return inside(listArea(list.group), mousePointer.x, mousePointer.y);
+    return inside(listArea(list.group), program_.ui.mousePointer.x, program_.ui.mousePointer.y);
   }
 
   // The item whose row the pointer is on, 0 above and below them. The
   // printer rows lie 10 pixels lower, the first one taller.
   int itemAtPointer(const RadioList& list) const {
-    const int dy = mousePointer.y - box_.top;
+    const int dy = program_.ui.mousePointer.y - box_.top;
     const int shift = list.group == 1 ? 10 : 0;
     for (int i = 1; i <= list.count; ++i) {
       const int top = i == 1 ? 72 : 52 + shift + 20 * i;
@@ -332,60 +336,61 @@ class PrinterSetupDialog : DialogSteps {
   uint8_t listStep(const RadioList& list, int& chosen, int& marked, uint8_t key) {
     group_ = list.group;
     if (const int item = itemOfHotKey(list, key); item != 0) chosen = item;
-    hidePointer();
+    hidePointer(program_.ui);
     drawGroupLabel(list, kWhite);
     mark(list, chosen, marked);
-    showPointer();
+    showPointer(program_.ui);
     for (;;) {
-      key = waitClickOrKey();
-      if (mousePointer.buttons & 2) break;
+      key = waitClickOrKey(program_.ui);
+      if (program_.ui.mousePointer.buttons & 2) break;
       int wanted = chosen;
-      if (mousePointer.buttons & 1) {
+      if (program_.ui.mousePointer.buttons & 1) {
         if (!inListArea(list)) {
           key = KeyClickOutside;
           break;
         }
         const int item = itemAtPointer(list);
         if (item == 0) {
-          waitRelease();
+          waitRelease(program_.ui);
           continue;
         }
         wanted = item;
         key = 0;
-        if (wanted == chosen) waitRelease();
+        if (wanted == chosen) waitRelease(program_.ui);
       } else if (key == 0) {
-        key = listScan(list, machine().readKey(), wanted);
+        key = listScan(list, program_.ui.system.readKey(), wanted);
       }
       if (key == '?' || (key == 'H' && list.group == 2)) key = 'h';
       if (key == 'A') key = kKeyEscape;
       if (const int item = itemOfHotKey(list, key); item != 0) wanted = item;
       if (wanted != chosen) {
         chosen = wanted;
-        hidePointer();
+        hidePointer(program_.ui);
         mark(list, chosen, marked);
-        showPointer();
-        waitRelease();
+        showPointer(program_.ui);
+        waitRelease(program_.ui);
       }
       if (leavesList(list, key)) break;
     }
-    hidePointer();
+    hidePointer(program_.ui);
     drawGroupLabel(list, kBlack);
     drawItem(list, chosen, kBlack, kBlack);
-    showPointer();
+    showPointer(program_.ui);
     return key;
   }
 
   uint8_t marginStep() {
     group_ = 3;
-    hidePointer();
+    hidePointer(program_.ui);
     drawMarginLabel(kWhite, kGrey);
-    showPointer();
-    if (mousePointer.x < box_.left + 143 || mousePointer.x > box_.left + 170) waitRelease();
+    showPointer(program_.ui);
+    if (program_.ui.mousePointer.x < box_.left + 143 || program_.ui.mousePointer.x > box_.left + 170)
+      waitRelease(program_.ui);
     uint8_t key = 0;
-    editWordField(box_.left + 145, box_.bottom - 89, 2, w_.margin, key, 'L');
-    hidePointer();
+    editWordField(program_.ui, box_.left + 145, box_.bottom - 89, 2, w_.margin, key, FieldKind::Margin);
+    hidePointer(program_.ui);
     drawMarginLabel(kBlack, kBlack);
-    showPointer();
+    showPointer(program_.ui);
     return key;
   }
 
@@ -395,8 +400,8 @@ class PrinterSetupDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    closeDialog(box_, buttons(), key, [this] {
-      PrinterSettings& s = printerSettings;
+    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] {
+      PrinterSettings& s = program_.printerSettings;
       constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
                                        PrinterType::Ibm, PrinterType::Ibm};
       s.setType(types[w_.printer - 1]);
@@ -405,6 +410,7 @@ class PrinterSetupDialog : DialogSteps {
       s.printMargin = static_cast<uint8_t>(w_.margin);
       s.printerPort = static_cast<uint8_t>(w_.port);
     });
+    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
   }
 
   Working& w_;
@@ -412,6 +418,7 @@ class PrinterSetupDialog : DialogSteps {
   RadioList printerList_{}, portList_{};
   int group_ = 0;
   int markedPrinter_ = 0, markedPort_ = 0;  // the items whose disc is drawn
+  ProgramState& program_;
 };
 
 int printerItemOf(const PrinterSettings& s) {
@@ -422,9 +429,10 @@ int printerItemOf(const PrinterSettings& s) {
 
 }  // namespace
 
-void runPrinterSetupDialog() {
-  Working w{printerItemOf(printerSettings), printerSettings.printerPort, printerSettings.printMargin};
-  runDialogWithHelp(kHelpTopicPrinting, [&w] { return PrinterSetupDialog(w).run(); });
+void runPrinterSetupDialog(ProgramState& program) {
+  Working w{printerItemOf(program.printerSettings), program.printerSettings.printerPort,
+            program.printerSettings.printMargin};
+  runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrinterSetupDialog(program, w).run(); });
 }
 
 }  // namespace spw

@@ -55,20 +55,22 @@ std::string paddedText(Real value) {
 }
 
 class RealField {
+  Toolkit& ui_;
+
  public:
-  RealField(int x, int y) : x_(x), y_(y) {}
+  RealField(Toolkit& ui, int x, int y) : ui_(ui), x_(x), y_(y) {}
 
   uint8_t edit(Real value) {
     text_ = paddedText(value);
     column_ = 1;
-    if (mousePointer.buttons & 1) followPointer();
-    return toolkit::editCells(*this);
+    if (ui_.mousePointer.buttons & 1) followPointer();
+    return toolkit::editCells(ui_, *this);
   }
 
   const std::string& text() const { return text_; }
 
   void eraseCursor() {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawCursor(kFieldGrey);
   }
 
@@ -80,32 +82,32 @@ class RealField {
  private:
   // The shared edit loop drives the steps below.
   template <class Field>
-  friend uint8_t toolkit::editCells(Field& field);
+  friend uint8_t toolkit::editCells(Toolkit& ui, Field& field);
   toolkit::CursorPlace cursorPlace() const { return {cellX(column_), y_ + 11}; }
   static bool leaves(uint8_t key) { return isLeavingKey(key); }
   int cellX(int column) const { return x_ + 10 * column - 5; }
 
   void drawCursor(uint8_t colour) {
     const int left = cellX(column_) - 1;
-    lineIn(left, y_ + 18, left + 9, y_ + 18, colour);
-    lineIn(left, y_ + 19, left + 9, y_ + 19, colour);
+    lineIn(ui_, left, y_ + 18, left + 9, y_ + 18, colour);
+    lineIn(ui_, left, y_ + 19, left + 9, y_ + 19, colour);
   }
 
   // Our letters are wider than the cells: a neighbour reaches into a cell,
   // so a change clears the whole field and draws its whole text again, as
   // it looks when drawn at once.
   void redraw() {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     // The last column's digit reaches beyond x + 133: the whole inside of the well.
-    fillArea({x_ + 2, y_ + 2, x_ + 137, y_ + 20}, kFieldGrey);
-    setBodyText();
-    screen().setColor(0);
-    drawSpacedText(x_ + 5, y_ + kRealTextDy, text_);
+    fillArea(ui_, {x_ + 2, y_ + 2, x_ + 137, y_ + 20}, kFieldGrey);
+    setBodyText(ui_);
+    ui_.screen().setColor(0);
+    drawSpacedText(ui_, x_ + 5, y_ + kRealTextDy, text_);
   }
 
   void moveCursor(int column) {
     if (column == column_) return;
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawCursor(kFieldGrey);
     column_ = column;
   }
@@ -115,14 +117,14 @@ class RealField {
   }
 
   void followPointer() {
-    const int px = mousePointer.x;
+    const int px = ui_.mousePointer.x;
     moveCursor(px < x_ + 5 ? 1 : std::min((px - x_ + 5) / 10, kColumns));
   }
 
   void typeCharacter(char c) {
     if (c == ',') c = '.';
     const auto at = static_cast<size_t>(column_) - 1;
-    if (insertMode && column_ < kColumns) {
+    if (ui_.insertMode && column_ < kColumns) {
       text_.insert(at, 1, c);
       text_.pop_back();
     } else {
@@ -196,13 +198,13 @@ class RealField {
         return 0;
       }
       case kScanIns:
-        toggleInsertMode();
+        toggleInsertMode(ui_);
         return 0;
       case kScanDel:
         removeAt(column_);
         return 0;
       case kScanAltF4:
-        pendingCommand = CmdExit;
+        ui_.exitRequested = true;
         return 0;
       default:
         return 0;
@@ -232,10 +234,10 @@ std::string realFieldText(Real value) {
   return text;
 }
 
-void drawSpacedText(int x, int y, std::string_view text) {
+void drawSpacedText(Toolkit& ui, int x, int y, std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     const int cx = x + 10 * static_cast<int>(i) + (text[i] == '.' ? 2 : 0);
-    drawBoldText(cx, y, text.substr(i, 1));
+    drawBoldText(ui, cx, y, text.substr(i, 1));
   }
 }
 
@@ -253,9 +255,9 @@ bool isBadRealText(std::string_view text) {
   return false;
 }
 
-void editRealField(int x, int y, Real& value, uint8_t& key) {
-  pendingCommand = CmdNone;
-  RealField field(x, y);
+void editRealField(Toolkit& ui, int x, int y, Real& value, uint8_t& key) {
+  ui.exitRequested = false;
+  RealField field(ui, x, y);
   for (;;) {
     key = field.edit(value);
     field.eraseCursor();
@@ -266,8 +268,8 @@ void editRealField(int x, int y, Real& value, uint8_t& key) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     const bool bad = isBadRealText(text);
     if (bad) {
-      errorBeep();
-      waitRelease();
+      errorBeep(ui);
+      waitRelease(ui);
       key = 0;
     } else {
       value = valueOfText(text);

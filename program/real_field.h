@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/real.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
 
@@ -15,7 +16,7 @@ namespace spw {
 std::string realFieldText(Real value);
 
 // Each character in a 10-pixel grid from x, a "." two pixels further right.
-void drawSpacedText(int x, int y, std::string_view text);
+void drawSpacedText(Toolkit& ui, int x, int y, std::string_view text);
 // Where a real field's text stands below the well's top edge: a row lower
 // than the old layout's 9, as our digits are a row taller.
 constexpr int kRealTextDy = 10;
@@ -26,6 +27,6 @@ bool isBadRealText(std::string_view text);
 
 // Edits value in the well whose top-left corner is (x, y); key is the key
 // that ended the edit, as editWordField hands it back.
-void editRealField(int x, int y, Real& value, uint8_t& key);
+void editRealField(Toolkit& ui, int x, int y, Real& value, uint8_t& key);
 
 }  // namespace spw

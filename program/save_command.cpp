@@ -22,30 +22,33 @@ namespace {
 constexpr uint8_t kGaugeColour = 11;
 
 class SaveBoxes : public SaveProgress {
+  Toolkit& ui_;
+
  public:
-  explicit SaveBoxes(bool pointerWasShown) : pointerWasShown_(pointerWasShown) {}
+  SaveBoxes(Toolkit& ui, bool pointerWasShown, const std::string& fileName)
+      : ui_(ui), fileName_(fileName), pointerWasShown_(pointerWasShown) {}
 
   void enterDataPhase() override {
     dataPhase_ = true;
-    closeMenuBarPanel();
-    if (pointerWasShown_) hidePointer();
-    openBusyBox(BusySaving, workFileName);
+    closeMenuBarPanel(ui_);
+    if (pointerWasShown_) hidePointer(ui_);
+    openBusyBox(ui_, BusyKind::Saving, fileName_);
   }
   void closeBusyBox() override {
-    if (busyBoxOpen) spw::closeBusyBox(BusySaving);
+    if (ui_.busyBoxOpen) spw::closeBusyBox(ui_, BusyKind::Saving);
   }
   void openGaugeBox() override {
-    spw::openGaugeBox({95, 20, gaugeRight(), 70}, 35);
+    spw::openGaugeBox(ui_, {95, 20, gaugeRight(), 70}, 35);
     gaugeOpen_ = true;
   }
   void advanceGauge(int row) override {
-    ScreenCanvas& canvas = screen();
+    ScreenCanvas& canvas = ui_.screen();
     canvas.setColor(kGaugeColour);
     canvas.drawLine(row / 2 + 110, 37, row / 2 + 110, 53);
   }
   void closeGaugeBox() override {
     if (!gaugeOpen_) return;
-    spw::closeGaugeBox({95, 20, gaugeRight(), 70});
+    spw::closeGaugeBox(ui_, {95, 20, gaugeRight(), 70});
     gaugeOpen_ = false;
   }
 
@@ -54,54 +57,58 @@ class SaveBoxes : public SaveProgress {
     if (!dataPhase_) return;
     closeBusyBox();
     closeGaugeBox();
-    if (pointerWasShown_) showPointer();
-    drawMenuBar();
+    if (pointerWasShown_) showPointer(ui_);
+    drawMenuBar(ui_);
     dataPhase_ = false;
   }
   bool dataPhase() const { return dataPhase_; }
 
  private:
-  static int gaugeRight() { return screen().height() / 2 + 127; }
+  int gaugeRight() const { return ui_.screen().height() / 2 + 127; }
+  const std::string& fileName_;
   bool pointerWasShown_ = false;
   bool dataPhase_ = false;
   bool gaugeOpen_ = false;
 };
 
-void reportSaveFault(const PictureStatus& status) {
-  const int half = screen().maxX() / 2;
-  const std::string drive(1, dosDrives().currentDrive());
-  hidePointer();
+void reportSaveFault(ProgramState& program, const PictureStatus& status) {
+  const int half = program.ui.screen().maxX() / 2;
+  const std::string drive(1, program.ui.system.drives().currentDrive());
+  hidePointer(program.ui);
   if (status.fault == PictureFault::WriteError && status.error == dosfault::kWriteProtected) {
-    showErrorBox({half - 160, 180, half + 160, 310}, "Diskette ist schreibgesch\x81tzt !", "");
+    showErrorBox(program.ui, {half - 160, 180, half + 160, 310}, "Diskette ist schreibgesch\x81tzt !", "");
   } else if (status.fault == PictureFault::WriteError && status.error == dosfault::kNotReady) {
-    showErrorBox({half - 160, 180, half + 160, 310}, "Laufwerk " + drive + " ist nicht bereit !", "");
+    showErrorBox(program.ui, {half - 160, 180, half + 160, 310}, "Laufwerk " + drive + " ist nicht bereit !",
+                 "");
   } else {
-    const auto lines = saveFaultLines(status, workFileName);
-    showErrorBox({half - 160, 180, half + 160, 330}, lines[0], lines[1]);
+    const auto lines = saveFaultLines(status, program.workFileName);
+    showErrorBox(program.ui, {half - 160, 180, half + 160, 330}, lines[0], lines[1]);
   }
-  showPointer();
-  pendingCommand = CmdCancel;
+  showPointer(program.ui);
+  ask(program, Command::Cancel);
 }
 
 }  // namespace
 
-void savePictureCommand() {
-  runFileDialog(FileDialogMode::Save);
-  if (pendingCommand == CmdCancel || pendingCommand == CmdExit) return;
-  const bool pointerWasShown = mousePointer.shown;
-  if (pointerWasShown) hidePointer();
-  busyBoxOpen = false;
+void savePictureCommand(ProgramState& program) {
+  const std::optional<std::string> chosen = runFileDialog(program, FileDialogMode::Save);
+  if (!chosen) return;
+  const bool pointerWasShown = program.ui.mousePointer.shown;
+  if (pointerWasShown) hidePointer(program.ui);
+  program.ui.busyBoxOpen = false;
 
   std::unique_ptr<DosFileWriter> file;
-  const int opened = dosDrives().createForWriting(workFileName, file);
+  const int opened = program.ui.system.drives().createForWriting(*chosen, file);
   if (opened != 0) {
-    if (pointerWasShown) showPointer();
-    reportSaveFault(PictureStatus{PictureFault::WriteError, opened});
+    if (pointerWasShown) showPointer(program.ui);
+    reportSaveFault(program, PictureStatus{PictureFault::WriteError, opened});
     return;
   }
-  SaveBoxes boxes(pointerWasShown);
-  PictureStatus status = saveAsPcx ? writePcxPicture(*file, pictureParams, paletteTable, screen(), boxes)
-                                   : writeSpwPicture(*file, pictureParams, paletteTable, screen(), boxes);
+  SaveBoxes boxes(program.ui, pointerWasShown, *chosen);
+  PictureStatus status =
+      program.saveAsPcx
+          ? writePcxPicture(*file, program.pictureParams, program.paletteTable, program.ui.screen(), boxes)
+          : writeSpwPicture(*file, program.pictureParams, program.paletteTable, program.ui.screen(), boxes);
   if (!status) {
     const DosFileWriter::CommitResult closed = file->commit();
     if (!closed.ok)
@@ -113,11 +120,11 @@ void savePictureCommand() {
   // Without a commit the half-written temporary goes and the old file stays.
   file.reset();
   if (status) {
-    if (!dataPhase && pointerWasShown) showPointer();
-    reportSaveFault(status);
+    if (!dataPhase && pointerWasShown) showPointer(program.ui);
+    reportSaveFault(program, status);
     return;
   }
-  if (!dataPhase && pointerWasShown) showPointer();
+  if (!dataPhase && pointerWasShown) showPointer(program.ui);
 }
 
 }  // namespace spw

@@ -11,8 +11,6 @@
 
 namespace spw {
 
-bool menuAtStart = true;
-
 namespace {
 
 // The title's letters in five rows of half and full blocks (code page 437:
@@ -38,8 +36,8 @@ TitleLayout titleLayout(int width) {
   return {4, 8, 182, 15, 3};
 }
 
-void setEntry(int index, DacColour colour) {
-  setDacBlock(screen(), index, 1, &colour);
+void setEntry(Toolkit& ui, int index, DacColour colour) {
+  setDacBlock(ui.screen(), index, 1, &colour);
 }
 
 uint8_t scaled(double level) {
@@ -47,12 +45,13 @@ uint8_t scaled(double level) {
 }
 
 // The target of the title's fade for the configured title colour.
-DacColour titleTarget(int c) {
+DacColour titleTarget(ProgramState& program, int c) {
   if (c == 7) return {0, 63, 63};
   if (c == 10) return {63, 0, 0};
-  if (c == 13) return {appConfig.userColourR, appConfig.userColourG, appConfig.userColourB};
+  if (c == 13)
+    return {program.appConfig.userColourR, program.appConfig.userColourG, program.appConfig.userColourB};
   // Other colours have no fade of their own: their palette entry is the target.
-  return paletteTable[static_cast<size_t>(c)];
+  return program.paletteTable[static_cast<size_t>(c)];
 }
 
 int drawFloor(ScreenCanvas& canvas) {
@@ -92,10 +91,10 @@ void drawTitle(ScreenCanvas& canvas, int horizon, int c) {
   }
 }
 
-void drawHintBox(ScreenCanvas& canvas, int c) {
+void drawHintBox(Toolkit& ui, ScreenCanvas& canvas, int c) {
   const int cx = canvas.maxX() / 2, cy = (canvas.maxY() / 8) * 7;
   const int x1 = cx - 215, y1 = cy - 35;
-  drawPanel({x1, y1, x1 + 430, y1 + 70}, 3, 5, 1);
+  drawPanel(ui, {x1, y1, x1 + 430, y1 + 70}, 3, 5, 1);
   const char* const lines[3] = {"Mit [ESC] k\x94nnen Sie das Men\x81 ein- und ausblenden.",
                                 "Mit der rechten Maustaste k\x94nnen Sie nacheinander den",
                                 "Mauspfeil und das Men\x81 ein- und ausblenden."};
@@ -106,9 +105,9 @@ void drawHintBox(ScreenCanvas& canvas, int c) {
     canvas.setUserCharSize(5 * eighths, 32, 5, 4);
   canvas.setTextJustify(JustifyH::Left, JustifyV::Centre);
   canvas.setColor(static_cast<uint8_t>(c > 5 ? c + 1 : 0));
-  drawBoldText(x1 + 10, cy - 20, lines[0]);
-  drawBoldText(x1 + 10, cy, lines[1]);
-  drawBoldText(x1 + 10, cy + 15, lines[2]);
+  drawBoldText(ui, x1 + 10, cy - 20, lines[0]);
+  drawBoldText(ui, x1 + 10, cy, lines[1]);
+  drawBoldText(ui, x1 + 10, cy + 15, lines[2]);
 }
 
 void drawSun(ScreenCanvas& canvas, int x, int y, int base) {
@@ -121,35 +120,36 @@ void drawSun(ScreenCanvas& canvas, int x, int y, int base) {
 
 }  // namespace
 
-void drawStartScreen() {
-  ScreenCanvas& canvas = screen();
-  System& system = machine();
-  picturePresent = false;
+void drawStartScreen(ProgramState& program) {
+  ScreenCanvas& canvas = program.ui.screen();
+  System& system = program.ui.system;
+  program.picturePresent = false;
   canvas.setColor(15);
-  setEntry(15, {0, 0, 0});
+  setEntry(program.ui, 15, {0, 0, 0});
   const int horizon = drawFloor(canvas);
   for (int v = 1; v <= 63; ++v) {
     const auto level = static_cast<uint8_t>(v);
-    setEntry(15, {level, level, level});
+    setEntry(program.ui, 15, {level, level, level});
     system.delayMs(4);
   }
-  const int c = appConfig.startTitleColour;
-  const DacColour target = titleTarget(c);
+  const int c = program.appConfig.startTitleColour;
+  const DacColour target = titleTarget(program, c);
   if (c >= 7)
-    for (int i = c - 1; i <= c + 1; ++i) setEntry(i, {0, 0, 0});
+    for (int i = c - 1; i <= c + 1; ++i) setEntry(program.ui, i, {0, 0, 0});
   drawTitle(canvas, horizon, c);
   if (c >= 7) {
     for (int v = 0; v <= 63; ++v) {
       const double f = v / 63.0;
       const double factors[3] = {0.44, 0.68, 1.0};
       for (int k = 0; k < 3; ++k)
-        setEntry(c - 1 + k, {scaled(f * factors[k] * target.r), scaled(f * factors[k] * target.g),
-                             scaled(f * factors[k] * target.b)});
+        setEntry(program.ui, c - 1 + k,
+                 {scaled(f * factors[k] * target.r), scaled(f * factors[k] * target.g),
+                  scaled(f * factors[k] * target.b)});
       system.delayMs(3);
     }
   }
-  if (menuAtStart) drawHintBox(canvas, c);
-  const int sunBase = c == 13 && appConfig.userColourR > 50 ? 49 : 151;
+  if (program.menuAtStart) drawHintBox(program.ui, canvas, c);
+  const int sunBase = c == 13 && program.appConfig.userColourR > 50 ? 49 : 151;
   drawSun(canvas, 80, canvas.maxY() / 3 - 30, sunBase);
   drawSun(canvas, canvas.maxX() - 80, ((canvas.maxY() - 10) / 3) * 2, 219);
   const double w = canvas.maxX() / 238.0;
@@ -157,7 +157,7 @@ void drawStartScreen() {
     canvas.setFillStyle(FillPattern::Solid, static_cast<uint8_t>(i));
     canvas.fillBar(static_cast<int>((i - 16) * w), 1, static_cast<int>((i - 15) * w), 40);
   }
-  setBodyText();
+  setBodyText(program.ui);
 }
 
 }  // namespace spw

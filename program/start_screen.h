@@ -2,11 +2,11 @@
 // hint box, two suns and the colour bar of the picture palette.
 #pragma once
 
+#include "program/program_state.h"
+
 namespace spw {
 
 // Draws the start screen on the (black) screen; picturePresent becomes false.
-void drawStartScreen();
-
-extern bool menuAtStart;  // the first pass of the main loop opens the menu bar
+void drawStartScreen(ProgramState& program);
 
 }  // namespace spw

@@ -18,6 +18,7 @@
 #include "program/current_picture.h"
 #include "tests/support/attached_system.h"
 #include "tests/support/temp_dir.h"
+#include "ui/early_end.h"
 
 namespace spw {
 namespace {
@@ -43,21 +44,21 @@ class ConfigFile : public ::testing::Test {
   void SetUp() override {
     before_ = currentDirectory();
     ASSERT_TRUE(changeDirectory(dir_.path()));
-    printerSettings = PrinterSettings{};
-    appConfig = AppConfig{};
-    pictureParams = defaultPictureParams<Real>();
+    program.printerSettings = PrinterSettings{};
+    system_.ui.appConfig = AppConfig{};
+    program.pictureParams = defaultPictureParams<Real>();
   }
   void TearDown() override { changeDirectory(before_); }
 
   // Reads the file as the start-up does; returns what it printed.
   std::string readQuietly() {
     ::testing::internal::CaptureStdout();
-    readConfig();
+    readConfig(program);
     return ::testing::internal::GetCapturedStdout();
   }
   std::string updateQuietly() {
     ::testing::internal::CaptureStdout();
-    updateConfig();
+    updateConfig(program);
     return ::testing::internal::GetCapturedStdout();
   }
   static time_t ageFile(const std::string& path) {
@@ -69,6 +70,7 @@ class ConfigFile : public ::testing::Test {
   }
 
   testing::AttachedSystem system_;
+  ProgramState program{system_.ui};
   TempDir dir_;
   std::string before_;
 };
@@ -76,26 +78,26 @@ class ConfigFile : public ::testing::Test {
 TEST_F(ConfigFile, ReadingFillsTheRecords) {
   dir_.write("SPIRWERK.CFG", kFile);
   EXPECT_EQ(readQuietly(), "\nLade die Konfigurationsdatei :\"SPIRWERK.CFG\"\n\n");
-  EXPECT_EQ(appConfig.configPath, "SPIRWERK.CFG");
-  EXPECT_EQ(appConfig.startResolution, 640);
-  EXPECT_EQ(appConfig.driverNr, 1);
-  EXPECT_EQ(appConfig.userColourB, 20);
-  EXPECT_EQ(pictureParams.scheme, 14);
-  EXPECT_EQ(pictureParams.formula, 2);
-  EXPECT_EQ(printerSettings.printerType, 'E');
-  EXPECT_TRUE(printerSettings.printer24Pin);
-  EXPECT_EQ(printerSettings.printerPort, 2);
-  EXPECT_EQ(printerSettings.lpt1Net, 1);
-  EXPECT_EQ(printerSettings.printMargin, 3);
-  EXPECT_FALSE(printerSettings.printRotated);
+  EXPECT_EQ(system_.ui.appConfig.configPath, "SPIRWERK.CFG");
+  EXPECT_EQ(system_.ui.appConfig.startResolution, 640);
+  EXPECT_EQ(system_.ui.appConfig.driverNr, 1);
+  EXPECT_EQ(system_.ui.appConfig.userColourB, 20);
+  EXPECT_EQ(program.pictureParams.scheme, 14);
+  EXPECT_EQ(program.pictureParams.formula, 2);
+  EXPECT_EQ(program.printerSettings.printerType, 'E');
+  EXPECT_TRUE(program.printerSettings.printer24Pin);
+  EXPECT_EQ(program.printerSettings.printerPort, 2);
+  EXPECT_EQ(program.printerSettings.lpt1Net, 1);
+  EXPECT_EQ(program.printerSettings.printMargin, 3);
+  EXPECT_FALSE(program.printerSettings.printRotated);
 }
 
 TEST_F(ConfigFile, AnUnchangedRunLeavesTheFileAlone) {
   dir_.write("SPIRWERK.CFG", kFile);
   time_t stamp = ageFile(dir_.file("SPIRWERK.CFG"));
   readQuietly();
-  printerSettings.lpt1Net = 2;  // never rewritten
-  printerSettings.printRotated = true;
+  program.printerSettings.lpt1Net = 2;  // never rewritten
+  program.printerSettings.printRotated = true;
   EXPECT_EQ(updateQuietly(), "");
   struct stat info {};
   stat(dir_.file("SPIRWERK.CFG").c_str(), &info);
@@ -108,7 +110,7 @@ TEST_F(ConfigFile, AChangedMarginRewritesThePrinterLinesAndKeepsTheOldFile) {
   dir_.write("SPIRWERK.CFG", kFile);
   dir_.write("SPIRWERK.old", "an older backup");
   readQuietly();
-  printerSettings.printMargin = 11;
+  program.printerSettings.printMargin = 11;
   EXPECT_EQ(updateQuietly(), "\nAktualisiere die Konfigurationsdatei :\"SPIRWERK.CFG\"\n\n");
   std::string expected = kFile;
   expected.replace(expected.find("*Drucker=epson24"), 16, "*Drucker=Epson24");
@@ -121,8 +123,8 @@ TEST_F(ConfigFile, AChangedMarginRewritesThePrinterLinesAndKeepsTheOldFile) {
 TEST_F(ConfigFile, TheRewrittenFileKeepsTheNameThatWasRead) {
   dir_.write("spirwerk.cfg", kFile);
   readQuietly();
-  printerSettings.printerType = 'I';
-  printerSettings.printer24Pin = false;
+  program.printerSettings.printerType = 'I';
+  program.printerSettings.printer24Pin = false;
   updateQuietly();
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
@@ -131,9 +133,9 @@ TEST_F(ConfigFile, TheRewrittenFileKeepsTheNameThatWasRead) {
   EXPECT_EQ(names, (std::vector<std::string>{"spirwerk.cfg", "spirwerk.old"}));
   EXPECT_NE(dir_.read("spirwerk.cfg").find("*Drucker=IBMpro9\r\n"), std::string::npos);
   // The next start reads the new file.
-  printerSettings = PrinterSettings{};
+  program.printerSettings = PrinterSettings{};
   readQuietly();
-  EXPECT_EQ(printerSettings.printerType, 'I');
+  EXPECT_EQ(program.printerSettings.printerType, 'I');
 }
 
 TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
@@ -142,14 +144,19 @@ TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
   GTEST_FLAG_SET(death_test_style, "fast");
   dir_.write("SPIRWERK.CFG", kFile);
   readQuietly();
-  printerSettings.printFrame = 4;
+  program.printerSettings.printFrame = 4;
   // In the dying child the console goes to standard error, where the test
   // reads it; `limit` takes away what the new file needs.
-  auto updateWith = [](const std::function<void()>& limit) {
+  auto updateWith = [this](const std::function<void()>& limit) {
     std::fflush(stdout);
     dup2(2, 1);
     limit();
-    updateConfig();
+    // As the program's caller: an early end leaves with its code.
+    try {
+      updateConfig(program);
+    } catch (const EarlyEnd& end) {
+      std::exit(end.exitCode);
+    }
   };
   auto onlyTheFileIsThere = [this](const std::string& content) {
     std::vector<std::string> names;
@@ -186,7 +193,7 @@ TEST_F(ConfigFile, NothingChangesWhenTheNewFileCannotBeWritten) {
 }
 
 TEST_F(ConfigFile, TheWarningToneIsTheErrorBeep) {
-  errorBeepOnConsole();
+  errorBeepOnConsole(system_);
   EXPECT_EQ(system_.tones(), (std::vector<ToneEvent>{{0, 800}, {20, 0}}));
 }
 

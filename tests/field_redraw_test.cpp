@@ -28,22 +28,22 @@ struct Field {
   const char* name;
   std::string initial;  // what the field shows when the edit starts
   size_t columns;
-  int firstCursorX;            // where the cursor of column 1 begins; it is 10 pixels wide
-  std::function<void()> edit;  // runs the editor on the field until Enter
-  std::function<void(const std::string&)> drawOnce;  // the field with this text, drawn at once
+  int firstCursorX;                    // where the cursor of column 1 begins; it is 10 pixels wide
+  std::function<void(Toolkit&)> edit;  // runs the editor on the field until Enter
+  std::function<void(Toolkit&, const std::string&)> drawOnce;  // the field with this text, drawn at once
 };
 
-void drawLineText(const std::string& text) {
-  screen().setColor(0);
-  setBodyText();
-  filedialog::drawGridText(FX + 13, FY + 9, text);
-  setBodyText();
+void drawLineText(Toolkit& ui, const std::string& text) {
+  ui.screen().setColor(0);
+  setBodyText(ui);
+  filedialog::drawGridText(ui, FX + 13, FY + 9, text);
+  setBodyText(ui);
 }
 
-void drawRealText(const std::string& text) {
-  screen().setColor(0);
-  setBodyText();
-  drawSpacedText(FX + 5, FY + kRealTextDy, text);
+void drawRealText(Toolkit& ui, const std::string& text) {
+  ui.screen().setColor(0);
+  setBodyText(ui);
+  drawSpacedText(ui, FX + 5, FY + kRealTextDy, text);
 }
 
 class FieldRedraw : public ::testing::Test {
@@ -54,26 +54,25 @@ class FieldRedraw : public ::testing::Test {
   void typeAndCompare(const Field& field, const std::string& typed, bool insert) {
     SCOPED_TRACE(std::string(field.name) + " typing " + typed + (insert ? " (insert)" : " (overwrite)"));
     testing::ScriptedSystem system;
-    insertMode = insert;
-    pictureParams.scheme = 1;
+    system.ui.insertMode = insert;
     system.moveMouse(630, 470);
-    paintAll(screen(), kGrey);
-    field.drawOnce(field.initial);
+    paintAll(system.ui.screen(), kGrey);
+    field.drawOnce(system.ui, field.initial);
     std::vector<std::vector<uint8_t>> after;
     for (char c : typed) {
       system.thenKey(static_cast<uint8_t>(c));
-      system.then([&after](testing::ScriptedSystem&) { after.push_back(screenPixels(screen())); });
+      system.then([&after](testing::ScriptedSystem& s) { after.push_back(screenPixels(s.ui.screen())); });
     }
     system.thenKey(13, 0x1C);
-    field.edit();
+    field.edit(system.ui);
     ASSERT_EQ(after.size(), typed.size());
     for (size_t n = 1; n <= typed.size(); ++n) {
       std::string shown = typed.substr(0, n) +
                           (insert ? field.initial : field.initial.substr(std::min(n, field.initial.size())));
       shown.resize(std::min(shown.size(), field.columns));
-      paintAll(screen(), kGrey);
-      field.drawOnce(shown);
-      const std::vector<uint8_t> once = screenPixels(screen());
+      paintAll(system.ui.screen(), kGrey);
+      field.drawOnce(system.ui, shown);
+      const std::vector<uint8_t> once = screenPixels(system.ui.screen());
       int differing = 0, firstX = -1, firstY = -1;
       for (size_t i = 0; i < once.size(); ++i) {
         const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
@@ -88,35 +87,36 @@ class FieldRedraw : public ::testing::Test {
   }
 };
 
-const Field kLineField{"name field",
-                       "",
-                       42,
-                       FX + 8,
-                       [] {
-                         std::string text;
-                         filedialog::editLineField(FX, FY, FX + 440, text, 42);
-                       },
-                       drawLineText};
+const Field kLineField{
+    "name field",
+    "",
+    42,
+    FX + 8,
+    [](Toolkit& ui) {
+      std::string text;
+      filedialog::editLineField(ui, FX, FY, FX + 440, {FX, FY - 3, FX + 446, FY + 25}, text, 42);
+    },
+    drawLineText};
 const Field kRealField{"real field",
                        realFieldText(Real{}),
                        13,
                        FX + 4,
-                       [] {
+                       [](Toolkit& ui) {
                          Real value{};
                          uint8_t key = 0;
-                         editRealField(FX, FY, value, key);
+                         editRealField(ui, FX, FY, value, key);
                        },
                        drawRealText};
 const Field kWordField{"word field",
                        "0",
                        5,
                        FX + 8,
-                       [] {
+                       [](Toolkit& ui) {
                          uint16_t value = 0;
                          uint8_t key = 0;
-                         editWordField(FX, FY, 5, value, key, 'B');
+                         editWordField(ui, FX, FY, 5, value, key, FieldKind::Depth);
                        },
-                       [](const std::string& text) { drawWordFieldText(FX, FY, text); }};
+                       [](Toolkit& ui, const std::string& text) { drawWordFieldText(ui, FX, FY, text); }};
 
 TEST_F(FieldRedraw, TheNameFieldShowsEveryTypedLetterWhole) {
   for (bool insert : {true, false})

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/support/attached_system.h"
+#include "ui/early_end.h"
 
 namespace spw {
 namespace {
@@ -13,13 +15,13 @@ namespace {
 TEST(GraphicsScreen, StartsEachWidthWithItsSize) {
   testing::AttachedSystem system;
   const struct { int width, maxX, maxY; } modes[] = {{640, 639, 479}, {800, 799, 599}, {1024, 1023, 767}};
-  initGraphics(800, 1);
-  EXPECT_EQ(screen().maxX(), 799);
-  EXPECT_EQ(screen().maxY(), 599);
+  initGraphics(system, 800, 1);
+  EXPECT_EQ(system.ui.screen().maxX(), 799);
+  EXPECT_EQ(system.ui.screen().maxY(), 599);
   for (const auto& mode : modes) {
-    reinitGraphics(mode.width, 43);
-    EXPECT_EQ(screen().maxX(), mode.maxX);
-    EXPECT_EQ(screen().maxY(), mode.maxY);
+    reinitGraphics(system, mode.width, 43);
+    EXPECT_EQ(system.ui.screen().maxX(), mode.maxX);
+    EXPECT_EQ(system.ui.screen().maxY(), mode.maxY);
     EXPECT_TRUE(system.graphicsOn());
   }
 }
@@ -38,11 +40,15 @@ class NoDisplaySystem : public HeadlessSystem {
 void startWith(System& system, int width, int mode, bool restart) {
   std::fflush(stdout);
   dup2(2, 1);
-  attachSystem(system);
-  if (restart)
-    reinitGraphics(width, mode);
-  else
-    initGraphics(width, mode);
+  // As the program's caller: an early end leaves with its code.
+  try {
+    if (restart)
+      reinitGraphics(system, width, mode);
+    else
+      initGraphics(system, width, mode);
+  } catch (const EarlyEnd& end) {
+    std::exit(end.exitCode);
+  }
 }
 
 TEST(GraphicsScreenDeathTest, FaultsEndTheProgramWithCode1) {

@@ -26,10 +26,10 @@ constexpr KeyStroke kTab{9, 0x0F}, kEnter{13, 0x1C}, kEsc{27, 0x01};
 class HelpViewerRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    appConfig = AppConfig{};
+    system_.ui.appConfig = AppConfig{};
     paintPattern(system_.screen());
     system_.moveMouse(5, 470);  // outside the window, but clicks are scripted
-    helpTopic = 1;
+    program.helpTopic = 1;
   }
   void key(KeyStroke k) {
     system_.then([k](testing::ScriptedSystem& s) { s.keys().push(k); });
@@ -42,7 +42,7 @@ class HelpViewerRun : public ::testing::Test {
   void notePage() {
     system_.then([this](testing::ScriptedSystem& s) { shown_.push_back(pageOnScreen(s.screen())); });
   }
-  static int pageOnScreen(const ScreenCanvas& canvas) {
+  int pageOnScreen(const ScreenCanvas& canvas) const {
     int found = 0;
     for (int n : helpPageNumbers()) {
       const HelpPage& page = *findHelpPage(n);
@@ -53,7 +53,7 @@ class HelpViewerRun : public ::testing::Test {
         int lit = 0, total = 0;
         for (int y = link.y; y <= link.y + kHelpLinkHeight; ++y)
           for (int x = link.x1; x <= link.x2; ++x, ++total)
-            lit += canvas.getPixel(L + x, T + y) == appConfig.helpHighlight;
+            lit += canvas.getPixel(L + x, T + y) == system_.ui.appConfig.helpHighlight;
         all &= lit * 2 > total;
       }
       if (all && found == 0) found = n;
@@ -66,17 +66,18 @@ class HelpViewerRun : public ::testing::Test {
     return n;
   }
   testing::ScriptedSystem system_;
+  ProgramState program{system_.ui};
   std::vector<int> shown_;
 };
 
 TEST_F(HelpViewerRun, EscPutsTheScreenBackAndResetsTheTopic) {
   const std::vector<uint8_t> before = screenPixels(system_.screen());
-  helpTopic = 17;
+  program.helpTopic = 17;
   notePage();
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(shown_, std::vector<int>{17});
-  EXPECT_EQ(helpTopic, 1);
+  EXPECT_EQ(program.helpTopic, 1);
   EXPECT_FALSE(system_.ranDry());
   const std::vector<uint8_t> after = screenPixels(system_.screen());
   int differing = 0;
@@ -85,17 +86,17 @@ TEST_F(HelpViewerRun, EscPutsTheScreenBackAndResetsTheTopic) {
 }
 
 TEST_F(HelpViewerRun, AnUnknownTopicShowsTheContents) {
-  helpTopic = 7;
+  program.helpTopic = 7;
   notePage();
   key('E');
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(shown_, std::vector<int>{1});
 }
 
 TEST_F(HelpViewerRun, ContentsOnTheContentsBeeps) {
   key('I');
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(beeps(), 1);
 }
 
@@ -115,19 +116,19 @@ TEST_F(HelpViewerRun, TabFramesTheFirstEntryAndEnterFollowsIt) {
   key(kEnter);
   notePage();
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(frames, (std::vector<uint8_t>{11, 15, 11}));
   EXPECT_EQ(shown_, std::vector<int>{2});
 }
 
 TEST_F(HelpViewerRun, TheFrameTurnsGreyOnAHighlightOfEleven) {
-  appConfig.helpHighlight = 11;
+  system_.ui.appConfig.helpHighlight = 11;
   const HelpLink first = findHelpPage(1)->links[0];
   uint8_t frame = 0;
   key(kTab);
   system_.then([&](testing::ScriptedSystem& s) { frame = s.screen().getPixel(L + first.x1, T + first.y); });
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(frame, 8);
 }
 
@@ -135,12 +136,12 @@ TEST_F(HelpViewerRun, EnterWithoutSelectionFollowsTheFirstLink) {
   key(kEnter);
   notePage();
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(shown_, std::vector<int>{2});
 }
 
 TEST_F(HelpViewerRun, PagesTurnAndTheHistoryLeadsBack) {
-  helpTopic = 1;
+  program.helpTopic = 1;
   key(kEnter);  // 2
   const HelpLink toFractal = findHelpPage(2)->links[0];
   system_.thenClick(L + toFractal.x1 + 3, T + toFractal.y + 7);  // 19
@@ -153,13 +154,13 @@ TEST_F(HelpViewerRun, PagesTurnAndTheHistoryLeadsBack) {
   notePage();
   key('Z');  // empty: beep
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(shown_, (std::vector<int>{0, 1}));  // page 19 has no links
   EXPECT_EQ(beeps(), 2);
 }
 
 TEST_F(HelpViewerRun, TheHistoryHoldsTenPages) {
-  helpTopic = 4;
+  program.helpTopic = 4;
   for (int i = 0; i < 6; ++i) {
     key('>');
     key('<');
@@ -167,13 +168,13 @@ TEST_F(HelpViewerRun, TheHistoryHoldsTenPages) {
   for (int i = 0; i < 10; ++i) key('Z');
   key('Z');
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(beeps(), 1);
   EXPECT_FALSE(system_.ranDry());
 }
 
 TEST_F(HelpViewerRun, PreviousOnAFirstPageBeeps) {
-  helpTopic = 4;
+  program.helpTopic = 4;
   key('<');
   extended(0x50);  // Down: page 5
   extended(0x4B);  // Left: page 4
@@ -181,34 +182,34 @@ TEST_F(HelpViewerRun, PreviousOnAFirstPageBeeps) {
   key('Z');        // back to 4
   key('Z');        // nothing left
   key(kEsc);
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(beeps(), 2);
 }
 
 TEST_F(HelpViewerRun, TheRightButtonClosesAndStaysDown) {
   system_.thenPress(400, 200, 1);
-  runHelpViewer();
-  EXPECT_EQ(mousePointer.buttons, 2);
-  EXPECT_EQ(helpTopic, 1);
+  runHelpViewer(program);
+  EXPECT_EQ(system_.ui.mousePointer.buttons, 2);
+  EXPECT_EQ(program.helpTopic, 1);
   system_.setMouseButton(1, false);
 }
 
 TEST_F(HelpViewerRun, AltXAsksToEndTheProgram) {
   extended(0x2D);
-  runHelpViewer();
-  EXPECT_EQ(pendingCommand, CmdExit);
+  runHelpViewer(program);
+  EXPECT_TRUE(system_.ui.exitRequested);
   EXPECT_FALSE(system_.ranDry());
-  pendingCommand = CmdNone;
+  system_.ui.exitRequested = false;
 }
 
 TEST_F(HelpViewerRun, ButtonsAndClicksOutside) {
-  helpTopic = 2;
+  program.helpTopic = 2;
   system_.thenClick(L + 120, B - 20);  // Inhalt
   notePage();
   system_.thenClick(L + 200, B - 20);  // Zurück
   notePage();
   system_.thenClick(100, 100);  // outside: closes
-  runHelpViewer();
+  runHelpViewer(program);
   EXPECT_EQ(shown_, (std::vector<int>{1, 2}));
   EXPECT_EQ(beeps(), 0);
   EXPECT_FALSE(system_.ranDry());

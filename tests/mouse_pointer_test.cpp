@@ -27,13 +27,13 @@ class Pointer : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(system_.startGraphics(640, error));
-    mousePointer = MousePointer{};
-    initPointer();
+    system_.ui.mousePointer = MousePointer{};
+    initPointer(system_.ui);
   }
   // A grey screen, so the black outline shows.
   void paintGrey() {
-    screen().setFillStyle(FillPattern::Solid, 3);
-    screen().fillBar(0, 0, 639, 479);
+    system_.ui.screen().setFillStyle(FillPattern::Solid, 3);
+    system_.ui.screen().fillBar(0, 0, 639, 479);
   }
   testing::AttachedSystem system_;
 };
@@ -41,10 +41,10 @@ class Pointer : public ::testing::Test {
 TEST_F(Pointer, TheArrowAndItsBackground) {
   paintGrey();
   system_.moveMouse(20, 30);
-  showPointer();
-  EXPECT_TRUE(mousePointer.shown);
+  showPointer(system_.ui);
+  EXPECT_TRUE(system_.ui.mousePointer.shown);
   // Checked against the shape row by row: body, tail squares, outline.
-  EXPECT_EQ(grid(screen(), 20, 30, 11, 17),
+  EXPECT_EQ(grid(system_.ui.screen(), 20, 30, 11, 17),
             "..#########\n"
             ".W.########\n"
             ".WW.#######\n"
@@ -62,90 +62,90 @@ TEST_F(Pointer, TheArrowAndItsBackground) {
             "#####.WW.##\n"
             "######...##\n"
             "###########\n");
-  hidePointer();
+  hidePointer(system_.ui);
   std::string grey;
   for (int i = 0; i < 17; ++i) grey += "###########\n";
-  EXPECT_EQ(grid(screen(), 20, 30, 11, 17), grey);
+  EXPECT_EQ(grid(system_.ui.screen(), 20, 30, 11, 17), grey);
 }
 
 TEST_F(Pointer, HidingTwiceLeavesTheScreenAlone) {
   paintGrey();
   system_.moveMouse(100, 100);
-  showPointer();
-  hidePointer();
-  screen().putPixel(101, 101, 9);  // the picture changes under a hidden pointer
-  hidePointer();
-  EXPECT_EQ(screen().getPixel(101, 101), 9);
-  EXPECT_FALSE(mousePointer.shown);
+  showPointer(system_.ui);
+  hidePointer(system_.ui);
+  system_.ui.screen().putPixel(101, 101, 9);  // the picture changes under a hidden pointer
+  hidePointer(system_.ui);
+  EXPECT_EQ(system_.ui.screen().getPixel(101, 101), 9);
+  EXPECT_FALSE(system_.ui.mousePointer.shown);
 }
 
 TEST_F(Pointer, ShowingTwiceLeavesNoArrowBehind) {
   paintGrey();
   system_.moveMouse(100, 100);
-  showPointer();
-  showPointer();
-  hidePointer();
-  EXPECT_EQ(screen().getPixel(102, 104), 3) << "the picture below comes back, not the arrow";
-  EXPECT_EQ(screen().getPixel(101, 101), 3);
+  showPointer(system_.ui);
+  showPointer(system_.ui);
+  hidePointer(system_.ui);
+  EXPECT_EQ(system_.ui.screen().getPixel(102, 104), 3) << "the picture below comes back, not the arrow";
+  EXPECT_EQ(system_.ui.screen().getPixel(101, 101), 3);
 }
 
 TEST_F(Pointer, EdgesOfTheScreen) {
   paintGrey();
   system_.moveMouse(636, 470);  // maxX - 3, and the block reaches below the last row
-  showPointer();
-  EXPECT_EQ(screen().getPixel(636, 470), 0) << "the tip is drawn";
+  showPointer(system_.ui);
+  EXPECT_EQ(system_.ui.screen().getPixel(636, 470), 0) << "the tip is drawn";
   // A block of 4 x 16 was saved: its size words say so.
-  EXPECT_EQ(mousePointer.background[0] | (mousePointer.background[1] << 8), 3);
-  EXPECT_EQ(mousePointer.background[2] | (mousePointer.background[3] << 8), 15);
-  hidePointer();
+  EXPECT_EQ(system_.ui.mousePointer.background[0] | (system_.ui.mousePointer.background[1] << 8), 3);
+  EXPECT_EQ(system_.ui.mousePointer.background[2] | (system_.ui.mousePointer.background[3] << 8), 15);
+  hidePointer(system_.ui);
   for (int y = 470; y < 480; ++y)
-    for (int x = 630; x < 640; ++x) ASSERT_EQ(screen().getPixel(x, y), 3) << x << "," << y;
+    for (int x = 630; x < 640; ++x) ASSERT_EQ(system_.ui.screen().getPixel(x, y), 3) << x << "," << y;
 }
 
 TEST_F(Pointer, PollingMovesTheArrowAndReadsTheButtons) {
   paintGrey();
   system_.moveMouse(50, 50);
-  showPointer();
+  showPointer(system_.ui);
   system_.moveMouse(200, 60);
   system_.setMouseButton(0, true);
   system_.setMouseButton(1, true);
-  pollPointer();
-  EXPECT_EQ(mousePointer.buttons, 3);
-  EXPECT_EQ(mousePointer.x, 200);
-  EXPECT_EQ(screen().getPixel(50, 50), 3) << "the old place is restored";
-  EXPECT_EQ(screen().getPixel(200, 60), 0);
+  pollPointer(system_.ui);
+  EXPECT_EQ(system_.ui.mousePointer.buttons, 3);
+  EXPECT_EQ(system_.ui.mousePointer.x, 200);
+  EXPECT_EQ(system_.ui.screen().getPixel(50, 50), 3) << "the old place is restored";
+  EXPECT_EQ(system_.ui.screen().getPixel(200, 60), 0);
   // Ranges keep the mouse inside.
-  setPointerLimits(0, 300, 0, 200);
+  setPointerLimits(system_.ui, 0, 300, 0, 200);
   system_.moveMouse(900, 900);
-  pollPointer();
-  EXPECT_EQ(mousePointer.x, 300);
-  EXPECT_EQ(mousePointer.y, 200);
+  pollPointer(system_.ui);
+  EXPECT_EQ(system_.ui.mousePointer.x, 300);
+  EXPECT_EQ(system_.ui.mousePointer.y, 200);
 }
 
 TEST_F(Pointer, SettingThePositionOfAHiddenArrowOnlyMovesTheMouse) {
   paintGrey();
-  setPointerPosition(300, 300);
-  EXPECT_EQ(screen().getPixel(300, 300), 3);
-  showPointer();
-  EXPECT_EQ(mousePointer.x, 300);
-  EXPECT_EQ(screen().getPixel(300, 300), 0);
+  setPointerPosition(system_.ui, 300, 300);
+  EXPECT_EQ(system_.ui.screen().getPixel(300, 300), 3);
+  showPointer(system_.ui);
+  EXPECT_EQ(system_.ui.mousePointer.x, 300);
+  EXPECT_EQ(system_.ui.screen().getPixel(300, 300), 0);
 }
 
 TEST_F(Pointer, WaitingForAKeyWithoutAMouse) {
   system_.setMousePresent(false);
-  initPointer();
+  initPointer(system_.ui);
   const struct {
     KeyStroke key;
     uint8_t result;
   } cases[] = {{{'q', 0x10}, 'Q'}, {{0x84, 0x28}, 0x84}, {{'5', 0x06}, '5'}, {{0, 0x3B}, 0}};
   for (const auto& c : cases) {
     system_.keys().push(c.key);
-    EXPECT_EQ(waitClickOrKey(), c.result);
-    EXPECT_EQ(mousePointer.buttons, 0);
+    EXPECT_EQ(waitClickOrKey(system_.ui), c.result);
+    EXPECT_EQ(system_.ui.mousePointer.buttons, 0);
   }
   EXPECT_EQ(system_.keys().read(), 0x3B) << "the extended key's second code is left for the caller";
-  showPointer();
-  EXPECT_FALSE(mousePointer.shown);
+  showPointer(system_.ui);
+  EXPECT_FALSE(system_.ui.mousePointer.shown);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/key_mapping.h"
 #include "platform/keys.h"
@@ -46,11 +47,22 @@ TEST_P(NamedKeys, AreWhatTheKeyboardQueues) {
   }
 }
 
+// A space arrives as text, with the scan code of its key.
+TEST(NamedKeysAsText, SpaceCarriesItsScanCode) {
+  KeyTranslator translator;
+  ASSERT_TRUE(translator.keyDown({hid::kSpace, U' ', {}}) == std::nullopt);
+  const std::vector<KeyStroke> got = translator.text(" ");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].character, ' ');
+  EXPECT_EQ(got[0].scanCode, kScanSpace);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PlainAndExtended, NamedKeys,
     testing::Values(
-        NamedKey{"Backspace", plain(hid::kBackspace), kKeyBackspace, 0},
-        NamedKey{"Tab", plain(hid::kTab), kKeyTab, 0}, NamedKey{"Enter", plain(hid::kEnter), kKeyEnter, 0},
+        NamedKey{"Backspace", plain(hid::kBackspace), kKeyBackspace, kScanBackspace},
+        NamedKey{"Tab", plain(hid::kTab), kKeyTab, 0},
+        NamedKey{"Enter", plain(hid::kEnter), kKeyEnter, kScanEnter},
         NamedKey{"Escape", plain(hid::kEscape), kKeyEscape, kScanEscape},
         NamedKey{"ShiftTab", {hid::kTab, 0, {.shift = true}}, 0, kScanShiftTab},
         NamedKey{"F1", plain(hid::kF1), 0, kScanF1}, NamedKey{"Home", plain(hid::kHome), 0, kScanHome},
@@ -63,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedKey{"AltF4", {hid::kF1 + 3, 0, {.alt = true}}, 0, kScanAltF4},
         NamedKey{"CtrlLeft", {hid::kLeft, 0, {.ctrl = true}}, 0, kScanCtrlLeft},
         NamedKey{"CtrlRight", {hid::kRight, 0, {.ctrl = true}}, 0, kScanCtrlRight},
+        NamedKey{"CtrlHome", {hid::kHome, 0, {.ctrl = true}}, 0, kScanCtrlHome},
+        NamedKey{"CtrlEnd", {hid::kEnd, 0, {.ctrl = true}}, 0, kScanCtrlEnd},
+        NamedKey{"CtrlPgUp", {hid::kPageUp, 0, {.ctrl = true}}, 0, kScanCtrlPgUp},
+        NamedKey{"CtrlPgDn", {hid::kPageDown, 0, {.ctrl = true}}, 0, kScanCtrlPgDn},
         NamedKey{"Alt1", {hid::k1, '1', {.alt = true}}, 0, kScanAlt1},
         NamedKey{"Alt2", {hid::k1 + 1, '2', {.alt = true}}, 0, kScanAlt2}),
     [](const testing::TestParamInfo<NamedKey>& info) { return std::string(info.param.name); });

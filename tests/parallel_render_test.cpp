@@ -212,7 +212,8 @@ void pressAfterRow(HeadlessSystem& system, int firstRow, int row, KeyStroke key)
 struct Stopped {
   std::vector<uint8_t> stoppedScreen, continuedScreen;
   uint16_t nextLine = 0;
-  uint8_t lastKey = 0, command = 0;
+  uint8_t lastKey = 0;
+  Command command = Command::None;
   bool finished = false;
   size_t tones = 0;
 };

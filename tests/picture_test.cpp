@@ -2,6 +2,7 @@
 
 #include "program/current_picture.h"
 #include "tests/support/attached_system.h"
+#include "ui/graphics_screen.h"
 
 namespace spw {
 namespace {
@@ -47,36 +48,38 @@ TEST(Picture, SymmetryIsAnExactComparison) {
 }
 
 TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
-  pictureParams = defaultPictureParams<Real>();
-  pictureParams.scheme = 17;
-  pictureParams.nextLine = 120;
-  helpTopic = 9;
-  pendingCommand = CmdNone;
-  setPreset(*findPreset('S'));
-  EXPECT_EQ(pictureParams.nextLine, 0);
-  EXPECT_EQ(pictureParams.scheme, 17);
-  EXPECT_EQ(pictureParams.iterLimit, 500);
-  EXPECT_EQ(pictureParams.depth, 300);
-  EXPECT_EQ(pictureParams.x1, 0.741);
-  EXPECT_EQ(pictureParams.y2, -0.11);
-  EXPECT_EQ(helpTopic, 1);
-  EXPECT_EQ(pendingCommand, CmdCompute);
+  testing::AttachedSystem system;
+  ProgramState program(system.ui);
+  program.pictureParams = defaultPictureParams<Real>();
+  program.pictureParams.scheme = 17;
+  program.pictureParams.nextLine = 120;
+  program.helpTopic = 9;
+  setPreset(program, *findPreset('S'));
+  EXPECT_EQ(program.pictureParams.nextLine, 0);
+  EXPECT_EQ(program.pictureParams.scheme, 17);
+  EXPECT_EQ(program.pictureParams.iterLimit, 500);
+  EXPECT_EQ(program.pictureParams.depth, 300);
+  EXPECT_EQ(program.pictureParams.x1, 0.741);
+  EXPECT_EQ(program.pictureParams.y2, -0.11);
+  EXPECT_EQ(program.helpTopic, 1);
+  EXPECT_EQ(requested(program), Command::Compute);
 }
 
 TEST(Picture, RenderingTheCurrentPictureMarksItPresent) {
   testing::AttachedSystem system;
-  initGraphics(640, 1);
-  pictureParams = defaultPictureParams<Real>();
-  setPreset(*findPreset('A'));
-  picturePresent = false;
+  initGraphics(system, 640, 1);
+  ProgramState program(system.ui);
+  program.pictureParams = defaultPictureParams<Real>();
+  setPreset(program, *findPreset('A'));
+  program.picturePresent = false;
   system.setPumpHook([](HeadlessSystem& s, uint64_t pumps) {
     if (pumps == 5) s.keys().push({0, 45});
   });
-  renderPicture();
-  EXPECT_TRUE(picturePresent);
-  EXPECT_EQ(pendingCommand, CmdExit);
-  EXPECT_EQ(lastKey, 45);
-  EXPECT_EQ(pictureParams.nextLine, 6);
+  renderPicture(program);
+  EXPECT_TRUE(program.picturePresent);
+  EXPECT_EQ(requested(program), Command::Exit);
+  EXPECT_EQ(program.lastKey, 45);
+  EXPECT_EQ(program.pictureParams.nextLine, 6);
 }
 
 }  // namespace

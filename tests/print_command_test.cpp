@@ -29,20 +29,20 @@ class PrintingSystem : public testing::ScriptedSystem {
 class PrintCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    appConfig = AppConfig{};
-    printerSettings = PrinterSettings{};
-    printerSettings.printerType = 'E';
-    printerSettings.printerPort = kPortCom1;
-    printerSettings.printDevice = "COM1";
-    printerSettings.portDevices[2].path = dir_.file("com1.prn");
+    system_.ui.appConfig = AppConfig{};
+    program.printerSettings = PrinterSettings{};
+    program.printerSettings.printerType = 'E';
+    program.printerSettings.printerPort = kPortCom1;
+    program.printerSettings.printDevice = "COM1";
+    program.printerSettings.portDevices[2].path = dir_.file("com1.prn");
     dir_.write("com1.prn", "");
-    pictureParams.scheme = 1;
-    testing::paintPattern(screen());
+    program.pictureParams.scheme = 1;
+    testing::paintPattern(system_.ui.screen());
     system_.moveMouse(630, 470);
   }
   std::string uninterrupted() {
     CollectingSink sink;
-    printPicture(screen(), printerSettings, pictureParams.scheme, sink);
+    printPicture(system_.ui.screen(), program.printerSettings, program.pictureParams.scheme, sink);
     return sink.bytes;
   }
   int beeps() const {
@@ -53,23 +53,24 @@ class PrintCommand : public ::testing::Test {
 
   testing::TempDir dir_;
   PrintingSystem system_;
+  ProgramState program{system_.ui};
 };
 
 TEST_F(PrintCommand, AnErrorOnClosingThePrintIsReported) {
   const std::string expected = uninterrupted();
-  const std::vector<uint8_t> before = testing::screenPixels(screen());
+  const std::vector<uint8_t> before = testing::screenPixels(system_.ui.screen());
   system_.fake.failClose(EIO);
   std::vector<uint8_t> shown;
   system_.then([&shown](testing::ScriptedSystem& s) {
     shown = testing::screenPixels(s.screen());
     s.keys().push({13, 0x1C});
   });
-  printCommand();
+  printCommand(program);
   EXPECT_EQ(dir_.read("com1.prn"), expected);
   EXPECT_FALSE(shown.empty()) << "a box waited for the user";
   EXPECT_NE(shown, before);
   EXPECT_EQ(beeps(), 1);
-  EXPECT_EQ(testing::screenPixels(screen()), before) << "the picture is back, the busy box gone";
+  EXPECT_EQ(testing::screenPixels(system_.ui.screen()), before) << "the picture is back, the busy box gone";
   EXPECT_FALSE(system_.ranDry());
 }
 
@@ -88,20 +89,20 @@ TEST_F(PrintCommand, ADeviceThatTakesNothingGivesTheErrorBoxAfterThreeSeconds) {
     s.keys().push({'O', 0x18});
   });
   const uint64_t start = system_.millis();
-  printCommand();
+  printCommand(program);
   EXPECT_EQ(refused, 1);
   EXPECT_GE(boxAt - start, 3000u);
   EXPECT_LT(boxAt - start, 3200u);
   EXPECT_EQ(dir_.read("com1.prn"), expected) << "no byte lost, none twice";
-  EXPECT_FALSE(printAborted);
+  EXPECT_FALSE(program.printRun.aborted);
   EXPECT_FALSE(system_.ranDry());
 }
 
 // A busy printer gets 3 seconds on the clock before the box says so.
 TEST_F(PrintCommand, ABusyPrinterHasThreeSecondsBeforeTheBoxComes) {
-  printerSettings.printerPort = kPortLpt1;
-  printerSettings.printDevice = "LPT1";
-  printerSettings.portDevices[0].path = dir_.file("lpt1.prn");
+  program.printerSettings.printerPort = kPortLpt1;
+  program.printerSettings.printDevice = "LPT1";
+  program.printerSettings.portDevices[0].path = dir_.file("lpt1.prn");
   for (const uint64_t readyAfter : {uint64_t{2900}, uint64_t{3100}}) {
     dir_.write("lpt1.prn", "");
     const std::string expected = uninterrupted();
@@ -111,11 +112,11 @@ TEST_F(PrintCommand, ABusyPrinterHasThreeSecondsBeforeTheBoxComes) {
       if (s.millis() - start >= readyAfter) system_.fake.setStatus(0xD8);
     });
     const int beepsBefore = beeps();
-    printCommand();
+    printCommand(program);
     system_.setPumpHook(nullptr);
     EXPECT_EQ(beeps() - beepsBefore, readyAfter < 3000 ? 0 : 1) << readyAfter;
     EXPECT_EQ(dir_.read("lpt1.prn"), expected) << readyAfter;
-    EXPECT_FALSE(printAborted);
+    EXPECT_FALSE(program.printRun.aborted);
   }
   EXPECT_FALSE(system_.ranDry());
 }
@@ -128,17 +129,18 @@ TEST_F(PrintCommand, APrintFileGetsTheRasterUnderItsWholePath) {
     directory += "/verzeichnis-mit-langem-namen-" + std::to_string(level);
     std::filesystem::create_directory(directory);
   }
-  printerSettings.printerPort = kPortFile;
-  printerSettings.printDevice = directory + "/BILD.PRN";
-  ASSERT_GT(printerSettings.printDevice.size(), 200u);
-  std::ofstream(printerSettings.printDevice, std::ios::binary) << "an older print, longer than nothing";
+  program.printerSettings.printerPort = kPortFile;
+  program.printerSettings.printDevice = directory + "/BILD.PRN";
+  ASSERT_GT(program.printerSettings.printDevice.size(), 200u);
+  std::ofstream(program.printerSettings.printDevice, std::ios::binary)
+      << "an older print, longer than nothing";
   const std::string expected = uninterrupted();
-  printAborted = false;
-  ASSERT_TRUE(printerReady());
-  ASSERT_EQ(openPrintOutput(), 0);
-  EXPECT_EQ(printPicture(pictureParams.scheme), PrintOutcome::Done);
-  EXPECT_EQ(closePrintOutput(), 0);
-  std::ifstream in(printerSettings.printDevice, std::ios::binary);
+  program.printRun.aborted = false;
+  ASSERT_TRUE(printerReady(program));
+  ASSERT_EQ(openPrintOutput(program), 0);
+  EXPECT_EQ(printPicture(program, program.pictureParams.scheme), PrintOutcome::Done);
+  EXPECT_EQ(closePrintOutput(system_.ui), 0);
+  std::ifstream in(program.printerSettings.printDevice, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == expected);
   EXPECT_EQ(beeps(), 0);
 }
@@ -146,19 +148,18 @@ TEST_F(PrintCommand, APrintFileGetsTheRasterUnderItsWholePath) {
 // Text goes out as it is (only graphics data has its 0x1A changed), and
 // Esc before a character stops it there.
 TEST_F(PrintCommand, TextIsSentAsItIsUntilEsc) {
-  ASSERT_EQ(openPrintOutput(), 0);
-  printAborted = false;
-  sendPrinterText(
-      std::string("\x1b"
-                  "2\x1a\r\n",
-                  5));
-  EXPECT_FALSE(printAborted);
+  ASSERT_EQ(openPrintOutput(program), 0);
+  program.printRun.aborted = false;
+  sendPrinterText(program, std::string("\x1b"
+                                       "2\x1a\r\n",
+                                       5));
+  EXPECT_FALSE(program.printRun.aborted);
   system_.fake.setByteHook([&](uint64_t taken) {
     if (taken == 7) system_.keys().push({27, 1});  // after "ab"
   });
-  sendPrinterText("abcd");
-  EXPECT_TRUE(printAborted);
-  EXPECT_EQ(closePrintOutput(), 0);
+  sendPrinterText(program, "abcd");
+  EXPECT_TRUE(program.printRun.aborted);
+  EXPECT_EQ(closePrintOutput(system_.ui), 0);
   EXPECT_EQ(dir_.read("com1.prn"), std::string("\x1b"
                                                "2\x1a\r\nab",
                                                7));

@@ -49,21 +49,21 @@ std::vector<uint8_t> expectedStatusBox(const PrinterMessage& message, int& x1, i
   testing::AttachedSystem system;
   std::string error;
   system.startGraphics(640, error);
-  appConfig = AppConfig{};
+  system.ui.appConfig = AppConfig{};
   x1 = 639 / 2 - 180;
   x2 = x1 + 360;
   y1 = 479 / 3 * 2 - 60;
   y2 = y1 + 130;
-  openTitledPanel({x1, y1, x2, y2}, "Fehler");
+  openTitledPanel(system.ui, {x1, y1, x2, y2}, "Fehler");
   int x = (x1 + x2 - 9 * static_cast<int>(message.line1.size())) / 2 - 6;
-  screen().setColor(15);
-  drawBoldText(x, message.line2.empty() ? y1 + 55 : y1 + 45, message.line1);
-  if (!message.line2.empty()) drawBoldText(x, y1 + 66, message.line2);
-  drawTextButton((x1 + x2) / 2, y2 - 30, false, "Abbruch");
+  system.ui.screen().setColor(15);
+  drawBoldText(system.ui, x, message.line2.empty() ? y1 + 55 : y1 + 45, message.line1);
+  if (!message.line2.empty()) drawBoldText(system.ui, x, y1 + 66, message.line2);
+  drawTextButton(system.ui, (x1 + x2) / 2, y2 - 30, false, "Abbruch");
   std::vector<uint8_t> box;
   for (int y = y1; y <= y2; ++y)
-    for (int xx = x1; xx <= x2; ++xx) box.push_back(screen().getPixel(xx, y));
-  closeTitledPanel({x1, y1, x2, y2});
+    for (int xx = x1; xx <= x2; ++xx) box.push_back(system.ui.screen().getPixel(xx, y));
+  closeTitledPanel(system.ui, {x1, y1, x2, y2});
   return box;
 }
 
@@ -135,7 +135,7 @@ TEST_F(PrintInProgram, ComOneOnAPseudoTerminalGetsTheSameBytes) {
 // output), for comparing with the program's screen.
 std::vector<uint8_t> expectedOutputError(const std::string& line1, const std::string& line2) {
   testing::ScriptedSystem system;
-  appConfig = AppConfig{};
+  system.ui.appConfig = AppConfig{};
   system.moveMouse(639, 479);
   std::vector<uint8_t> box;
   system.then([&box](testing::ScriptedSystem& s) {
@@ -143,7 +143,7 @@ std::vector<uint8_t> expectedOutputError(const std::string& line1, const std::st
       for (int x = 119; x <= 519; ++x) box.push_back(s.screen().getPixel(x, y));
     s.keys().push({27, 1});
   });
-  askOkCancel({119, 249, 519, 389}, "Fehler", line1, line2);
+  askOkCancel(system.ui, {119, 249, 519, 389}, "Fehler", line1, line2);
   return box;
 }
 
@@ -248,27 +248,27 @@ TEST_F(PrintInProgram, TheBusyBoxMakesRoomForTheStatusBoxAndComesBack) {
   const IndexedImage picture = shot("picture.png");
   // The right box's place beside the status box shows the picture.
   EXPECT_TRUE(region(shot("box.png"), 500, 259, 636, 329) == region(picture, 500, 259, 636, 329));
-  auto busyBox = [](int kind, int& x1, int& y1, int& x2, int& y2) {
+  auto busyBox = [](BusyKind kind, int& x1, int& y1, int& x2, int& y2) {
     testing::AttachedSystem system;
     std::string error;
     system.startGraphics(640, error);
-    appConfig = AppConfig{};
-    openBusyBox(kind, "");
-    x1 = kind == BusyPrintRight ? 329 : 4;
-    y1 = kind == BusyPrintRight ? 259 : 149;
+    system.ui.appConfig = AppConfig{};
+    openBusyBox(system.ui, kind, "");
+    x1 = kind == BusyKind::PrintRight ? 329 : 4;
+    y1 = kind == BusyKind::PrintRight ? 259 : 149;
     x2 = x1 + 307;
     y2 = y1 + 70;
     std::vector<uint8_t> box;
     for (int y = y1; y <= y2; ++y)
-      for (int x = x1; x <= x2; ++x) box.push_back(screen().getPixel(x, y));
-    closeBusyBox(kind);
+      for (int x = x1; x <= x2; ++x) box.push_back(system.ui.screen().getPixel(x, y));
+    closeBusyBox(system.ui, kind);
     return box;
   };
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  std::vector<uint8_t> right = busyBox(BusyPrintRight, x1, y1, x2, y2);
+  std::vector<uint8_t> right = busyBox(BusyKind::PrintRight, x1, y1, x2, y2);
   EXPECT_TRUE(region(shot("right.png"), x1, y1, x2, y2) == right) << "back after the status box";
   const IndexedImage left = shot("left.png");
-  std::vector<uint8_t> leftBox = busyBox(BusyPrintLeft, x1, y1, x2, y2);
+  std::vector<uint8_t> leftBox = busyBox(BusyKind::PrintLeft, x1, y1, x2, y2);
   EXPECT_TRUE(region(left, x1, y1, x2, y2) == leftBox);
   EXPECT_TRUE(region(left, 329, 259, 636, 329) == region(picture, 329, 259, 636, 329));
 }

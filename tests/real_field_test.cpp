@@ -45,7 +45,7 @@ struct FieldCase {
 class RealField : public ::testing::Test {
  protected:
   void SetUp() override {
-    insertMode = true;
+    system_.ui.insertMode = true;
     system_.moveMouse(600, 450);
   }
   int beeps() const {
@@ -56,19 +56,19 @@ class RealField : public ::testing::Test {
   void runCases(const std::vector<FieldCase>& cases) {
     for (size_t i = 0; i < cases.size(); ++i) {
       const FieldCase& c = cases[i];
-      insertMode = true;
+      system_.ui.insertMode = true;
       const int before = beeps();
       for (KeyStroke k : c.keys) system_.keys().push(k);
       Real value = realConstant<Real>(c.start);
       uint8_t key = 99;
-      editRealField(FX, FY, value, key);
+      editRealField(system_.ui, FX, FY, value, key);
       EXPECT_EQ(formatReal(value), c.result) << "case " << i;
       EXPECT_EQ(key, c.key) << "case " << i;
       EXPECT_EQ(beeps() - before, c.beeps) << "case " << i;
       EXPECT_FALSE(system_.keys().keyWaiting()) << "case " << i << " left keys";
       system_.keys().clear();
     }
-    insertMode = true;
+    system_.ui.insertMode = true;
   }
   testing::ScriptedSystem system_;
 };
@@ -156,12 +156,12 @@ TEST_F(RealField, CursorKeysInsertAndOverwrite) {
   for (KeyStroke k : std::vector{kIns, kEsc}) system_.keys().push(k);
   Real value{};
   uint8_t key = 0;
-  editRealField(FX, FY, value, key);
-  EXPECT_FALSE(insertMode);
+  editRealField(system_.ui, FX, FY, value, key);
+  EXPECT_FALSE(system_.ui.insertMode);
   bool clicked = false;
   for (const ToneEvent& t : system_.tones()) clicked |= t.frequencyHz == 1500;
   EXPECT_TRUE(clicked);
-  insertMode = true;
+  system_.ui.insertMode = true;
 }
 
 TEST_F(RealField, AClickOutsideTakesTheTextAndAClickInsideMovesTheCursor) {
@@ -173,7 +173,7 @@ TEST_F(RealField, AClickOutsideTakesTheTextAndAClickInsideMovesTheCursor) {
   system_.thenClick(FX + 300, FY + 10);
   Real value = realConstant<Real>("1.5");
   uint8_t key = 0;
-  editRealField(FX, FY, value, key);
+  editRealField(system_.ui, FX, FY, value, key);
   EXPECT_EQ(key, KeyClickOutside);
   EXPECT_EQ(formatReal(value), " 1.7000000000");
 }

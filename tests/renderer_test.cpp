@@ -150,7 +150,7 @@ TEST(Renderer, KeyStopsAfterTheRowAndContinuationFinishes) {
   EXPECT_FALSE(outcome.finished);
   EXPECT_TRUE(outcome.keyRead);
   EXPECT_EQ(outcome.lastKey, ' ');
-  EXPECT_EQ(outcome.pendingCommand, CmdNone);
+  EXPECT_EQ(outcome.pendingCommand, Command::None);
   EXPECT_EQ(p.nextLine, 101);
   EXPECT_TRUE(system.tones().empty());
   std::vector<uint8_t> full = referencePixels(r);
@@ -190,12 +190,12 @@ TEST(Renderer, ExtendedKeysAndExitRequests) {
   const struct {
     KeyStroke key;
     uint8_t lastKey;
-    uint8_t command;
+    Command command;
   } cases[] = {
-      {{0, 45}, 45, CmdExit},      // Alt-X
-      {{0, 107}, 107, CmdExit},    // Alt-F4
-      {{0, 0x48}, 0x48, CmdNone},  // Up only stops
-      {{27, 1}, 27, CmdNone},
+      {{0, 45}, 45, Command::Exit},      // Alt-X
+      {{0, 107}, 107, Command::Exit},    // Alt-F4
+      {{0, 0x48}, 0x48, Command::None},  // Up only stops
+      {{27, 1}, 27, Command::None},
   };
   for (const auto& c : cases) {
     HeadlessSystem system;

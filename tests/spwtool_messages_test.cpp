@@ -135,7 +135,7 @@ TEST_F(SpwtoolMessages, WrongUsageIsOneLineWithExitCodeTwo) {
       {{"print", path("a.spw"), "--frame", "9", "--printer", "epson9", "-o", path("o.prn")},
        "spwtool print: --frame needs a number from 0 to 8"},
       {{"printview", path("a.spw"), "--list"},
-       "spwtool printview: give a print file, --printer and -o PAGE.png or --list"},
+       "spwtool printview: give a print file, --printer and -o PAGE.png, -o PAGE.pdf or --list"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

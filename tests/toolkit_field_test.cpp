@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "program/current_picture.h"
 #include "tests/support/scripted_system.h"
 #include "ui/toolkit.h"
 
@@ -38,12 +37,29 @@ std::vector<KeyStroke> operator+(std::vector<KeyStroke> a, const std::vector<Key
   return a;
 }
 
-int maxLenOf(char kind) {
-  return kind == 'D' || kind == 'R' ? 1 : kind == 'L' ? 2 : 5;
+// The kind's letter, for the failure messages.
+char letterOf(FieldKind kind) {
+  switch (kind) {
+    case FieldKind::IterationLimit:
+      return 'I';
+    case FieldKind::Depth:
+      return 'B';
+    case FieldKind::Margin:
+      return 'L';
+    case FieldKind::Strength:
+      return 'D';
+    case FieldKind::Frame:
+      return 'R';
+  }
+  return '?';
+}
+
+int maxLenOf(FieldKind kind) {
+  return kind == FieldKind::Strength || kind == FieldKind::Frame ? 1 : kind == FieldKind::Margin ? 2 : 5;
 }
 
 struct FieldCase {
-  char kind;
+  FieldKind kind = FieldKind::IterationLimit;
   uint16_t value;
   std::vector<KeyStroke> keys;
   uint16_t result;
@@ -54,21 +70,21 @@ struct FieldCase {
 class WordField : public ::testing::Test {
  protected:
   void SetUp() override {
-    insertMode = true;
-    pictureParams.scheme = 1;
-    paintAll(screen(), 3);
+    system_.ui.insertMode = true;
+    scheme_ = 1;
+    paintAll(system_.ui.screen(), 3);
     system_.moveMouse(600, 450);
   }
   struct Outcome {
     uint16_t value;
     uint8_t key;
   };
-  Outcome edit(char kind, uint16_t value, const std::vector<KeyStroke>& keys) {
+  Outcome edit(FieldKind kind, uint16_t value, const std::vector<KeyStroke>& keys) {
     for (KeyStroke k : keys) system_.keys().push(k);
     uint8_t key = 99;
     // Alt-D leaves a frame field where the dialog has a strength field: in
     // the dynamic schemes, as the print dialog asks for it.
-    editWordField(FX, FY, maxLenOf(kind), value, key, kind, pictureParams.scheme >= 5);
+    editWordField(system_.ui, FX, FY, maxLenOf(kind), value, key, kind, scheme_ >= 5);
     return {value, key};
   }
   int beeps() const {
@@ -85,50 +101,53 @@ class WordField : public ::testing::Test {
         keys +=
             k.character ? std::string(1, static_cast<char>(k.character)) : "^" + std::to_string(k.scanCode);
       const int before = beeps();
-      insertMode = true;
+      system_.ui.insertMode = true;
       const Outcome out = edit(c.kind, c.value, c.keys);
-      EXPECT_EQ(out.value, c.result) << c.kind << " " << c.value << " [" << keys << "]";
-      EXPECT_EQ(out.key, c.key) << c.kind << " " << c.value << " [" << keys << "]";
-      EXPECT_EQ(beeps() - before, c.beeps) << c.kind << " " << c.value << " [" << keys << "]";
+      EXPECT_EQ(out.value, c.result) << letterOf(c.kind) << " " << c.value << " [" << keys << "]";
+      EXPECT_EQ(out.key, c.key) << letterOf(c.kind) << " " << c.value << " [" << keys << "]";
+      EXPECT_EQ(beeps() - before, c.beeps) << letterOf(c.kind) << " " << c.value << " [" << keys << "]";
       EXPECT_FALSE(system_.keys().keyWaiting()) << "[" << keys << "] left keys";
       system_.keys().clear();
     }
   }
   // The field's cells and cursor rows.
-  std::string fieldPixels() const { return colourGrid(screen(), FX + 2, FY + 2, 60, 19); }
+  std::string fieldPixels() const { return colourGrid(system_.ui.screen(), FX + 2, FY + 2, 60, 19); }
   testing::ScriptedSystem system_;
+  int scheme_ = 1;  // the picture's colour scheme, which the print dialog passes on
 };
 
 TEST_F(WordField, CharactersEachKindAccepts) {
   const std::vector<FieldCase> cases = {
-      {'D', 3, {typed('5'), kEnter}, 5, 13},
-      {'D', 3, {typed('1'), kEnter}, 1, 13},
-      {'D', 3, {typed('6'), kEnter}, 3, 13},
-      {'D', 3, {typed('0'), kEnter}, 3, 13},
-      {'D', 3, {typed(' '), kEnter}, 3, 13},
-      {'R', 3, {typed('0'), kEnter}, 0, 13},
-      {'R', 3, {typed('8'), kEnter}, 8, 13},
-      {'R', 3, {typed('9'), kEnter}, 3, 13},
-      {'L', 1, {kRight, typed('5'), kEnter}, 15, 13},
-      {'I', 500, typedText("7") + std::vector{kEnter}, 7500, 13},
+      {FieldKind::Strength, 3, {typed('5'), kEnter}, 5, 13},
+      {FieldKind::Strength, 3, {typed('1'), kEnter}, 1, 13},
+      {FieldKind::Strength, 3, {typed('6'), kEnter}, 3, 13},
+      {FieldKind::Strength, 3, {typed('0'), kEnter}, 3, 13},
+      {FieldKind::Strength, 3, {typed(' '), kEnter}, 3, 13},
+      {FieldKind::Frame, 3, {typed('0'), kEnter}, 0, 13},
+      {FieldKind::Frame, 3, {typed('8'), kEnter}, 8, 13},
+      {FieldKind::Frame, 3, {typed('9'), kEnter}, 3, 13},
+      {FieldKind::Margin, 1, {kRight, typed('5'), kEnter}, 15, 13},
+      {FieldKind::IterationLimit, 500, typedText("7") + std::vector{kEnter}, 7500, 13},
   };
   runCases(cases);
 }
 
 TEST_F(WordField, BoundsAndGaps) {
   const std::vector<FieldCase> cases = {
-      {'L', 5, typedText("20") + std::vector{kEnter}, 20, 13},
-      {'L', 5, typedText("21") + std::vector{kEnter, kEsc}, 5, 27, 1},
-      {'L', 5, typedText(" 7") + std::vector{kEnter}, 7, 13},
-      {'L', 0, std::vector{kDel} + typedText("2") + std::vector{kEnter}, 2, 13},
-      {'I', 0, std::vector{kDel} + typedText("65535") + std::vector{kEnter}, 65535, 13},
-      {'B', 0, std::vector{kDel} + typedText("65536") + std::vector{kEnter, kEsc}, 0, 27, 1},
-      {'I', 0, std::vector{kDel} + typedText("99999") + std::vector{kTab, kEsc}, 0, 27, 1},
-      {'I', 7, std::vector{kDel, kEnter, kEsc}, 7, 27, 1},
-      {'I', 0, std::vector{kDel} + typedText("1 2") + std::vector{kEnter, kEsc}, 0, 27, 1},
-      {'B', 0, std::vector{kDel} + typedText("  42") + std::vector{kEnter}, 42, 13},
+      {FieldKind::Margin, 5, typedText("20") + std::vector{kEnter}, 20, 13},
+      {FieldKind::Margin, 5, typedText("21") + std::vector{kEnter, kEsc}, 5, 27, 1},
+      {FieldKind::Margin, 5, typedText(" 7") + std::vector{kEnter}, 7, 13},
+      {FieldKind::Margin, 0, std::vector{kDel} + typedText("2") + std::vector{kEnter}, 2, 13},
+      {FieldKind::IterationLimit, 0, std::vector{kDel} + typedText("65535") + std::vector{kEnter}, 65535, 13},
+      {FieldKind::Depth, 0, std::vector{kDel} + typedText("65536") + std::vector{kEnter, kEsc}, 0, 27, 1},
+      {FieldKind::IterationLimit, 0, std::vector{kDel} + typedText("99999") + std::vector{kTab, kEsc}, 0, 27,
+       1},
+      {FieldKind::IterationLimit, 7, std::vector{kDel, kEnter, kEsc}, 7, 27, 1},
+      {FieldKind::IterationLimit, 0, std::vector{kDel} + typedText("1 2") + std::vector{kEnter, kEsc}, 0, 27,
+       1},
+      {FieldKind::Depth, 0, std::vector{kDel} + typedText("  42") + std::vector{kEnter}, 42, 13},
       // After a refusal the field starts again with the old value.
-      {'I', 8,
+      {FieldKind::IterationLimit, 8,
        std::vector{kDel} + typedText("1 2") + std::vector{kEnter} + typedText("3") + std::vector{kEnter}, 38,
        13, 1},
   };
@@ -137,13 +156,14 @@ TEST_F(WordField, BoundsAndGaps) {
 
 TEST_F(WordField, InsertAndOverwrite) {
   const std::vector<FieldCase> cases = {
-      {'I', 12345, typedText("1") + std::vector{kEnter}, 11234, 13},  // the 5 is pushed out
-      {'I', 123, typedText("45") + std::vector{kEnter}, 45123, 13},
-      {'I', 12345, std::vector{kIns} + typedText("4") + std::vector{kEnter}, 42345, 13},
-      {'I', 123, std::vector{kEnd} + typedText("99") + std::vector{kEnter}, 12399, 13},
-      {'I', 12345, std::vector{kEnd} + typedText("9") + std::vector{kEnter}, 12349,
+      {FieldKind::IterationLimit, 12345, typedText("1") + std::vector{kEnter}, 11234,
+       13},  // the 5 is pushed out
+      {FieldKind::IterationLimit, 123, typedText("45") + std::vector{kEnter}, 45123, 13},
+      {FieldKind::IterationLimit, 12345, std::vector{kIns} + typedText("4") + std::vector{kEnter}, 42345, 13},
+      {FieldKind::IterationLimit, 123, std::vector{kEnd} + typedText("99") + std::vector{kEnter}, 12399, 13},
+      {FieldKind::IterationLimit, 12345, std::vector{kEnd} + typedText("9") + std::vector{kEnter}, 12349,
        13},  // no blank: last cell
-      {'I', 1234, std::vector{kEnd} + typedText("56") + std::vector{kEnter}, 12346,
+      {FieldKind::IterationLimit, 1234, std::vector{kEnd} + typedText("56") + std::vector{kEnter}, 12346,
        13},  // the last cell stays
   };
   runCases(cases);
@@ -154,113 +174,134 @@ TEST_F(WordField, InsKeyTogglesForEveryFieldWithATone) {
   system_.keys().push(kEsc);
   uint16_t value = 1;
   uint8_t key = 0;
-  editWordField(FX, FY, 5, value, key, 'I');
-  EXPECT_FALSE(insertMode);
+  editWordField(system_.ui, FX, FY, 5, value, key, FieldKind::IterationLimit);
+  EXPECT_FALSE(system_.ui.insertMode);
   const std::vector<ToneEvent> tone{{0, 1500}, {10, 0}};
   EXPECT_EQ(system_.tones(), tone);
   // Still overwriting in the next field.
-  EXPECT_EQ(edit('I', 123, typedText("9") + std::vector{kEnter}).value, 923);
+  EXPECT_EQ(edit(FieldKind::IterationLimit, 123, typedText("9") + std::vector{kEnter}).value, 923);
 }
 
 TEST_F(WordField, MovingTheCursor) {
   const std::vector<FieldCase> cases = {
-      {'I', 123, {kEnd, kBackspace, kEnter}, 12, 13},
-      {'I', 123, {kCtrlRight, kBackspace, kEnter}, 12, 13},
-      {'I', 123, {kEnd, kHome, kDel, kEnter}, 23, 13},
-      {'I', 123, {kEnd, kCtrlLeft, kDel, kEnter}, 23, 13},
-      {'I', 123, {kRight, kRight, kDel, kEnter}, 12, 13},
-      {'I', 123, {kRight, kRight, kLeft, kDel, kEnter}, 13, 13},
-      {'I', 123, {kLeft, kDel, kEnter}, 23, 13},
-      {'I', 123, {kBackspace, kEnter}, 123, 13},
-      {'I', 123, {kRight, kBackspace, kEnter}, 23, 13},
-      {'L', 12, {kRight, kRight, kRight, kBackspace, kEnter}, 2, 13},  // stops at the last cell
-      {'D', 3, {kRight, typed('4'), kEnter}, 4, 13},
+      {FieldKind::IterationLimit, 123, {kEnd, kBackspace, kEnter}, 12, 13},
+      {FieldKind::IterationLimit, 123, {kCtrlRight, kBackspace, kEnter}, 12, 13},
+      {FieldKind::IterationLimit, 123, {kEnd, kHome, kDel, kEnter}, 23, 13},
+      {FieldKind::IterationLimit, 123, {kEnd, kCtrlLeft, kDel, kEnter}, 23, 13},
+      {FieldKind::IterationLimit, 123, {kRight, kRight, kDel, kEnter}, 12, 13},
+      {FieldKind::IterationLimit, 123, {kRight, kRight, kLeft, kDel, kEnter}, 13, 13},
+      {FieldKind::IterationLimit, 123, {kLeft, kDel, kEnter}, 23, 13},
+      {FieldKind::IterationLimit, 123, {kBackspace, kEnter}, 123, 13},
+      {FieldKind::IterationLimit, 123, {kRight, kBackspace, kEnter}, 23, 13},
+      {FieldKind::Margin, 12, {kRight, kRight, kRight, kBackspace, kEnter}, 2, 13},  // stops at the last cell
+      {FieldKind::Strength, 3, {kRight, typed('4'), kEnter}, 4, 13},
   };
   runCases(cases);
 }
 
 TEST_F(WordField, LeavingKeys) {
   const std::vector<FieldCase> cases = {
-      {'B', 123, {typed('9'), kShiftTab}, 123, KeyPrevField},
-      {'B', 123, {typed('9'), kUp}, 123, KeyPrevField},
-      {'B', 123, {typed('9'), kDown}, 9123, 9},
-      {'B', 123, {typed('9'), kTab}, 9123, 9},
-      {'B', 123, {typed('9'), kEsc}, 123, 27},
-      {'B', 123, {typed('9'), typed('a')}, 123, 27},
-      {'B', 123, {typed('9'), typed('o')}, 9123, 13},
-      {'L', 5, {typed('1'), typed('o')}, 5, 'O'},
-      {'B', 123, {typed('9'), typed('h')}, 123, 'h'},
-      {'B', 123, {typed('?')}, 123, 'h'},
-      {'B', 123, {kF1}, 123, 'h'},
-      {'B', 123, {typed('q'), typed('9'), kEnter}, 9123, 13},
-      {'B', 123, {typed('c')}, 123, 'C'},
-      {'I', 123, {typed('d')}, 123, 'D'},
-      {'I', 123, {typed('x')}, 123, 'X'},
-      {'D', 3, {typed('y')}, 3, 'Y'},
-      {'R', 3, {typed('r'), typed('n'), typed('g'), kEsc}, 3, 27},  // R, N and G are no hot keys
-      {'I', 123, {{0xFA, 0}, {0xFF, 0}, kEsc}, 123, 27},            // characters that look like leaving codes
+      {FieldKind::Depth, 123, {typed('9'), kShiftTab}, 123, KeyPrevField},
+      {FieldKind::Depth, 123, {typed('9'), kUp}, 123, KeyPrevField},
+      {FieldKind::Depth, 123, {typed('9'), kDown}, 9123, 9},
+      {FieldKind::Depth, 123, {typed('9'), kTab}, 9123, 9},
+      {FieldKind::Depth, 123, {typed('9'), kEsc}, 123, 27},
+      {FieldKind::Depth, 123, {typed('9'), typed('a')}, 123, 27},
+      {FieldKind::Depth, 123, {typed('9'), typed('o')}, 9123, 13},
+      {FieldKind::Margin, 5, {typed('1'), typed('o')}, 5, 'O'},
+      {FieldKind::Depth, 123, {typed('9'), typed('h')}, 123, 'h'},
+      {FieldKind::Depth, 123, {typed('?')}, 123, 'h'},
+      {FieldKind::Depth, 123, {kF1}, 123, 'h'},
+      {FieldKind::Depth, 123, {typed('q'), typed('9'), kEnter}, 9123, 13},
+      {FieldKind::Depth, 123, {typed('c')}, 123, 'C'},
+      {FieldKind::IterationLimit, 123, {typed('d')}, 123, 'D'},
+      {FieldKind::IterationLimit, 123, {typed('x')}, 123, 'X'},
+      {FieldKind::Strength, 3, {typed('y')}, 3, 'Y'},
+      {FieldKind::Frame, 3, {typed('r'), typed('n'), typed('g'), kEsc}, 3, 27},  // R, N and G are no hot keys
+      {FieldKind::IterationLimit,
+       123,
+       {{0xFA, 0}, {0xFF, 0}, kEsc},
+       123,
+       27},  // characters that look like leaving codes
   };
   runCases(cases);
 }
 
 TEST_F(WordField, AltKeysByKind) {
   const std::vector<FieldCase> cases = {
-      {'B', 1, {alt(0x2D)}, 1, 'X'},      {'I', 1, {alt(0x2D)}, 1, 'X'},
-      {'B', 1, {alt(0x78)}, 1, 'F'},      {'I', 1, {alt(0x79)}, 1, 'f'},
-      {'I', 1, {alt(0x15)}, 1, 'Y'},      {'B', 1, {alt(0x2C)}, 1, 'Y'},
-      {'D', 1, {alt(0x78), kEsc}, 1, 27}, {'L', 1, {alt(0x15), kEsc}, 1, 27},
-      {'B', 1, {alt(0x17)}, 1, 'I'},      {'L', 1, {alt(0x17)}, 1, 'I'},
-      {'I', 1, {alt(0x17), kEsc}, 1, 27}, {'I', 1, {alt(0x30)}, 1, 'B'},
-      {'L', 1, {alt(0x30)}, 1, 'B'},      {'B', 1, {alt(0x30), kEsc}, 1, 27},
-      {'D', 1, {alt(0x1F)}, 1, 'S'},      {'R', 1, {alt(0x1F)}, 1, 'S'},
-      {'D', 1, {alt(0x16)}, 1, 'U'},      {'R', 1, {alt(0x16)}, 1, 'U'},
-      {'I', 1, {alt(0x1F), kEsc}, 1, 27}, {'D', 1, {alt(0x13)}, 1, 'r'},
-      {'R', 1, {alt(0x13), kEsc}, 1, 27}, {'L', 1, {alt(0x20)}, 1, 'D'},
-      {'D', 1, {alt(0x20), kEsc}, 1, 27}, {'L', 1, {alt(0x12)}, 1, 'E'},
-      {'L', 1, {alt(0x14)}, 1, 'T'},      {'L', 1, {alt(0x18)}, 1, 'O'},
-      {'L', 1, {alt(0x19)}, 1, 'P'},      {'L', 1, {alt(0x25)}, 1, 'K'},
-      {'L', 1, {alt(0x26)}, 1, 'L'},      {'L', 1, {alt(0x2E)}, 1, 'C'},
-      {'L', 1, {alt(0x32)}, 1, 'M'},      {'I', 1, {alt(0x12), kEsc}, 1, 27},
-      {'B', 1, {alt(0x22), kEsc}, 1, 27},
+      {FieldKind::Depth, 1, {alt(0x2D)}, 1, 'X'},
+      {FieldKind::IterationLimit, 1, {alt(0x2D)}, 1, 'X'},
+      {FieldKind::Depth, 1, {alt(0x78)}, 1, 'F'},
+      {FieldKind::IterationLimit, 1, {alt(0x79)}, 1, 'f'},
+      {FieldKind::IterationLimit, 1, {alt(0x15)}, 1, 'Y'},
+      {FieldKind::Depth, 1, {alt(0x2C)}, 1, 'Y'},
+      {FieldKind::Strength, 1, {alt(0x78), kEsc}, 1, 27},
+      {FieldKind::Margin, 1, {alt(0x15), kEsc}, 1, 27},
+      {FieldKind::Depth, 1, {alt(0x17)}, 1, 'I'},
+      {FieldKind::Margin, 1, {alt(0x17)}, 1, 'I'},
+      {FieldKind::IterationLimit, 1, {alt(0x17), kEsc}, 1, 27},
+      {FieldKind::IterationLimit, 1, {alt(0x30)}, 1, 'B'},
+      {FieldKind::Margin, 1, {alt(0x30)}, 1, 'B'},
+      {FieldKind::Depth, 1, {alt(0x30), kEsc}, 1, 27},
+      {FieldKind::Strength, 1, {alt(0x1F)}, 1, 'S'},
+      {FieldKind::Frame, 1, {alt(0x1F)}, 1, 'S'},
+      {FieldKind::Strength, 1, {alt(0x16)}, 1, 'U'},
+      {FieldKind::Frame, 1, {alt(0x16)}, 1, 'U'},
+      {FieldKind::IterationLimit, 1, {alt(0x1F), kEsc}, 1, 27},
+      {FieldKind::Strength, 1, {alt(0x13)}, 1, 'r'},
+      {FieldKind::Frame, 1, {alt(0x13), kEsc}, 1, 27},
+      {FieldKind::Margin, 1, {alt(0x20)}, 1, 'D'},
+      {FieldKind::Strength, 1, {alt(0x20), kEsc}, 1, 27},
+      {FieldKind::Margin, 1, {alt(0x12)}, 1, 'E'},
+      {FieldKind::Margin, 1, {alt(0x14)}, 1, 'T'},
+      {FieldKind::Margin, 1, {alt(0x18)}, 1, 'O'},
+      {FieldKind::Margin, 1, {alt(0x19)}, 1, 'P'},
+      {FieldKind::Margin, 1, {alt(0x25)}, 1, 'K'},
+      {FieldKind::Margin, 1, {alt(0x26)}, 1, 'L'},
+      {FieldKind::Margin, 1, {alt(0x2E)}, 1, 'C'},
+      {FieldKind::Margin, 1, {alt(0x32)}, 1, 'M'},
+      {FieldKind::IterationLimit, 1, {alt(0x12), kEsc}, 1, 27},
+      {FieldKind::Depth, 1, {alt(0x22), kEsc}, 1, 27},
   };
   runCases(cases);
-  EXPECT_EQ(pendingCommand, CmdNone);
+  EXPECT_FALSE(system_.ui.exitRequested);
 }
 
 TEST_F(WordField, AltDInTheFrameFieldNeedsSchemeFive) {
-  pictureParams.scheme = 4;
-  EXPECT_EQ(edit('R', 2, {alt(0x20), kEsc}).key, 27);
-  pictureParams.scheme = 5;
-  EXPECT_EQ(edit('R', 2, {alt(0x20)}).key, 'd');
+  scheme_ = 4;
+  EXPECT_EQ(edit(FieldKind::Frame, 2, {alt(0x20), kEsc}).key, 27);
+  scheme_ = 5;
+  EXPECT_EQ(edit(FieldKind::Frame, 2, {alt(0x20)}).key, 'd');
 }
 
 TEST_F(WordField, AltXAndAltF4AskForTheEnd) {
   struct Exit {
-    char kind;
+    FieldKind kind = FieldKind::IterationLimit;
     uint8_t scan;
   };
-  for (Exit e : {Exit{'D', 0x2D}, Exit{'R', 0x2D}, Exit{'L', 0x2D}, Exit{'I', 0x6B}, Exit{'L', 0x6B}}) {
-    pendingCommand = CmdNone;
+  for (Exit e : {Exit{FieldKind::Strength, 0x2D}, Exit{FieldKind::Frame, 0x2D}, Exit{FieldKind::Margin, 0x2D},
+                 Exit{FieldKind::IterationLimit, 0x6B}, Exit{FieldKind::Margin, 0x6B}}) {
+    system_.ui.exitRequested = false;
     const auto out = edit(e.kind, 3, {typed('1'), alt(e.scan), kEsc});
-    EXPECT_EQ(out.key, 0) << e.kind;
-    EXPECT_EQ(out.value, 3) << e.kind;
-    EXPECT_EQ(pendingCommand, CmdExit) << e.kind;
+    EXPECT_EQ(out.key, 0) << letterOf(e.kind);
+    EXPECT_EQ(out.value, 3) << letterOf(e.kind);
+    EXPECT_TRUE(system_.ui.exitRequested) << letterOf(e.kind);
     EXPECT_TRUE(system_.keys().keyWaiting()) << "ended before Esc";
     system_.keys().clear();
   }
-  pendingCommand = CmdNone;
+  system_.ui.exitRequested = false;
 }
 
 TEST_F(WordField, WithoutAMouse) {
   system_.setMousePresent(false);
-  initPointer();
-  EXPECT_EQ(edit('I', 123, {kEnd, typed('4'), kEnter}).value, 1234);
+  initPointer(system_.ui);
+  EXPECT_EQ(edit(FieldKind::IterationLimit, 123, {kEnd, typed('4'), kEnter}).value, 1234);
 }
 
 TEST_F(WordField, ClickBesideTheFieldTakesTheText) {
   system_.keys().push(typed('9'));
   system_.thenPress(FX + 100, FY);
-  const Outcome out = edit('I', 123, {});
+  const Outcome out = edit(FieldKind::IterationLimit, 123, {});
   EXPECT_EQ(out.key, KeyClickOutside);
   EXPECT_EQ(out.value, 9123);
 }
@@ -280,7 +321,7 @@ TEST_F(WordField, WhereAClickCountsAsInside) {
       system_.thenRelease();
       system_.thenKey(27, 1);
     }
-    const Outcome out = edit('I', 123, {});
+    const Outcome out = edit(FieldKind::IterationLimit, 123, {});
     EXPECT_EQ(out.key, c.inside ? 27 : KeyClickOutside) << c.x - FX << "," << c.y - FY;
     EXPECT_EQ(system_.stepsLeft(), 0u);
     system_.setMouseButton(0, false);
@@ -306,7 +347,7 @@ TEST_F(WordField, ClickPlacesTheCursor) {
     system_.thenPress(c.x, FY + 5);
     system_.thenRelease();
     for (KeyStroke k : c.keys) system_.thenKey(k.character, k.scanCode);
-    const Outcome out = edit('I', c.value, {});
+    const Outcome out = edit(FieldKind::IterationLimit, c.value, {});
     EXPECT_EQ(out.value, c.result) << c.x - FX;
     EXPECT_EQ(system_.stepsLeft(), 0u);
   }
@@ -315,15 +356,15 @@ TEST_F(WordField, ClickPlacesTheCursor) {
 TEST_F(WordField, ButtonStillDownAtEntryPlacesTheCursor) {
   system_.moveMouse(FX + 29, FY + 5);
   system_.setMouseButton(0, true);
-  pollPointer();  // the click that chose the field
-  const Outcome out = edit('I', 123, {kDel, kEnter});
+  pollPointer(system_.ui);  // the click that chose the field
+  const Outcome out = edit(FieldKind::IterationLimit, 123, {kDel, kEnter});
   EXPECT_EQ(out.value, 12);
 }
 
 TEST_F(WordField, RightButtonLeavesWithoutTakingTheText) {
   system_.keys().push(typed('9'));
   system_.thenPress(FX + 20, FY + 5, 1);
-  const Outcome out = edit('I', 123, {});
+  const Outcome out = edit(FieldKind::IterationLimit, 123, {});
   EXPECT_EQ(out.key, 0);
   EXPECT_EQ(out.value, 123);
 }
@@ -335,14 +376,14 @@ TEST_F(WordField, CursorUnderTheColumnAndErasedOnLeaving) {
     during = colourGrid(s.screen(), FX + 6, FY + 17, 26, 4);
     s.keys().push(kEsc);
   });
-  edit('I', 123, {kRight});
+  edit(FieldKind::IterationLimit, 123, {kRight});
   // Column 2 spans x + 18 .. x + 27 on rows y + 18, y + 19; column 1 was erased.
   EXPECT_EQ(during,
             "33333333333333333333333333\n"
             "33333333333300000000003333\n"
             "33333333333300000000003333\n"
             "33333333333333333333333333\n");
-  EXPECT_EQ(colourGrid(screen(), FX + 6, FY + 17, 26, 4),
+  EXPECT_EQ(colourGrid(system_.ui.screen(), FX + 6, FY + 17, 26, 4),
             "33333333333333333333333333\n"
             "33333333333333333333333333\n"
             "33333333333333333333333333\n"
@@ -351,35 +392,36 @@ TEST_F(WordField, CursorUnderTheColumnAndErasedOnLeaving) {
 
 // The field as drawn from scratch: each character in its own cell, a row
 // lower than y + 9 so that our taller digits keep clear of the well's edge.
-std::string cellsShowing(std::string_view text) {
-  ScreenCanvas& canvas = screen();
+std::string cellsShowing(Toolkit& ui, std::string_view text) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setFillStyle(FillPattern::Solid, 3);
   canvas.fillBar(FX + 2, FY + 2, FX + 60, FY + 20);
-  setBodyText();
+  setBodyText(ui);
   canvas.setColor(0);
   for (size_t i = 0; i < text.size(); ++i)
-    drawBoldText(FX + 10 * static_cast<int>(i + 1) - 1, FY + 10, text.substr(i, 1));
+    drawBoldText(ui, FX + 10 * static_cast<int>(i + 1) - 1, FY + 10, text.substr(i, 1));
   return colourGrid(canvas, FX + 2, FY + 2, 60, 19);
 }
 
 TEST_F(WordField, TakenValueIsRedrawnCellByCell) {
-  edit('I', 123, std::vector{kDel, kDel, kDel} + typedText("12") + std::vector{kEnter});
+  edit(FieldKind::IterationLimit, 123, std::vector{kDel, kDel, kDel} + typedText("12") + std::vector{kEnter});
   const std::string shown = fieldPixels();
-  EXPECT_EQ(shown, cellsShowing("12"));
-  EXPECT_NE(shown, cellsShowing("123"));
+  EXPECT_EQ(shown, cellsShowing(system_.ui, "12"));
+  EXPECT_NE(shown, cellsShowing(system_.ui, "123"));
 }
 
 TEST_F(WordField, RefusedTextShowsTheOldValueAgain) {
-  const Outcome out = edit('I', 8, std::vector{kDel} + typedText("1 2") + std::vector{kEnter, kEsc});
+  const Outcome out =
+      edit(FieldKind::IterationLimit, 8, std::vector{kDel} + typedText("1 2") + std::vector{kEnter, kEsc});
   EXPECT_EQ(out.value, 8);
   const std::string shown = fieldPixels();
-  EXPECT_EQ(shown, cellsShowing("8"));
+  EXPECT_EQ(shown, cellsShowing(system_.ui, "8"));
 }
 
 TEST_F(WordField, CancelledTextStaysOnTheScreen) {
-  edit('I', 123, {typed('9'), kEsc});
+  edit(FieldKind::IterationLimit, 123, {typed('9'), kEsc});
   const std::string shown = fieldPixels();
-  EXPECT_EQ(shown, cellsShowing("9123"));
+  EXPECT_EQ(shown, cellsShowing(system_.ui, "9123"));
 }
 
 }  // namespace

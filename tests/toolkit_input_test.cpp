@@ -47,32 +47,30 @@ TEST(NumberText, BadWordTexts) {
 class ToolkitInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    insertMode = true;
-    paintAll(screen(), 3);
+    system_.ui.insertMode = true;
+    paintAll(system_.ui.screen(), 3);
   }
   testing::ScriptedSystem system_;
 };
 
 TEST_F(ToolkitInput, ErrorBeep) {
   system_.delayMs(123);
-  errorBeep();
+  errorBeep(system_.ui);
   const std::vector<ToneEvent> expected{{123, 800}, {143, 0}};
   EXPECT_EQ(system_.tones(), expected);
 }
 
 TEST_F(ToolkitInput, StuffedKeysReplaceWhatWaits) {
   system_.keys().push({'q', 0x10});
-  stuffKeys(
-      std::string_view("\x1b\x01"
-                       "D\x20",
-                       4));
+  stuffKeys(system_.ui, std::string_view("\x1b\x01"
+                                         "D\x20",
+                                         4));
   EXPECT_EQ(system_.keys().read(), 27);
   EXPECT_EQ(system_.keys().read(), 'D');
   EXPECT_FALSE(system_.keys().keyWaiting());
-  stuffKeys(
-      std::string_view("\0\x48"
-                       " ",
-                       3));  // Up, and an odd byte that is no key
+  stuffKeys(system_.ui, std::string_view("\0\x48"
+                                         " ",
+                                         3));  // Up, and an odd byte that is no key
   EXPECT_EQ(system_.keys().read(), 0);
   EXPECT_EQ(system_.keys().read(), 0x48);
   EXPECT_FALSE(system_.keys().keyWaiting());
@@ -84,32 +82,32 @@ TEST_F(ToolkitInput, WaitKeyUpperCasesLettersAndUmlauts) {
                                                {0x8E, 0x8E}, {13, 13}};
   for (const auto& [typed, result] : cases) {
     system_.keys().push({typed, 0});
-    EXPECT_EQ(waitKeyWithCursor(100, 100), result) << int{typed};
+    EXPECT_EQ(waitKeyWithCursor(system_.ui, 100, 100), result) << int{typed};
   }
 }
 
 TEST_F(ToolkitInput, WaitKeyLeavesTheScanCodeOfAnExtendedKey) {
   system_.keys().push({0, 0x48});
-  EXPECT_EQ(waitKeyWithCursor(100, 100), 0);
+  EXPECT_EQ(waitKeyWithCursor(system_.ui, 100, 100), 0);
   EXPECT_EQ(system_.keys().read(), 0x48);
 }
 
 TEST_F(ToolkitInput, WaitKeyEndsOnAButton) {
   system_.thenPress(300, 300);
-  EXPECT_EQ(waitKeyWithCursor(100, 100), 0);
-  EXPECT_EQ(mousePointer.buttons, 1);
+  EXPECT_EQ(waitKeyWithCursor(system_.ui, 100, 100), 0);
+  EXPECT_EQ(system_.ui.mousePointer.buttons, 1);
   EXPECT_FALSE(system_.keys().keyWaiting());
 }
 
 TEST_F(ToolkitInput, CursorBlinksBlackOrRed) {
   // Two lines from x - 1 to x + 8 at y + 7 and y + 8: here 49..58, rows 57, 58.
   auto cursorAt = [&](int ms, bool insert) {
-    paintAll(screen(), 7);
+    paintAll(system_.ui.screen(), 7);
     system_.delayMs(ms - static_cast<int>(system_.millis()));
-    insertMode = insert;
+    system_.ui.insertMode = insert;
     system_.keys().push({'x', 0});
-    waitKeyWithCursor(50, 50);
-    return colourGrid(screen(), 48, 56, 12, 4);
+    waitKeyWithCursor(system_.ui, 50, 50);
+    return colourGrid(system_.ui.screen(), 48, 56, 12, 4);
   };
   EXPECT_EQ(cursorAt(600, true),
             "777777777777\n"
@@ -146,7 +144,7 @@ class DoubleClick : public ::testing::Test {
     system_.delayMs(static_cast<int>(start - system_.millis()));
     system_.moveMouse(100, 100);
     system_.setMouseButton(0, true);
-    pollPointer();  // the first press, as the list saw it
+    pollPointer(system_.ui);  // the first press, as the list saw it
     size_t next = 0;
     system_.setPumpHook([&, events, start](HeadlessSystem& s, uint64_t) {
       while (next < events.size() && start + events[next].atMs <= s.millis()) {
@@ -155,7 +153,7 @@ class DoubleClick : public ::testing::Test {
         if (e.left >= 0) s.setMouseButton(0, e.left == 1);
       }
     });
-    const bool result = isDoubleClick();
+    const bool result = isDoubleClick(system_.ui);
     system_.setPumpHook(nullptr);
     return result;
   }

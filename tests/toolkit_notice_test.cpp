@@ -23,8 +23,8 @@ constexpr int X1 = 100, Y1 = 100, X2 = 540, Y2 = 300;
 class Notices : public ::testing::Test {
  protected:
   void SetUp() override {
-    appConfig = AppConfig{};
-    paintPattern(screen());
+    system_.ui.appConfig = AppConfig{};
+    paintPattern(system_.ui.screen());
     system_.moveMouse(630, 470);  // out of the way of the box
   }
   void pushKeys(std::initializer_list<KeyStroke> keys) {
@@ -62,13 +62,13 @@ int leftmostChange(const Pixels& a, const Pixels& b, int yFrom, int yTo) {
 }
 
 // Where the ink of bold body text starts when drawn at x.
-int inkOffset(std::string_view text) {
-  ScreenCanvas& canvas = screen();
+int inkOffset(Toolkit& ui, std::string_view text) {
+  ScreenCanvas& canvas = ui.screen();
   canvas.setFillStyle(FillPattern::Solid, 0);
   canvas.fillBar(0, 400, 639, 479);
-  setBodyText();
+  setBodyText(ui);
   canvas.setColor(15);
-  drawBoldText(300, 440, text);
+  drawBoldText(ui, 300, 440, text);
   for (int x = 0; x < 640; ++x)
     for (int y = 400; y < 480; ++y)
       if (canvas.getPixel(x, y) != 0) return x - 300;
@@ -78,8 +78,8 @@ int inkOffset(std::string_view text) {
 // askYesNoCancelLarge on 100,60 .. 540,400: cx 320, rows 357..383 count.
 constexpr int LX1 = 100, LY1 = 60, LX2 = 540, LY2 = 400;
 
-uint8_t askLarge() {
-  return askYesNoCancelLarge({LX1, LY1, LX2, LY2}, "Frage", "eins", "zwei", "drei");
+uint8_t askLarge(Toolkit& ui) {
+  return askYesNoCancelLarge(ui, {LX1, LY1, LX2, LY2}, "Frage", "eins", "zwei", "drei");
 }
 
 struct KeyCase {
@@ -97,11 +97,11 @@ TEST_F(Notices, OkCancelKeys) {
   };
   for (const KeyCase& c : cases) {
     for (KeyStroke k : c.keys) system_.keys().push(k);
-    EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "Zeile eins", "Zeile zwei"), c.result)
+    EXPECT_EQ(askOkCancel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis", "Zeile eins", "Zeile zwei"), c.result)
         << c.keys.size();
     EXPECT_FALSE(system_.keys().keyWaiting()) << "only the last key decides";
   }
-  EXPECT_EQ(pendingCommand, CmdNone);
+  EXPECT_FALSE(system_.ui.exitRequested);
 }
 
 TEST_F(Notices, YesNoCancelKeys) {
@@ -116,7 +116,7 @@ TEST_F(Notices, YesNoCancelKeys) {
   };
   for (const KeyCase& c : cases) {
     for (KeyStroke k : c.keys) system_.keys().push(k);
-    EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "Zeile eins", "Zeile zwei"), c.result);
+    EXPECT_EQ(askYesNoCancel(system_.ui, {X1, Y1, X2, Y2}, "Frage", "Zeile eins", "Zeile zwei"), c.result);
     EXPECT_FALSE(system_.keys().keyWaiting());
   }
 }
@@ -124,24 +124,24 @@ TEST_F(Notices, YesNoCancelKeys) {
 TEST_F(Notices, ErrorBoxClosesOnItsKeysOnly) {
   for (KeyStroke k : {kEnter, kEsc, key('j'), key('o'), key('a'), key('n')}) {
     pushKeys({k, key('q')});
-    showErrorBox({X1, Y1, X2, Y2}, "Datei nicht gefunden", "");
+    showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "Datei nicht gefunden", "");
     EXPECT_EQ(system_.keys().read(), 'q') << "closed by " << int{k.character};
   }
   pushKeys({key('q'), key('1'), extended(0x48), kEsc});
-  showErrorBox({X1, Y1, X2, Y2}, "Datei nicht gefunden", "");
+  showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "Datei nicht gefunden", "");
   EXPECT_FALSE(system_.keys().keyWaiting()) << "q, 1 and Up are ignored";
 }
 
 TEST_F(Notices, AltXAndAltF4CancelAndAskForTheEnd) {
   for (uint8_t scan : {uint8_t{0x2D}, uint8_t{0x6B}}) {
-    pendingCommand = CmdNone;
+    system_.ui.exitRequested = false;
     pushKeys({extended(scan)});
-    EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), 27);
-    EXPECT_EQ(pendingCommand, CmdExit);
-    pendingCommand = CmdNone;
+    EXPECT_EQ(askYesNoCancel(system_.ui, {X1, Y1, X2, Y2}, "Frage", "a", "b"), 27);
+    EXPECT_TRUE(system_.ui.exitRequested);
+    system_.ui.exitRequested = false;
     pushKeys({extended(scan)});
-    showErrorBox({X1, Y1, X2, Y2}, "a", "b");
-    EXPECT_EQ(pendingCommand, CmdExit);
+    showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "a", "b");
+    EXPECT_TRUE(system_.ui.exitRequested);
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(Notices, OkCancelClicks) {
   for (const ClickCase& c : cases) {
     system_.thenClick(c.x, c.y);
     if (c.result == 0) system_.thenKey(27, 1);
-    EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b"), c.result == 0 ? 27 : c.result)
+    EXPECT_EQ(askOkCancel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis", "a", "b"), c.result == 0 ? 27 : c.result)
         << c.x << "," << c.y;
     EXPECT_EQ(system_.stepsLeft(), 0u) << c.x << "," << c.y;
   }
@@ -174,7 +174,7 @@ TEST_F(Notices, YesNoCancelClicks) {
   for (const ClickCase& c : cases) {
     system_.thenClick(c.x, c.y);
     if (c.result == 0) system_.thenKey(27, 1);
-    EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), c.result == 0 ? 27 : c.result)
+    EXPECT_EQ(askYesNoCancel(system_.ui, {X1, Y1, X2, Y2}, "Frage", "a", "b"), c.result == 0 ? 27 : c.result)
         << c.x << "," << c.y;
     EXPECT_EQ(system_.stepsLeft(), 0u);
   }
@@ -182,10 +182,10 @@ TEST_F(Notices, YesNoCancelClicks) {
 
 TEST_F(Notices, RightClickAnywhereIsCancel) {
   system_.thenPress(180, 270, 1);  // even on Ok
-  EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b"), 27);
+  EXPECT_EQ(askOkCancel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis", "a", "b"), 27);
   system_.setMouseButton(1, false);
   system_.thenPress(10, 10, 1);
-  EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), 27);
+  EXPECT_EQ(askYesNoCancel(system_.ui, {X1, Y1, X2, Y2}, "Frage", "a", "b"), 27);
   EXPECT_EQ(system_.stepsLeft(), 0u);
 }
 
@@ -194,7 +194,7 @@ TEST_F(Notices, ErrorBoxClicks) {
   system_.thenClick(460, 270);
   system_.thenClick(320, 270);  // its Ok
   system_.thenKey('q');
-  showErrorBox({X1, Y1, X2, Y2}, "a", "b");
+  showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "a", "b");
   EXPECT_EQ(system_.stepsLeft(), 1u) << "Ok closed it; the key was not needed";
 }
 
@@ -204,12 +204,12 @@ TEST_F(Notices, ErrorBoxWaitsForTheButtonsFirst) {
   system_.thenRelease();
   system_.thenKey('q');
   system_.thenKey(13);
-  showErrorBox({X1, Y1, X2, Y2}, "a", "b");
+  showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "a", "b");
   EXPECT_EQ(system_.stepsLeft(), 0u) << "the held button on Ok did not close the box";
 }
 
 TEST_F(Notices, ChosenButtonIsShownPressedUntilReleased) {
-  // Ok is drawButtonAt(180, 270, 100, 25): corner 130,258; its first inner
+  // Ok is drawButtonAt(system_.ui, 180, 270, 100, 25): corner 130,258; its first inner
   // pixel is light when raised, dark grey when pressed.
   uint8_t duringPress = 0, beforePress = 0;
   system_.then([&](testing::ScriptedSystem& s) {
@@ -221,36 +221,36 @@ TEST_F(Notices, ChosenButtonIsShownPressedUntilReleased) {
     duringPress = s.screen().getPixel(131, 259);
     s.setMouseButton(0, false);
   });
-  EXPECT_EQ(askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b"), 13);
+  EXPECT_EQ(askOkCancel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis", "a", "b"), 13);
   EXPECT_EQ(beforePress, 4);
   EXPECT_EQ(duringPress, 1);
 }
 
 TEST_F(Notices, ScreenIsRestoredAndThePointerLeftHidden) {
-  const Pixels before = screenPixels(screen());
+  const Pixels before = screenPixels(system_.ui.screen());
   system_.thenClick(180, 270);
-  askOkCancel({X1, Y1, X2, Y2}, "Hinweis", "a", "b");
-  EXPECT_FALSE(mousePointer.shown);
-  EXPECT_EQ(screenPixels(screen()), before);
+  askOkCancel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis", "a", "b");
+  EXPECT_FALSE(system_.ui.mousePointer.shown);
+  EXPECT_EQ(screenPixels(system_.ui.screen()), before);
   pushKeys({kEsc});
-  showErrorBox({X1, Y1, X2, Y2}, "a", "b");
-  EXPECT_FALSE(mousePointer.shown);
-  EXPECT_EQ(screenPixels(screen()), before);
+  showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "a", "b");
+  EXPECT_FALSE(system_.ui.mousePointer.shown);
+  EXPECT_EQ(screenPixels(system_.ui.screen()), before);
 }
 
 TEST_F(Notices, WithoutAMouseTheKeysStillWork) {
   system_.setMousePresent(false);
-  initPointer();
+  initPointer(system_.ui);
   pushKeys({key('x'), key('n')});
-  EXPECT_EQ(askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b"), 'N');
+  EXPECT_EQ(askYesNoCancel(system_.ui, {X1, Y1, X2, Y2}, "Frage", "a", "b"), 'N');
   pushKeys({kEnter});
-  EXPECT_EQ(askLarge(), 'J');
+  EXPECT_EQ(askLarge(system_.ui), 'J');
   EXPECT_FALSE(system_.ranDry());
 }
 
 TEST_F(Notices, EveryNoticeBeeps) {
   pushKeys({kEsc});
-  askYesNoCancel({X1, Y1, X2, Y2}, "Frage", "a", "b");
+  askYesNoCancel(system_.ui, {X1, Y1, X2, Y2}, "Frage", "a", "b");
   ASSERT_EQ(system_.tones().size(), 2u);
   EXPECT_EQ(system_.tones()[0].frequencyHz, 800);
   EXPECT_EQ(system_.tones()[1].atMs - system_.tones()[0].atMs, 20u);
@@ -261,12 +261,12 @@ TEST_F(Notices, TextMovesFurtherLeftForAFirstLineOverThirtyCharacters) {
   Pixels withX, without;
   auto lineTwoStart = [&](const std::string& line1) {
     captureThenEsc(without);
-    askOkCancel({X1, Y1, X2, Y2}, "Hinweis", line1, "");
+    askOkCancel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis", line1, "");
     captureThenEsc(withX);
-    askOkCancel({X1, Y1, X2, Y2}, "Hinweis", line1, "X");
+    askOkCancel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis", line1, "X");
     return leftmostChange(without, withX, Y1 + 60, Y1 + 82);
   };
-  const int ink = inkOffset("X");
+  const int ink = inkOffset(system_.ui, "X");
   EXPECT_EQ(lineTwoStart(std::string(30, 'A')), (640 - 270) / 2 - 3 + ink);
   EXPECT_EQ(lineTwoStart(std::string(31, 'A')), (640 - 279) / 2 - 7 + ink);
 }
@@ -276,12 +276,12 @@ TEST_F(Notices, TextOnANarrowBoxStartsAtFive) {
   // x1 + x2 = 104 gives 4 for a first line of 10, 102 gives 3, which becomes 5.
   auto lineTwoStart = [&](int x2) {
     captureThenEsc(without);
-    askYesNoCancel({0, Y1, x2, Y2}, "Frage", "0123456789", "");
+    askYesNoCancel(system_.ui, {0, Y1, x2, Y2}, "Frage", "0123456789", "");
     captureThenEsc(withX);
-    askYesNoCancel({0, Y1, x2, Y2}, "Frage", "0123456789", "X");
+    askYesNoCancel(system_.ui, {0, Y1, x2, Y2}, "Frage", "0123456789", "X");
     return leftmostChange(without, withX, Y1 + 60, Y1 + 82);
   };
-  const int ink = inkOffset("X");
+  const int ink = inkOffset(system_.ui, "X");
   EXPECT_EQ(lineTwoStart(104), 4 + ink);
   EXPECT_EQ(lineTwoStart(102), 5 + ink);
 }
@@ -290,21 +290,22 @@ TEST_F(Notices, ErrorBoxCentresOnTheLongerLine) {
   Pixels withA, without;
   const std::string line2(20, 'B');
   captureThenEsc(without);
-  showErrorBox({X1, Y1, X2, Y2}, "", line2);
+  showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "", line2);
   captureThenEsc(withA);
-  showErrorBox({X1, Y1, X2, Y2}, "A", line2);
-  EXPECT_EQ(leftmostChange(without, withA, Y1 + 40, Y1 + 60), (640 - 180) / 2 - 6 + inkOffset("A"));
+  showErrorBox(system_.ui, {X1, Y1, X2, Y2}, "A", line2);
+  EXPECT_EQ(leftmostChange(without, withA, Y1 + 40, Y1 + 60),
+            (640 - 180) / 2 - 6 + inkOffset(system_.ui, "A"));
 }
 
 TEST_F(Notices, TitledPanelAndItsRule) {
-  appConfig.noticeColour = 40;
-  appConfig.noticeColourLight = 41;
-  appConfig.noticeColourDark = 39;
-  appConfig.noticeTitleColour = 50;
-  appConfig.noticeTitleShadow = 51;
-  const Pixels before = screenPixels(screen());
-  openTitledPanel({X1, Y1, X2, Y2}, "Hinweis");
-  ScreenCanvas& canvas = screen();
+  system_.ui.appConfig.noticeColour = 40;
+  system_.ui.appConfig.noticeColourLight = 41;
+  system_.ui.appConfig.noticeColourDark = 39;
+  system_.ui.appConfig.noticeTitleColour = 50;
+  system_.ui.appConfig.noticeTitleShadow = 51;
+  const Pixels before = screenPixels(system_.ui.screen());
+  openTitledPanel(system_.ui, {X1, Y1, X2, Y2}, "Hinweis");
+  ScreenCanvas& canvas = system_.ui.screen();
   EXPECT_EQ(canvas.getPixel(X1, Y1), 0);
   EXPECT_EQ(canvas.getPixel(X1 + 2, Y1 + 50), 41);
   EXPECT_EQ(canvas.getPixel(X2 - 2, Y1 + 50), 39);
@@ -328,8 +329,8 @@ TEST_F(Notices, TitledPanelAndItsRule) {
   EXPECT_GT(title, 30);
   EXPECT_GT(shadow, 5) << "the shadow shows one pixel right and below";
   EXPECT_EQ(canvas.color(), 15);
-  closeTitledPanel({X1, Y1, X2, Y2});
-  EXPECT_EQ(screenPixels(screen()), before);
+  closeTitledPanel(system_.ui, {X1, Y1, X2, Y2});
+  EXPECT_EQ(screenPixels(system_.ui.screen()), before);
 }
 
 TEST_F(Notices, LargeQuestionClicksExcludeTheBounds) {
@@ -341,7 +342,7 @@ TEST_F(Notices, LargeQuestionClicksExcludeTheBounds) {
   for (const ClickCase& c : cases) {
     system_.thenClick(c.x, c.y);
     if (c.result == 0) system_.thenKey('a');
-    EXPECT_EQ(askLarge(), c.result == 0 ? 27 : c.result) << c.x << "," << c.y;
+    EXPECT_EQ(askLarge(system_.ui), c.result == 0 ? 27 : c.result) << c.x << "," << c.y;
     EXPECT_EQ(system_.stepsLeft(), 0u) << c.x << "," << c.y;
   }
 }
@@ -353,67 +354,68 @@ TEST_F(Notices, LargeQuestionKeys) {
   };
   for (const KeyCase& c : cases) {
     for (KeyStroke k : c.keys) system_.keys().push(k);
-    EXPECT_EQ(askLarge(), c.result);
+    EXPECT_EQ(askLarge(system_.ui), c.result);
     EXPECT_FALSE(system_.keys().keyWaiting());
   }
   pushKeys({extended(0x6B)});
-  const uint8_t result = askLarge();
+  const uint8_t result = askLarge(system_.ui);
   EXPECT_NE(result, 'J');
   EXPECT_NE(result, 'N');
-  EXPECT_EQ(pendingCommand, CmdExit);
+  EXPECT_TRUE(system_.ui.exitRequested);
 }
 
 TEST_F(Notices, LargeQuestionWaitsForReleaseWithoutBeepAndLeavesThePointerShown) {
-  const Pixels before = screenPixels(screen());
+  const Pixels before = screenPixels(system_.ui.screen());
   system_.moveMouse(150, 370);
   system_.setMouseButton(0, true);  // on Ja, still down from the menu
   system_.thenRelease();
   system_.then([](testing::ScriptedSystem& s) { s.moveMouse(630, 470); });
   system_.thenKey(27, 1);
-  EXPECT_EQ(askLarge(), 27);
+  EXPECT_EQ(askLarge(system_.ui), 27);
   EXPECT_TRUE(system_.tones().empty());
-  EXPECT_TRUE(mousePointer.shown);
-  hidePointer();
-  EXPECT_EQ(screenPixels(screen()), before);
+  EXPECT_TRUE(system_.ui.mousePointer.shown);
+  hidePointer(system_.ui);
+  EXPECT_EQ(screenPixels(system_.ui.screen()), before);
 }
 
 class BusyBox : public Notices {};
 
 TEST_F(BusyBox, KindsAndTheirPlaces) {
   struct Place {
-    int kind, x1, y1, x2, y2;
+    BusyKind kind = BusyKind::None;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   };
   // 640 x 480: maxX div 2 = 319, maxY div 2 = 239.
-  const Place places[] = {{BusySaving, 149, 389, 469, 459},
-                          {BusyPrintRight, 329, 259, 636, 329},
-                          {BusyPrintLeft, 4, 149, 311, 219}};
-  ScreenCanvas& canvas = screen();
+  const Place places[] = {{BusyKind::Saving, 149, 389, 469, 459},
+                          {BusyKind::PrintRight, 329, 259, 636, 329},
+                          {BusyKind::PrintLeft, 4, 149, 311, 219}};
+  ScreenCanvas& canvas = system_.ui.screen();
   for (const Place& p : places) {
     const Pixels before = screenPixels(canvas);
-    openBusyBox(p.kind, "BILD.SPW");
-    EXPECT_TRUE(busyBoxOpen);
-    EXPECT_EQ(busyBoxKind, p.kind);
-    EXPECT_EQ(canvas.getPixel(p.x1, p.y1), 0) << p.kind;
-    EXPECT_EQ(canvas.getPixel(p.x2, p.y2), 0) << p.kind;
-    EXPECT_EQ(canvas.getPixel(p.x1 - 1, p.y1), before[p.y1 * 640 + p.x1 - 1]) << p.kind;
-    EXPECT_EQ(canvas.getPixel(p.x2, p.y2 + 1), before[(p.y2 + 1) * 640 + p.x2]) << p.kind;
-    closeBusyBox(p.kind);
-    EXPECT_FALSE(busyBoxOpen);
-    EXPECT_EQ(screenPixels(canvas), before) << p.kind;
+    openBusyBox(system_.ui, p.kind, "BILD.SPW");
+    EXPECT_TRUE(system_.ui.busyBoxOpen);
+    EXPECT_EQ(system_.ui.busyBoxKind, p.kind);
+    EXPECT_EQ(canvas.getPixel(p.x1, p.y1), 0) << static_cast<int>(p.kind);
+    EXPECT_EQ(canvas.getPixel(p.x2, p.y2), 0) << static_cast<int>(p.kind);
+    EXPECT_EQ(canvas.getPixel(p.x1 - 1, p.y1), before[p.y1 * 640 + p.x1 - 1]) << static_cast<int>(p.kind);
+    EXPECT_EQ(canvas.getPixel(p.x2, p.y2 + 1), before[(p.y2 + 1) * 640 + p.x2]) << static_cast<int>(p.kind);
+    closeBusyBox(system_.ui, p.kind);
+    EXPECT_FALSE(system_.ui.busyBoxOpen);
+    EXPECT_EQ(screenPixels(canvas), before) << static_cast<int>(p.kind);
   }
 }
 
 TEST_F(BusyBox, SavingBoxKeepsClearOfTheRowsAboveTheLast91) {
-  const Pixels before = screenPixels(screen());
-  openBusyBox(BusySaving, "BILD.SPW");
-  const Pixels open = screenPixels(screen());
+  const Pixels before = screenPixels(system_.ui.screen());
+  openBusyBox(system_.ui, BusyKind::Saving, "BILD.SPW");
+  const Pixels open = screenPixels(system_.ui.screen());
   for (int x = 0; x < 640; ++x) ASSERT_EQ(open[388 * 640 + x], before[388 * 640 + x]) << x;
-  closeBusyBox(BusySaving);
+  closeBusyBox(system_.ui, BusyKind::Saving);
 }
 
 TEST_F(BusyBox, HourglassIsDrawnInItsOwnWindow) {
-  openBusyBox(BusySaving, "BILD.SPW");  // window origin 149 + 15, 389 + 16
-  ScreenCanvas& canvas = screen();
+  openBusyBox(system_.ui, BusyKind::Saving, "BILD.SPW");  // window origin 149 + 15, 389 + 16
+  ScreenCanvas& canvas = system_.ui.screen();
   const int ox = 164, oy = 405;
   EXPECT_EQ(canvas.getPixel(ox + 10, oy + 8), 15) << "the glass";
   EXPECT_EQ(canvas.getPixel(ox + 1, oy + 1), 0) << "thick outline";
@@ -427,14 +429,14 @@ TEST_F(BusyBox, HourglassIsDrawnInItsOwnWindow) {
   EXPECT_EQ(canvas.pixels()[0], 99);
   canvas.putPixel(639, 479, 98);
   EXPECT_EQ(canvas.pixels()[640 * 480 - 1], 98);
-  closeBusyBox(BusySaving);
+  closeBusyBox(system_.ui, BusyKind::Saving);
 }
 
 TEST_F(BusyBox, TextStartsRightOfTheHourglass) {
-  openBusyBox(BusyPrintRight, "");
-  const Pixels open = screenPixels(screen());
-  closeBusyBox(BusyPrintRight);
-  const int ink = inkOffset("Bitte einen Moment Geduld");
+  openBusyBox(system_.ui, BusyKind::PrintRight, "");
+  const Pixels open = screenPixels(system_.ui.screen());
+  closeBusyBox(system_.ui, BusyKind::PrintRight);
+  const int ink = inkOffset(system_.ui, "Bitte einen Moment Geduld");
   // First white column right of the hourglass on the first text line.
   int first = -1;
   for (int x = 329 + 40; x < 637 && first < 0; ++x)

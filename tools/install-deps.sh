@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
   libmpfr-dev libgmp-dev libhwy-dev imagemagick pngcheck desktop-file-utils appstream mandoc netpbm xvfb xauth xdotool openbox clang libclang-rt-14-dev llvm
-  hershey-fonts-data console-setup-linux clang-format)
+  hershey-fonts-data console-setup-linux clang-format libcairo2-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "ui/graphics_screen.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
-
-MousePointer mousePointer;
 
 namespace {
 
@@ -15,21 +14,21 @@ uint8_t upperAscii(uint8_t c) {
 }
 
 // Saves the block under the arrow and draws the arrow there.
-void paintArrow(int x, int y) {
-  ScreenCanvas& canvas = screen();
+void paintArrow(Toolkit& ui, int x, int y) {
+  ScreenCanvas& canvas = ui.screen();
   const int right = std::min(x + 9, canvas.maxX());
-  canvas.getImage(x, y, right, y + 15, mousePointer.background.data());
-  drawPointerArrow(x, y);
+  canvas.getImage(x, y, right, y + 15, ui.mousePointer.background.data());
+  drawPointerArrow(ui, x, y);
 }
 
-void restoreBackground() {
-  screen().putImage(mousePointer.x, mousePointer.y, mousePointer.background.data());
+void restoreBackground(Toolkit& ui) {
+  ui.screen().putImage(ui.mousePointer.x, ui.mousePointer.y, ui.mousePointer.background.data());
 }
 
 }  // namespace
 
-void drawPointerArrow(int x, int y) {
-  ScreenCanvas& canvas = screen();
+void drawPointerArrow(Toolkit& ui, int x, int y) {
+  ScreenCanvas& canvas = ui.screen();
   // The arrow must not change what the interrupted drawing had set.
   const uint8_t colour = canvas.color();
   const FillPattern pattern = canvas.fillPatternSetting();
@@ -49,75 +48,75 @@ void drawPointerArrow(int x, int y) {
   canvas.setFillStyle(pattern, fill);
 }
 
-void initPointer() {
-  System& system = machine();
-  mousePointer.present = system.mousePresent();
-  mousePointer.buttonCount = static_cast<uint16_t>(system.mouseButtonCount());
-  if (mousePointer.present) {
-    system.setMouseRangeX(0, screen().maxX());
-    system.setMouseRangeY(0, screen().maxY());
+void initPointer(Toolkit& ui) {
+  System& system = ui.system;
+  ui.mousePointer.present = system.mousePresent();
+  ui.mousePointer.buttonCount = static_cast<uint16_t>(system.mouseButtonCount());
+  if (ui.mousePointer.present) {
+    system.setMouseRangeX(0, ui.screen().maxX());
+    system.setMouseRangeY(0, ui.screen().maxY());
   }
-  mousePointer.shown = false;
+  ui.mousePointer.shown = false;
 }
 
-void setPointerLimits(int xMin, int xMax, int yMin, int yMax) {
-  if (!mousePointer.present) return;
-  machine().setMouseRangeX(xMin, xMax);
-  machine().setMouseRangeY(yMin, yMax);
+void setPointerLimits(Toolkit& ui, int xMin, int xMax, int yMin, int yMax) {
+  if (!ui.mousePointer.present) return;
+  ui.system.setMouseRangeX(xMin, xMax);
+  ui.system.setMouseRangeY(yMin, yMax);
 }
 
-void showPointer() {
-  if (!mousePointer.present) {
-    mousePointer.buttons = 0;
+void showPointer(Toolkit& ui) {
+  if (!ui.mousePointer.present) {
+    ui.mousePointer.buttons = 0;
     return;
   }
   // Showing a shown arrow again must not save the arrow itself as the
   // picture below it: that would come back on hiding and get into saved
   // and printed pictures.
-  if (mousePointer.shown) restoreBackground();
+  if (ui.mousePointer.shown) restoreBackground(ui);
   // A click that came meanwhile is left for the next poll, which acts on it.
-  System::MouseReading mouse = machine().peekMouse();
-  mousePointer.x = static_cast<uint16_t>(mouse.x);
-  mousePointer.y = static_cast<uint16_t>(mouse.y);
-  mousePointer.buttons = mouse.buttons;
-  paintArrow(mouse.x, mouse.y);
-  mousePointer.shown = true;
+  System::MouseReading mouse = ui.system.peekMouse();
+  ui.mousePointer.x = static_cast<uint16_t>(mouse.x);
+  ui.mousePointer.y = static_cast<uint16_t>(mouse.y);
+  ui.mousePointer.buttons = mouse.buttons;
+  paintArrow(ui, mouse.x, mouse.y);
+  ui.mousePointer.shown = true;
 }
 
-void hidePointer() {
-  if (!mousePointer.present || !mousePointer.shown) return;
-  restoreBackground();
-  mousePointer.shown = false;
+void hidePointer(Toolkit& ui) {
+  if (!ui.mousePointer.present || !ui.mousePointer.shown) return;
+  restoreBackground(ui);
+  ui.mousePointer.shown = false;
 }
 
-void pollPointer() {
-  if (!mousePointer.present) {
-    mousePointer.buttons = 0;
+void pollPointer(Toolkit& ui) {
+  if (!ui.mousePointer.present) {
+    ui.mousePointer.buttons = 0;
     return;
   }
-  System::MouseReading mouse = machine().readMouse();
-  if (mousePointer.shown && (mouse.x != mousePointer.x || mouse.y != mousePointer.y)) {
-    restoreBackground();
-    paintArrow(mouse.x, mouse.y);
+  System::MouseReading mouse = ui.system.readMouse();
+  if (ui.mousePointer.shown && (mouse.x != ui.mousePointer.x || mouse.y != ui.mousePointer.y)) {
+    restoreBackground(ui);
+    paintArrow(ui, mouse.x, mouse.y);
   }
-  mousePointer.x = static_cast<uint16_t>(mouse.x);
-  mousePointer.y = static_cast<uint16_t>(mouse.y);
-  mousePointer.buttons = mouse.buttons;
+  ui.mousePointer.x = static_cast<uint16_t>(mouse.x);
+  ui.mousePointer.y = static_cast<uint16_t>(mouse.y);
+  ui.mousePointer.buttons = mouse.buttons;
 }
 
 namespace {
 
-uint8_t waitForEvent(int* wheelSteps) {
-  System& system = machine();
-  if (mousePointer.present) {
+uint8_t waitForEvent(Toolkit& ui, int* wheelSteps) {
+  System& system = ui.system;
+  if (ui.mousePointer.present) {
     for (;;) {
-      pollPointer();
-      if (mousePointer.buttons != 0 || system.keyPressed()) break;
+      pollPointer(ui);
+      if (ui.mousePointer.buttons != 0 || system.keyPressed()) break;
       if (wheelSteps && (*wheelSteps = system.takeWheelSteps()) != 0) return 0;
       system.waitForInput();
     }
   } else {
-    mousePointer.buttons = 0;
+    ui.mousePointer.buttons = 0;
     while (!system.keyPressed()) system.waitForInput();
   }
   if (!system.keyPressed()) return 0;
@@ -126,39 +125,39 @@ uint8_t waitForEvent(int* wheelSteps) {
 
 }  // namespace
 
-uint8_t waitClickOrKey() {
-  return waitForEvent(nullptr);
+uint8_t waitClickOrKey(Toolkit& ui) {
+  return waitForEvent(ui, nullptr);
 }
 
-uint8_t waitClickKeyOrWheel(int& wheelSteps) {
+uint8_t waitClickKeyOrWheel(Toolkit& ui, int& wheelSteps) {
   wheelSteps = 0;
-  return waitForEvent(&wheelSteps);
+  return waitForEvent(ui, &wheelSteps);
 }
 
-WheelReader::WheelReader() : heldBefore_(machine().holdWheel(true)) {}
+WheelReader::WheelReader(System& system) : system_(system), heldBefore_(system.holdWheel(true)) {}
 
 WheelReader::~WheelReader() {
-  machine().holdWheel(heldBefore_);
+  system_.holdWheel(heldBefore_);
 }
 
-void waitRelease() {
-  if (!mousePointer.present) {
-    mousePointer.buttons = 0;
+void waitRelease(Toolkit& ui) {
+  if (!ui.mousePointer.present) {
+    ui.mousePointer.buttons = 0;
     return;
   }
   for (;;) {
-    pollPointer();
-    if (mousePointer.buttons == 0) break;
-    machine().waitForInput();
+    pollPointer(ui);
+    if (ui.mousePointer.buttons == 0) break;
+    ui.system.waitForInput();
   }
 }
 
-void setPointerPosition(int x, int y) {
-  if (!mousePointer.present) return;
-  const bool wasShown = mousePointer.shown;
-  if (wasShown) hidePointer();
-  machine().setMousePosition(x, y);
-  if (wasShown) showPointer();
+void setPointerPosition(Toolkit& ui, int x, int y) {
+  if (!ui.mousePointer.present) return;
+  const bool wasShown = ui.mousePointer.shown;
+  if (wasShown) hidePointer(ui);
+  ui.system.setMousePosition(x, y);
+  if (wasShown) showPointer(ui);
 }
 
 }  // namespace spw

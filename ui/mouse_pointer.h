@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/system.h"
+
 namespace spw {
 
 struct MousePointer {
@@ -18,42 +20,43 @@ struct MousePointer {
   std::array<uint8_t, 262> background{};  // the 10 x 16 block under the arrow
 };
 
-extern MousePointer mousePointer;
+struct Toolkit;
 
-void initPointer();
-void setPointerLimits(int xMin, int xMax, int yMin, int yMax);
-void showPointer();
+void initPointer(Toolkit& ui);
+void setPointerLimits(Toolkit& ui, int xMin, int xMax, int yMin, int yMax);
+void showPointer(Toolkit& ui);
 // Puts the saved block back; a pointer that is not shown leaves the screen
 // alone, so a second hide cannot paint stale pixels into the picture.
-void hidePointer();
-void pollPointer();
+void hidePointer(Toolkit& ui);
+void pollPointer(Toolkit& ui);
 // Waits until a button is down or a key waits; returns the key upper-cased
 // (a..z only; 0 for an extended key, whose second code the caller reads),
 // or 0 when only a button ended the wait.
-uint8_t waitClickOrKey();
+uint8_t waitClickOrKey(Toolkit& ui);
 // The same wait for a loop that also reads the mouse wheel (a list, a help
 // page, while a WheelReader lives): when the wheel was turned and neither a
 // button nor a key is there, it returns 0 with the steps (positive up) in
 // wheelSteps, which is 0 otherwise.
-uint8_t waitClickKeyOrWheel(int& wheelSteps);
-void waitRelease();
-void setPointerPosition(int x, int y);
+uint8_t waitClickKeyOrWheel(Toolkit& ui, int& wheelSteps);
+void waitRelease(Toolkit& ui);
+void setPointerPosition(Toolkit& ui, int x, int y);
 
 // Holds the mouse wheel for the loop that lives as long as it: steps turned
 // meanwhile wait for that loop; what is left when it ends is dropped, and
 // steps turned with no reader never arrive anywhere.
 class WheelReader {
  public:
-  WheelReader();
+  explicit WheelReader(System& system);
   ~WheelReader();
   WheelReader(const WheelReader&) = delete;
   WheelReader& operator=(const WheelReader&) = delete;
 
  private:
+  System& system_;
   bool heldBefore_ = false;
 };
 
 // The arrow drawn with its tip at (x, y); exposed for tests.
-void drawPointerArrow(int x, int y);
+void drawPointerArrow(Toolkit& ui, int x, int y);
 
 }  // namespace spw

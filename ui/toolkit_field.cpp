@@ -8,9 +8,9 @@
 #include "platform/keys.h"
 #include "ui/graphics_screen.h"
 #include "ui/mouse_pointer.h"
-#include "ui/pending_command.h"
 #include "ui/toolkit.h"
 #include "ui/toolkit_parts.h"
+#include "ui/toolkit_state.h"
 
 namespace spw {
 
@@ -42,29 +42,51 @@ bool takesText(uint8_t key) {
   return key == kKeyTab || key == kKeyEnter || key == KeyClickOutside;
 }
 
-bool acceptsCharacter(char kind, uint8_t c) {
+bool acceptsCharacter(FieldKind kind, uint8_t c) {
   switch (kind) {
-    case 'D':
+    case FieldKind::Strength:
       return c >= '1' && c <= '5';
-    case 'R':
+    case FieldKind::Frame:
       return c >= '0' && c <= '8';
     default:
       return c == ' ' || (c >= '0' && c <= '9');
   }
 }
 
+// A set of field kinds, one bit each.
+constexpr unsigned kindBit(FieldKind kind) {
+  return 1u << static_cast<unsigned>(kind);
+}
+constexpr unsigned kParameterFields = kindBit(FieldKind::IterationLimit) | kindBit(FieldKind::Depth);
+constexpr unsigned kPrintFields = kindBit(FieldKind::Strength) | kindBit(FieldKind::Frame);
+constexpr unsigned kMargin = kindBit(FieldKind::Margin);
+
 // Alt combinations and the field kinds they reach their dialog from.
 struct AltKey {
   uint8_t scan = 0;
-  std::string_view kinds;
+  unsigned kinds = 0;
   uint8_t key = 0;
 };
 constexpr AltKey kAltKeys[] = {
-    {kScanAltX, "BI", 'X'}, {kScanAlt1, "BI", 'F'}, {kScanAlt2, "BI", 'f'}, {kScanAltY, "BI", 'Y'},
-    {kScanAltZ, "BI", 'Y'}, {kScanAltI, "BL", 'I'}, {kScanAltB, "IL", 'B'}, {kScanAltS, "DR", 'S'},
-    {kScanAltU, "DR", 'U'}, {kScanAltR, "D", 'r'},  {kScanAltD, "L", 'D'},  {kScanAltE, "L", 'E'},
-    {kScanAltT, "L", 'T'},  {kScanAltO, "L", 'O'},  {kScanAltP, "L", 'P'},  {kScanAltK, "L", 'K'},
-    {kScanAltL, "L", 'L'},  {kScanAltC, "L", 'C'},  {kScanAltM, "L", 'M'},
+    {kScanAltX, kParameterFields, 'X'},
+    {kScanAlt1, kParameterFields, 'F'},
+    {kScanAlt2, kParameterFields, 'f'},
+    {kScanAltY, kParameterFields, 'Y'},
+    {kScanAltZ, kParameterFields, 'Y'},
+    {kScanAltI, kindBit(FieldKind::Depth) | kMargin, 'I'},
+    {kScanAltB, kindBit(FieldKind::IterationLimit) | kMargin, 'B'},
+    {kScanAltS, kPrintFields, 'S'},
+    {kScanAltU, kPrintFields, 'U'},
+    {kScanAltR, kindBit(FieldKind::Strength), 'r'},
+    {kScanAltD, kMargin, 'D'},
+    {kScanAltE, kMargin, 'E'},
+    {kScanAltT, kMargin, 'T'},
+    {kScanAltO, kMargin, 'O'},
+    {kScanAltP, kMargin, 'P'},
+    {kScanAltK, kMargin, 'K'},
+    {kScanAltL, kMargin, 'L'},
+    {kScanAltC, kMargin, 'C'},
+    {kScanAltM, kMargin, 'M'},
 };
 
 // The text of a field value: decimal, blanks on the right up to maxLen.
@@ -76,10 +98,10 @@ std::string fieldText(uint16_t value, int maxLen) {
 
 // A typed text that may become the value: trailing blanks stripped, within
 // the kind's bound, no gap after a digit.
-bool parseFieldText(std::string text, char kind, uint16_t& value) {
+bool parseFieldText(std::string text, FieldKind kind, uint16_t& value) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   if (text.size() == 5 && text > "65535") return false;
-  if (kind == 'L' && text.size() == 2 && text > "20") return false;
+  if (kind == FieldKind::Margin && text.size() == 2 && text > "20") return false;
   if (isBadWordText(text)) return false;
   unsigned number = 0;
   for (char c : text.substr(text.find_first_not_of(' ')))
@@ -89,22 +111,24 @@ bool parseFieldText(std::string text, char kind, uint16_t& value) {
 }
 
 class WordField {
+  Toolkit& ui_;
+
  public:
-  WordField(int x, int y, int maxLen, char kind, bool altDLeaves)
-      : x_(x), y_(y), maxLen_(maxLen), kind_(kind), altDLeaves_(altDLeaves) {}
+  WordField(Toolkit& ui, int x, int y, int maxLen, FieldKind kind, bool altDLeaves)
+      : ui_(ui), x_(x), y_(y), maxLen_(maxLen), kind_(kind), altDLeaves_(altDLeaves) {}
 
   // Starts from the value and reads keys and clicks up to a leaving key.
   uint8_t edit(uint16_t value) {
     text_ = fieldText(value, maxLen_);
     column_ = 1;
-    if (mousePointer.buttons & 1) followPointer();
-    return toolkit::editCells(*this);
+    if (ui_.mousePointer.buttons & 1) followPointer();
+    return toolkit::editCells(ui_, *this);
   }
 
   const std::string& text() const { return text_; }
 
   void eraseCursor() {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawCursor(kFieldGrey);
   }
 
@@ -116,29 +140,29 @@ class WordField {
  private:
   // The shared edit loop drives the steps below.
   template <class Field>
-  friend uint8_t toolkit::editCells(Field& field);
+  friend uint8_t toolkit::editCells(Toolkit& ui, Field& field);
   toolkit::CursorPlace cursorPlace() const { return {cellX(column_), y_ + 11}; }
   static bool leaves(uint8_t key) { return isLeavingKey(key); }
   int cellX(int column) const { return x_ + 10 * column - 1; }
 
   void drawCursor(uint8_t colour) {
     const int left = x_ + 10 * column_ - 2;
-    lineIn(left, y_ + 18, left + 9, y_ + 18, colour);
-    lineIn(left, y_ + 19, left + 9, y_ + 19, colour);
+    lineIn(ui_, left, y_ + 18, left + 9, y_ + 18, colour);
+    lineIn(ui_, left, y_ + 19, left + 9, y_ + 19, colour);
   }
 
   // Our digits are wider than the cells: a neighbour reaches into a cell,
   // so a change clears the whole field and draws its whole text again, as
   // it looks when drawn at once.
   void redraw() {
-    PointerHidden hidden;
-    fillArea({x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20}, kFieldGrey);
-    drawWordFieldText(x_, y_, text_);
+    PointerHidden hidden(ui_);
+    fillArea(ui_, {x_ + 2, y_ + 2, x_ + 10 + 10 * maxLen_, y_ + 20}, kFieldGrey);
+    drawWordFieldText(ui_, x_, y_, text_);
   }
 
   void moveCursor(int column) {
     if (column == column_) return;
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     drawCursor(kFieldGrey);
     column_ = column;
   }
@@ -148,15 +172,15 @@ class WordField {
   }
 
   void followPointer() {
-    const int px = mousePointer.x;
+    const int px = ui_.mousePointer.x;
     const int column = px < x_ + 9 ? 1 : std::min((px - x_ + 1) / 10, maxLen_);
     moveCursor(column);
   }
 
   void typeCharacter(char c) {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     const auto at = static_cast<size_t>(column_) - 1;
-    if (insertMode && column_ < maxLen_) {
+    if (ui_.insertMode && column_ < maxLen_) {
       text_.insert(at, 1, c);
       text_.pop_back();
     } else {
@@ -168,7 +192,7 @@ class WordField {
 
   // Removes the character in column, closing the gap with a blank at the end.
   void removeAt(int column) {
-    PointerHidden hidden;
+    PointerHidden hidden(ui_);
     text_.erase(static_cast<size_t>(column) - 1, 1);
     text_.push_back(' ');
     redraw();
@@ -189,7 +213,7 @@ class WordField {
       return 0;
     }
     if (key == 'A') return kKeyEscape;
-    if (key == 'O') return kind_ == 'L' ? 'O' : kKeyEnter;
+    if (key == 'O') return kind_ == FieldKind::Margin ? 'O' : kKeyEnter;
     return key >= 'A' && key <= 'Z' ? key : 0;
   }
 
@@ -219,26 +243,26 @@ class WordField {
         if (column_ < maxLen_) moveCursor(column_ + 1);
         return 0;
       case kScanIns:
-        toggleInsertMode();
+        toggleInsertMode(ui_);
         return 0;
       case kScanDel:
         removeAt(column_);
         return 0;
       case kScanAltF4:
-        pendingCommand = CmdExit;
+        ui_.exitRequested = true;
         return 0;
       default:
         break;
     }
-    if (scan == kScanAltD && kind_ == 'R') return altDLeaves_ ? 'd' : 0;
+    if (scan == kScanAltD && kind_ == FieldKind::Frame) return altDLeaves_ ? 'd' : 0;
     for (const AltKey& alt : kAltKeys)
-      if (alt.scan == scan && alt.kinds.find(kind_) != std::string_view::npos) return alt.key;
-    if (scan == kScanAltX) pendingCommand = CmdExit;
+      if (alt.scan == scan && (alt.kinds & kindBit(kind_)) != 0) return alt.key;
+    if (scan == kScanAltX) ui_.exitRequested = true;
     return 0;
   }
 
   int x_ = 0, y_ = 0, maxLen_ = 0;
-  char kind_ = 0;
+  FieldKind kind_ = FieldKind::IterationLimit;
   bool altDLeaves_ = false;
   std::string text_;
   int column_ = 1;
@@ -246,17 +270,18 @@ class WordField {
 
 }  // namespace
 
-void drawWordFieldText(int x, int y, std::string_view text) {
-  setBodyText();
-  screen().setColor(0);
+void drawWordFieldText(Toolkit& ui, int x, int y, std::string_view text) {
+  setBodyText(ui);
+  ui.screen().setColor(0);
   // A row lower than y + 9: our digits are a row taller than the well
   // leaves room for below its top edge.
   for (size_t i = 0; i < text.size(); ++i)
-    drawBoldText(x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
+    drawBoldText(ui, x + 10 * static_cast<int>(i) + 9, y + 10, text.substr(i, 1));
 }
 
-void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char fieldKind, bool altDLeaves) {
-  WordField field(x, y, std::clamp(maxLen, 1, 5), fieldKind, altDLeaves);
+void editWordField(Toolkit& ui, int x, int y, int maxLen, uint16_t& value, uint8_t& key, FieldKind fieldKind,
+                   bool altDLeaves) {
+  WordField field(ui, x, y, std::clamp(maxLen, 1, 5), fieldKind, altDLeaves);
   for (;;) {
     key = field.edit(value);
     field.eraseCursor();
@@ -264,8 +289,8 @@ void editWordField(int x, int y, int maxLen, uint16_t& value, uint8_t& key, char
     uint16_t typed = 0;
     const bool accepted = parseFieldText(field.text(), fieldKind, typed);
     if (!accepted) {
-      errorBeep();
-      waitRelease();
+      errorBeep(ui);
+      waitRelease(ui);
       key = 0;
     } else {
       value = typed;

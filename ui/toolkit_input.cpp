@@ -11,8 +11,6 @@
 
 namespace spw {
 
-bool insertMode = true;
-
 namespace {
 
 constexpr int kDoubleClickHundredths = 18;
@@ -35,24 +33,24 @@ uint8_t upperKey(uint8_t c) {
 }
 
 // Hundredths since start; the clock field only counts within a second.
-int hundredthsSince(int start) {
-  const int now = machine().hundredths();
+int hundredthsSince(Toolkit& ui, int start) {
+  const int now = ui.system.hundredths();
   return now < start ? now - start + 100 : now - start;
 }
 
 // Polls until the wanted button state; false when the pointer leaves the
 // band around y0 or the time runs out first.
-bool waitWithinDoubleClick(int y0, bool wantLeftDown) {
-  const int start = machine().hundredths();
+bool waitWithinDoubleClick(Toolkit& ui, int y0, bool wantLeftDown) {
+  const int start = ui.system.hundredths();
   for (;;) {
-    pollPointer();
-    if (std::abs(static_cast<int>(mousePointer.y) - y0) > kDoubleClickSlack) return false;
-    if (hundredthsSince(start) > kDoubleClickHundredths) return false;
+    pollPointer(ui);
+    if (std::abs(static_cast<int>(ui.mousePointer.y) - y0) > kDoubleClickSlack) return false;
+    if (hundredthsSince(ui, start) > kDoubleClickHundredths) return false;
     // A key in between is no double click, however fast it came.
-    if (machine().keyPressed()) return false;
-    const bool done = wantLeftDown ? (mousePointer.buttons & 1) != 0 : mousePointer.buttons == 0;
+    if (ui.system.keyPressed()) return false;
+    const bool done = wantLeftDown ? (ui.mousePointer.buttons & 1) != 0 : ui.mousePointer.buttons == 0;
     if (done) return true;
-    machine().waitForInput();
+    ui.system.waitForInput();
   }
 }
 
@@ -60,14 +58,15 @@ bool waitWithinDoubleClick(int y0, bool wantLeftDown) {
 
 namespace toolkit {
 
-InputEvent waitKeyOrButton(const CursorPlace* cursor) {
-  System& system = machine();
+InputEvent waitKeyOrButton(Toolkit& ui, const CursorPlace* cursor) {
+  System& system = ui.system;
   int drawnColour = -1;
   // The pixels of the cursor's two lines, as the field shows them.
   std::array<uint8_t, 20> below{};
   if (cursor && cursor->keepsBelow) {
-    PointerHidden hidden;
-    for (int i = 0; i < 20; ++i) below[i] = screen().getPixel(cursor->x - 1 + i % 10, cursor->y + 7 + i / 10);
+    PointerHidden hidden(ui);
+    for (int i = 0; i < 20; ++i)
+      below[i] = ui.screen().getPixel(cursor->x - 1 + i % 10, cursor->y + 7 + i / 10);
   }
   for (;;) {
     int idleMs = System::kInputWaitMs;
@@ -76,22 +75,22 @@ InputEvent waitKeyOrButton(const CursorPlace* cursor) {
       // Drawn only when it changes, so an idle field leaves the screen
       // alone and the wait may sleep until the next change.
       const int now = system.hundredths();
-      const uint8_t colour = now <= 50 ? kCursorOff : insertMode ? 0 : 11;
+      const uint8_t colour = now <= 50 ? kCursorOff : ui.insertMode ? 0 : 11;
       if (colour != drawnColour) {
-        PointerHidden hidden;
+        PointerHidden hidden(ui);
         if (colour == kCursorOff && cursor->keepsBelow) {
           for (int i = 0; i < 20; ++i)
-            screen().putPixel(cursor->x - 1 + i % 10, cursor->y + 7 + i / 10, below[i]);
+            ui.screen().putPixel(cursor->x - 1 + i % 10, cursor->y + 7 + i / 10, below[i]);
         } else {
-          lineIn(cursor->x - 1, cursor->y + 7, cursor->x + 8, cursor->y + 7, colour);
-          lineIn(cursor->x - 1, cursor->y + 8, cursor->x + 8, cursor->y + 8, colour);
+          lineIn(ui, cursor->x - 1, cursor->y + 7, cursor->x + 8, cursor->y + 7, colour);
+          lineIn(ui, cursor->x - 1, cursor->y + 8, cursor->x + 8, cursor->y + 8, colour);
         }
         drawnColour = colour;
       }
       idleMs = 10 * ((now <= 50 ? 51 : 100) - now);
     }
-    pollPointer();
-    if (system.keyPressed() || mousePointer.buttons != 0) break;
+    pollPointer(ui);
+    if (system.keyPressed() || ui.mousePointer.buttons != 0) break;
     system.waitForInputUpTo(idleMs);
   }
   if (!system.keyPressed()) return {};
@@ -100,21 +99,21 @@ InputEvent waitKeyOrButton(const CursorPlace* cursor) {
 
 }  // namespace toolkit
 
-void errorBeep() {
-  System& system = machine();
+void errorBeep(Toolkit& ui) {
+  System& system = ui.system;
   system.sound(800);
   system.delayMs(20);
   system.noSound();
 }
 
-bool isDoubleClick() {
-  const int y0 = mousePointer.y;
-  return waitWithinDoubleClick(y0, false) && waitWithinDoubleClick(y0, true);
+bool isDoubleClick(Toolkit& ui) {
+  const int y0 = ui.mousePointer.y;
+  return waitWithinDoubleClick(ui, y0, false) && waitWithinDoubleClick(ui, y0, true);
 }
 
-uint8_t waitKeyWithCursor(int x, int y) {
+uint8_t waitKeyWithCursor(Toolkit& ui, int x, int y) {
   const toolkit::CursorPlace place{x, y};
-  return toolkit::waitKeyOrButton(&place).key;
+  return toolkit::waitKeyOrButton(ui, &place).key;
 }
 
 void trimNumberText(std::string& text) {
@@ -132,15 +131,15 @@ bool isBadWordText(std::string_view text) {
   return false;
 }
 
-void stuffKeys(std::string_view pairs) {
-  machine().keys().stuff(pairs);
+void stuffKeys(Toolkit& ui, std::string_view pairs) {
+  ui.system.keys().stuff(pairs);
 }
 
-void toggleInsertMode() {
-  insertMode = !insertMode;
-  machine().sound(1500);
-  machine().delayMs(10);
-  machine().noSound();
+void toggleInsertMode(Toolkit& ui) {
+  ui.insertMode = !ui.insertMode;
+  ui.system.sound(1500);
+  ui.system.delayMs(10);
+  ui.system.noSound();
 }
 
 }  // namespace spw

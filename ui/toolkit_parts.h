@@ -7,71 +7,40 @@
 #include <utility>
 #include <vector>
 
-#include "ui/graphics_screen.h"
+#include "engine/picture.h"
 #include "ui/mouse_pointer.h"
-#include "ui/pending_command.h"
 #include "ui/rect.h"
+#include "ui/saved_block.h"
+#include "ui/toolkit.h"
+#include "ui/toolkit_state.h"
 
 namespace spw::toolkit {
 
-// One screen area kept below an open box. The block is allocated when the
-// box opens and freed when it is put back. An area too large for one image
-// block (64 KB) is kept in bands of rows, so every box restores exactly.
-class SavedBlock {
- public:
-  void save(const Rect& area) {
-    auto [x1, y1, x2, y2] = area;
-    if (x1 > x2) std::swap(x1, x2);
-    if (y1 > y2) std::swap(y1, y2);
-    bands_.clear();
-    const int paddedWidth = (x2 - x1 + 1 + 7) / 8 * 8;
-    const int rowsPerBand = std::max(1, (0xFFFF - 6) / paddedWidth);
-    for (int top = y1; top <= y2; top += rowsPerBand) {
-      const int bottom = std::min(y2, top + rowsPerBand - 1);
-      Band& band = bands_.emplace_back();
-      band.dy = top - y1;
-      band.bytes.assign(ScreenCanvas::imageSize(x1, top, x2, bottom), 0);
-      if (!band.bytes.empty()) screen().getImage(x1, top, x2, bottom, band.bytes.data());
-    }
-  }
-  // Nothing happens when nothing is saved, so a stray close cannot paint.
-  void restore(int x, int y) {
-    for (const Band& band : bands_)
-      if (!band.bytes.empty()) screen().putImage(x, y + band.dy, band.bytes.data());
-    std::vector<Band>().swap(bands_);
-  }
-  bool empty() const { return bands_.empty(); }
-
- private:
-  struct Band {
-    int dy = 0;  // rows below the area's top
-    std::vector<uint8_t> bytes;
-  };
-  std::vector<Band> bands_;
-};
+using spw::SavedBlock;
 
 // Hides the pointer for a drawing and shows it again only if it was shown.
 class PointerHidden {
  public:
-  PointerHidden() : wasShown_(mousePointer.shown) { hidePointer(); }
+  explicit PointerHidden(Toolkit& ui) : ui_(ui), wasShown_(ui.mousePointer.shown) { hidePointer(ui); }
   ~PointerHidden() {
-    if (wasShown_) showPointer();
+    if (wasShown_) showPointer(ui_);
   }
   PointerHidden(const PointerHidden&) = delete;
   PointerHidden& operator=(const PointerHidden&) = delete;
 
  private:
+  Toolkit& ui_;
   bool wasShown_ = false;
 };
 
-inline void fillArea(const Rect& area, uint8_t colour) {
-  screen().setFillStyle(FillPattern::Solid, colour);
-  screen().fillBar(area.left, area.top, area.right, area.bottom);
+inline void fillArea(Toolkit& ui, const Rect& area, uint8_t colour) {
+  ui.screen().setFillStyle(FillPattern::Solid, colour);
+  ui.screen().fillBar(area.left, area.top, area.right, area.bottom);
 }
 
-inline void lineIn(int x1, int y1, int x2, int y2, uint8_t colour) {
-  screen().setColor(colour);
-  screen().drawLine(x1, y1, x2, y2);
+inline void lineIn(Toolkit& ui, int x1, int y1, int x2, int y2, uint8_t colour) {
+  ui.screen().setColor(colour);
+  ui.screen().drawLine(x1, y1, x2, y2);
 }
 
 // What ended a wait for a key or a button.
@@ -88,27 +57,27 @@ struct CursorPlace {
 };
 // Waits as waitClickOrKey does, but tells a button from an extended key, and
 // blinks the field cursor meanwhile when given a place for it.
-InputEvent waitKeyOrButton(const CursorPlace* cursor = nullptr);
+InputEvent waitKeyOrButton(Toolkit& ui, const CursorPlace* cursor = nullptr);
 
 // The loop of the fields edited in cells: keys go to the field, a click in
 // it moves its cursor, a click outside or a leaving key ends it; so does the
 // right button or the end of the program (then 0).
 template <class Field>
-uint8_t editCells(Field& field) {
+uint8_t editCells(Toolkit& ui, Field& field) {
   for (;;) {
     const CursorPlace cursor = field.cursorPlace();
-    const InputEvent got = waitKeyOrButton(&cursor);
+    const InputEvent got = waitKeyOrButton(ui, &cursor);
     uint8_t key = 0;
     if (got.keyRead)
-      key = got.key == 0 ? field.extendedKey(machine().keys().read()) : field.ordinaryKey(got.key);
-    else if ((mousePointer.buttons & 1) && !field.inside(mousePointer.x, mousePointer.y))
+      key = got.key == 0 ? field.extendedKey(ui.system.keys().read()) : field.ordinaryKey(got.key);
+    else if ((ui.mousePointer.buttons & 1) && !field.inside(ui.mousePointer.x, ui.mousePointer.y))
       key = KeyClickOutside;
-    else if (mousePointer.buttons & 1)
+    else if (ui.mousePointer.buttons & 1)
       field.followPointer();
     if (field.leaves(key)) return key;
-    if ((mousePointer.buttons & 2) || pendingCommand == CmdExit) return 0;
+    if ((ui.mousePointer.buttons & 2) || ui.exitRequested) return 0;
     // A held button ends the wait at once; let the backend breathe.
-    if (!got.keyRead) machine().waitForInput();
+    if (!got.keyRead) ui.system.waitForInput();
   }
 }
 

@@ -25,8 +25,8 @@ char32_t characterOf(int byte) {
 }
 
 struct HandGlyph {
-  uint8_t byte;
-  BitmapGlyph rows;
+  uint8_t byte = 0;
+  BitmapGlyph rows{};
 };
 
 // Characters the console font does not have.

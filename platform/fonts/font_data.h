@@ -8,8 +8,8 @@
 namespace spw {
 
 struct EmbeddedFile {
-  const unsigned char* data;
-  size_t size;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
   std::string_view text() const { return {reinterpret_cast<const char*>(data), size}; }
 };
 

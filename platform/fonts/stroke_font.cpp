@@ -47,7 +47,7 @@ constexpr char kBoxArms[][5] = {
 };
 
 struct Box {
-  int64_t x1, y1, x2, y2;
+  int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
 void addLine(TextPrimitives& out, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
@@ -288,8 +288,8 @@ StrokeFont makeStrokeFont(const std::vector<HersheyGlyph>& ascii, bool duplex) {
 namespace {
 
 struct Bounds {
-  char c;
-  int left, right;
+  char c = 0;
+  int left = 0, right = 0;
 };
 
 // The small font's spacing, fitted to the program's layouts: their menus put

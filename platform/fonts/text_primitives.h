@@ -12,11 +12,11 @@ enum class Shade : uint8_t { Solid, Light, Medium, Dark };
 
 struct TextPrimitives {
   struct Line {
-    int64_t x1, y1, x2, y2;
+    int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   };
   struct Box {  // inclusive corners, x1 <= x2 and y1 <= y2
-    int64_t x1, y1, x2, y2;
-    Shade shade;
+    int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    Shade shade = Shade::Solid;
   };
   std::vector<Line> lines;
   std::vector<Box> boxes;

@@ -3,8 +3,8 @@
 #include "program/program.h"
 
 int main() {
-  // Static, so that an early exit still closes the window and lets a last
-  // warning tone play.
-  static spw::SdlSystem system;
+  // Every end, an early one too, returns here; the window closes after the
+  // last warning tone has played, when the backend goes out of scope.
+  spw::SdlSystem system;
   return spw::runProgram(system);
 }

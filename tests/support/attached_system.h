@@ -1,17 +1,18 @@
-// A headless backend attached as the program's machine for one test.
+// A headless backend for one test, with the toolkit that draws on it.
 #pragma once
 
 #include "platform/headless/headless_system.h"
-#include "ui/graphics_screen.h"
+#include "ui/toolkit_state.h"
 
 namespace spw::testing {
 
 class AttachedSystem : public HeadlessSystem {
  public:
-  AttachedSystem() { attachSystem(*this); }
-  ~AttachedSystem() override { detachSystem(); }
+  AttachedSystem() : ui(*this) {}
   AttachedSystem(const AttachedSystem&) = delete;
   AttachedSystem& operator=(const AttachedSystem&) = delete;
+
+  Toolkit ui;
 };
 
 }  // namespace spw::testing

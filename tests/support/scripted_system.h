@@ -24,9 +24,9 @@ class ScriptedSystem : public AttachedSystem {
   ScriptedSystem() {
     std::string error;
     startGraphics(640, error);
-    mousePointer = MousePointer{};
-    initPointer();
-    pendingCommand = CmdNone;
+    ui.mousePointer = MousePointer{};
+    initPointer(ui);
+    ui.exitRequested = false;
   }
 
   void then(Step step) { steps_.push_back(std::move(step)); }

@@ -11,9 +11,6 @@
 #include "platform/dos_drives.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
-#include "program/file_dialog.h"
-#include "program/help_viewer.h"
-#include "program/printer_output.h"
 #include "tools/png_image.h"
 #include "ui/mouse_pointer.h"
 
@@ -145,7 +142,7 @@ void ScriptedSystem::noSound() {
 }
 
 void ScriptedSystem::applyFs(const ScriptCommand& command) {
-  DosFaults& faults = dosDrives().faults();
+  DosFaults& faults = drives().faults();
   if (command.file == "notready") faults.notReady.insert(command.drive);
   if (command.file == "ready") faults.notReady.erase(command.drive);
   if (command.file == "readonly") faults.readOnly.insert(command.drive);
@@ -155,8 +152,7 @@ void ScriptedSystem::applyFs(const ScriptCommand& command) {
   if (command.file == "remove") {
     // As another program would, while this one runs.
     std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(dosDrives().startHostDirectory()) / command.path,
-                                error);
+    std::filesystem::remove_all(std::filesystem::path(drives().startHostDirectory()) / command.path, error);
   }
 }
 
@@ -167,8 +163,13 @@ void ScriptedSystem::takeShot(const ScriptCommand& command) {
 }
 
 void ScriptedSystem::takeDump(const ScriptCommand& command) {
+  if (program_ == nullptr) {
+    if (failure_.empty()) failure_ = "line " + std::to_string(command.line) + ": no program state to dump";
+    return;
+  }
+  const ProgramState& program = *program_;
   std::ofstream out(command.file, std::ios::binary);
-  const PictureParams& p = pictureParams;
+  const PictureParams& p = program.pictureParams;
   out << "x1: " << boundText(p.x1) << "\n"
       << "x2: " << boundText(p.x2) << "\n"
       << "y1: " << boundText(p.y1) << "\n"
@@ -178,22 +179,22 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "formula: " << int{p.formula} << "\n"
       << "nextLine: " << p.nextLine << "\n"
       << "scheme: " << int{p.scheme} << "\n"
-      << "picturePresent: " << (picturePresent ? 1 : 0) << "\n"
-      << "pendingCommand: " << int{pendingCommand} << "\n"
+      << "picturePresent: " << (program.picturePresent ? 1 : 0) << "\n"
+      << "pendingCommand: " << static_cast<int>(requested(program)) << "\n"
       << "width: " << screen().width() << "\n"
-      << "helpTopic: " << int{helpTopic} << "\n"
-      << "pointerShown: " << (mousePointer.shown ? 1 : 0) << "\n"
-      << "helpPage: " << shownHelpPage() << "\n"
-      << "pictureFileName: " << pictureFileName << "\n"
-      << "workFileName: " << workFileName << "\n"
-      << "defaultExtension: " << appConfig.defaultExtension << "\n"
-      << "smallPictureLoadMode: " << int{appConfig.smallPictureLoadMode} << "\n"
+      << "helpTopic: " << int{program.helpTopic} << "\n"
+      << "pointerShown: " << (program.ui.mousePointer.shown ? 1 : 0) << "\n"
+      << "helpPage: " << program.helpPageOnScreen << "\n"
+      << "pictureFileName: " << program.pictureFileName << "\n"
+      << "workFileName: " << program.workFileName << "\n"
+      << "defaultExtension: " << program.appConfig.defaultExtension << "\n"
+      << "smallPictureLoadMode: " << int{program.appConfig.smallPictureLoadMode} << "\n"
       << "clock: " << millis() << "\n";
   std::string directory;
-  dosDrives().currentDirectory(0, directory);
-  out << "currentDrive: " << dosDrives().currentDrive() << "\n"
+  drives().currentDirectory(0, directory);
+  out << "currentDrive: " << drives().currentDrive() << "\n"
       << "currentDirectory: " << cp437ToUtf8(directory) << "\n";
-  const PrinterSettings& s = printerSettings;
+  const PrinterSettings& s = program.printerSettings;
   out << "printerType: " << s.printerType << "\n"
       << "printer24Pin: " << (s.printer24Pin ? 1 : 0) << "\n"
       << "printerPort: " << int{s.printerPort} << "\n"
@@ -204,7 +205,7 @@ void ScriptedSystem::takeDump(const ScriptCommand& command) {
       << "printRotated: " << (s.printRotated ? 1 : 0) << "\n"
       << "lpt1Net: " << int{s.lpt1Net} << "\n"
       << "printDevice: " << s.printDevice << "\n"
-      << "printAborted: " << (printAborted ? 1 : 0) << "\n";
+      << "printAborted: " << (program.printRun.aborted ? 1 : 0) << "\n";
   if (!out && failure_.empty())
     failure_ = "line " + std::to_string(command.line) + ": cannot write " + command.file;
 }

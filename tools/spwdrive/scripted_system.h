@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_system.h"
 #include "platform/scripted_printer.h"
+#include "program/program_state.h"
 #include "tools/spwdrive/script.h"
 #include "tools/spwdrive/text_check.h"
 
@@ -14,13 +15,16 @@ namespace spw {
 
 class ScriptedSystem : public HeadlessSystem {
  public:
-  explicit ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse);
+  ScriptedSystem(std::vector<ScriptCommand> commands, bool withMouse);
 
   void waitForInput() override;
   void rowFinished(int row) override;
   void sound(int frequencyHz) override;
   void noSound() override;
   PrinterDevice& printer() override { return printer_; }
+
+  // Dumps show the state the program runs on.
+  void watchState(const ProgramState& program) { program_ = &program; }
 
   // The check is shown the screen whenever the program waits for input.
   void watchTexts(TextCheck* check) { textCheck_ = check; }
@@ -36,6 +40,7 @@ class ScriptedSystem : public HeadlessSystem {
   void byteTaken(uint64_t count);
   void apply(const ScriptCommand& command);
 
+  const ProgramState* program_ = nullptr;
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
   bool exitSent_ = false;

@@ -12,6 +12,7 @@
 #include "program/program.h"
 #include "tools/spwdrive/scripted_system.h"
 #include "tools/spwdrive/text_check.h"
+#include "ui/early_end.h"
 #include "ui/toolkit.h"
 
 namespace {
@@ -36,7 +37,6 @@ void logNotice(std::string_view title, std::string_view line1, std::string_view 
 }  // namespace
 
 int main(int argc, char** argv) {
-  spw::noticeObserver = logNotice;
   bool withMouse = true;
   bool checkText = false;
   const char* scriptPath = nullptr;
@@ -79,14 +79,24 @@ int main(int argc, char** argv) {
     if ((c.kind == spw::ScriptCommand::Kind::Shot || c.kind == spw::ScriptCommand::Kind::Dump) &&
         c.file[0] != '/')
       c.file = here + "/" + c.file;
-  static spw::ScriptedSystem system(std::move(commands), withMouse);
-  static spw::TextCheck textCheck(system.screen());
+  spw::ScriptedSystem system(std::move(commands), withMouse);
+  spw::Toolkit ui(system);
+  spw::ProgramState program(ui);
+  ui.noticeObserver = logNotice;
+  system.watchState(program);
+  spw::TextCheck textCheck(system.screen(), ui.mousePointer);
   if (checkText) {
     system.screen().setTextRecorder(&textCheck);
     system.watchTexts(&textCheck);
   }
-  spw::setConsoleSink(consoleLines);
-  int code = spw::runProgram(system, drives);
+  program.console.sink = consoleLines;
+  int code = 0;
+  try {
+    code = spw::runProgram(program, drives);
+  } catch (const spw::EarlyEnd& end) {
+    // The program never got to its end: nothing more to report.
+    return end.exitCode;
+  }
   if (checkText) {
     for (const std::string& fault : textCheck.faults()) std::printf("textfault %s\n", fault.c_str());
     std::printf("texts checked %llu\n", static_cast<unsigned long long>(textCheck.textsChecked()));

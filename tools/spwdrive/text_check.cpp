@@ -218,9 +218,9 @@ void TextCheck::screenShown() {
   if (sinceWait_.empty()) return;
   fitToScreen();
   // The arrow is drawn over whatever lies below it.
-  const int px = mousePointer.x, py = mousePointer.y;
+  const int px = pointer_.x, py = pointer_.y;
   auto underArrow = [&](const Point& p) {
-    return mousePointer.shown && p.x >= px - 1 && p.x <= px + 10 && p.y >= py - 1 && p.y <= py + 16;
+    return pointer_.shown && p.x >= px - 1 && p.x <= px + 10 && p.y >= py - 1 && p.y <= py + 16;
   };
   for (const Text& t : sinceWait_) {
     int own = 0, lost = 0;

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "ui/mouse_pointer.h"
 
 namespace spw {
 
 class TextCheck : public TextRecorder {
  public:
-  explicit TextCheck(ScreenCanvas& canvas) : canvas_(canvas) {}
+  // The drawn arrow of `pointer` may lie over any text.
+  TextCheck(ScreenCanvas& canvas, const MousePointer& pointer) : canvas_(canvas), pointer_(pointer) {}
 
   void textDrawn(const DrawnText& drawn) override;
   // What a closing box puts back over a text is no damage to it.
@@ -57,6 +59,7 @@ class TextCheck : public TextRecorder {
   size_t at(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width_) + x; }
 
   ScreenCanvas& canvas_;
+  const MousePointer& pointer_;
   int width_ = 0, height_ = 0;
   uint64_t changesAfterLast_ = ~uint64_t{0};
   std::vector<Text> line_;          // the texts drawn one after the other without other drawing

@@ -1,15 +1,16 @@
 #include "tools/spwtool/print_commands.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <optional>
 
 #include "platform/byte_stream.h"
+#include "print/printer_stream.h"
 #include "print/raster_output.h"
 #include "tools/spwtool/picture_io.h"
 #include "tools/spwtool/print_output.h"
 #include "tools/spwtool/print_page.h"
-#include "tools/spwtool/printer_stream.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {
@@ -46,6 +47,14 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
     bytes.append(reinterpret_cast<const char*>(block), got.count);
     if (got.count < sizeof block) return true;
   }
+}
+
+// The page is a PDF when its name ends in .pdf, in any case.
+bool endsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".pdf";
 }
 
 }  // namespace
@@ -121,6 +130,7 @@ int runPrintViewCommand(const std::vector<std::string>& args) {
   constexpr const char* kName = "printview";
   std::string input, output;
   std::optional<PrinterModel> model;
+  std::optional<PaperSize> paper;
   bool look = false, list = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& option = args[i];
@@ -128,12 +138,16 @@ int runPrintViewCommand(const std::vector<std::string>& args) {
       model = i + 1 < args.size() ? printerModelNamed(args[i + 1]) : std::nullopt;
       if (!model) return usage(kName, "--printer needs epson9, epson24, ibm9 or ibm24");
       ++i;
+    } else if (option == "--paper") {
+      paper = i + 1 < args.size() ? paperSizeNamed(args[i + 1]) : std::nullopt;
+      if (!paper) return usage(kName, "--paper needs a4 or letter");
+      ++i;
     } else if (option == "--look") {
       look = true;
     } else if (option == "--list") {
       list = true;
     } else if (option == "-o") {
-      if (i + 1 >= args.size()) return usage(kName, "-o needs a PNG file");
+      if (i + 1 >= args.size()) return usage(kName, "-o needs a PNG or PDF file");
       output = args[++i];
     } else if (input.empty() && !option.empty() && option[0] != '-') {
       input = option;
@@ -142,7 +156,10 @@ int runPrintViewCommand(const std::vector<std::string>& args) {
     }
   }
   if (input.empty() || !model || (output.empty() && !list))
-    return usage(kName, "give a print file, --printer and -o PAGE.png or --list");
+    return usage(kName, "give a print file, --printer and -o PAGE.png, -o PAGE.pdf or --list");
+  const bool pdf = endsWithPdf(output);
+  if (pdf && look) return usage(kName, "--look makes a PNG; a PDF page has the dots at their true size");
+  if (paper && !pdf) return usage(kName, "--paper is for a PDF page: -o PAGE.pdf");
 
   std::string bytes, error;
   if (!readWholeFile(input, bytes, error)) {
@@ -157,12 +174,17 @@ int runPrintViewCommand(const std::vector<std::string>& args) {
   }
   if (!stream.cut.empty())
     reportFault(kName, "warning: " + quotedPath(input) + ": " + stream.cut + "; the page shows what came");
-  const Paper paper = strikeDots(stream, *model);
-  for (const std::string& warning : paper.warnings)
+  const Paper dots = strikeDots(stream, *model);
+  for (const std::string& warning : dots.warnings)
     reportFault(kName, "warning: " + quotedPath(input) + ": " + warning);
   if (output.empty()) return kExitSuccess;
+  std::vector<std::string> pageWarnings;
   const bool written =
-      look ? writeLookPage(output, paper, *model, error) : writePlainPage(output, paper, *model, error);
+      pdf    ? writePdfPage(output, dots, *model, paper.value_or(PaperSize::A4), pageWarnings, error)
+      : look ? writeLookPage(output, dots, *model, error)
+             : writePlainPage(output, dots, *model, error);
+  for (const std::string& warning : pageWarnings)
+    reportFault(kName, "warning: " + quotedPath(output) + ": " + warning);
   if (!written) {
     reportFault(kName, error);
     return kExitFailure;

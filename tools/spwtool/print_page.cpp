@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "print/paper_inks.h"
 #include "tools/png_writer.h"
 #include "tools/spwtool/tool_messages.h"
 
@@ -18,6 +19,7 @@ namespace {
 constexpr double kMetresPerInch = 0.0254;
 constexpr int kLookDpi = 360;
 constexpr int kPageInches = 8;
+constexpr size_t kPdfBlock = 64 * 1024;
 
 // What one strike of each ink lets through of red, green and blue. Dots
 // overlap about two and a half times across a line, so one pass of full
@@ -28,18 +30,6 @@ constexpr double kInkTransmission[4][3] = {
     {0.96, 0.45, 0.80},  // magenta
     {0.35, 0.35, 0.37},  // black
 };
-
-uint8_t inkBit(int ink) {
-  return static_cast<uint8_t>(1u << (ink - 1));
-}
-
-// The colour of an ink mix: yellow takes blue, cyan red, magenta green;
-// black covers everything.
-std::array<uint8_t, 3> mixColour(int bits) {
-  if (bits & kBlackBit) return {0, 0, 0};
-  return {static_cast<uint8_t>(bits & kCyanBit ? 0 : 255), static_cast<uint8_t>(bits & kMagentaBit ? 0 : 255),
-          static_cast<uint8_t>(bits & kYellowBit ? 0 : 255)};
-}
 
 struct Image {
   int width = 0, height = 0;
@@ -67,7 +57,7 @@ bool encodePng(OutputFile& file, const Image& image) {
   png_color palette[16];
   if (image.paletted) {
     for (int bits = 0; bits < 16; ++bits) {
-      const auto c = mixColour(bits);
+      const auto c = inkMixColour(bits);
       palette[bits] = {c[0], c[1], c[2]};
     }
     png_set_PLTE(png, info, palette, 16);
@@ -122,8 +112,7 @@ bool writePlainPage(const std::string& path, const Paper& paper, PrinterModel mo
 bool writeLookPage(const std::string& path, const Paper& paper, PrinterModel model, std::string& error) {
   const double across = static_cast<double>(kLookDpi) / kUnitsAcrossPerInch;
   const double down = static_cast<double>(kLookDpi) / verticalUnitsPerInch(model);
-  // Pins of 0.34 mm on 9-pin heads and 0.2 mm on 24-pin heads.
-  const double radius = (is24Pin(model) ? 0.20 : 0.34) / 25.4 * kLookDpi / 2;
+  const double radius = pinDiameterMm(model) / 25.4 * kLookDpi / 2;
   const int width = static_cast<int>(std::ceil(pageWidth(paper) * across));
   const int height = static_cast<int>(std::ceil(std::max(1, paper.height) * down + radius));
   // Ink per pixel in sixteenths of a strike, four inks a pixel.
@@ -172,6 +161,40 @@ bool writeLookPage(const std::string& path, const Paper& paper, PrinterModel mod
       image.bytes[p * 3 + static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(light));
     }
   return writePng(path, image, error);
+}
+
+bool writePdfPage(const std::string& path, const Paper& paper, PrinterModel model, PaperSize size,
+                  std::vector<std::string>& warnings, std::string& error) {
+  OutputFile file;
+  if (const int opened = file.open(path); opened != 0) {
+    error = cannotMessage("create", path, opened);
+    return false;
+  }
+  // cairo hands over many small pieces; the file gets them in blocks.
+  std::vector<uint8_t> block;
+  const auto flush = [&] {
+    const bool written = block.empty() || file.write(block.data(), block.size()).error == 0;
+    block.clear();
+    return written;
+  };
+  const PdfSink sink = [&](const uint8_t* data, size_t count) {
+    block.insert(block.end(), data, data + count);
+    return block.size() < kPdfBlock || flush();
+  };
+  std::string reason;
+  int fault = 0;
+  if (!writePagePdf(paper, model, size, sink, reason, &warnings) || !flush()) {
+    fault = file.fault();
+    file.discard();
+    if (fault == 0) {
+      error = quotedPath(path) + ": " + reason;
+      return false;
+    }
+  } else {
+    fault = file.finish();
+  }
+  if (fault != 0) error = cannotMessage("write", path, fault);
+  return fault == 0;
 }
 
 }  // namespace spw

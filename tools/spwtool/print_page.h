@@ -1,14 +1,13 @@
-// The dots of a print on paper, as PNG files.
+// The dots of a print on paper, as PNG files and as a PDF page.
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "tools/spwtool/printer_stream.h"
+#include "print/page_pdf.h"
+#include "print/printer_stream.h"
 
 namespace spw {
-
-// Ink bits of a pixel of the plain page.
-constexpr uint8_t kYellowBit = 1, kCyanBit = 2, kMagentaBit = 4, kBlackBit = 8;
 
 // One pixel per 1/120 inch across and per vertical unit down, one pixel per
 // dot; the pixel value holds the ink bits, the palette their subtractive
@@ -18,5 +17,10 @@ bool writePlainPage(const std::string& path, const Paper& paper, PrinterModel mo
 // At 360 dpi, every strike a round dot of the pin's size that adds its ink:
 // for looking at.
 bool writeLookPage(const std::string& path, const Paper& paper, PrinterModel model, std::string& error);
+
+// The page at true size on A4 or Letter, for any printer; `warnings` gets
+// a line when dots fall off the page.
+bool writePdfPage(const std::string& path, const Paper& paper, PrinterModel model, PaperSize size,
+                  std::vector<std::string>& warnings, std::string& error);
 
 }  // namespace spw

@@ -23,6 +23,7 @@ void printHelp() {
       "       spwtool print IN --printer epson9|epson24|ibm9|ibm24 [--rotated] [--frame N]\n"
       "                     [--margin N] [--strength N] [--no-black] [--quiet] -o OUT\n"
       "       spwtool printview FILE --printer epson9|epson24|ibm9|ibm24 [-o PAGE.png] [--look] [--list]\n"
+      "                         [-o PAGE.pdf [--paper a4|letter]]\n"
       "       spwtool --help\n"
       "\n"
       "Faults are reported on standard error, one line each, naming the file and the reason.\n"

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "print/printer_settings.h"
+
 namespace spw {
 
 enum class PrinterModel { Epson9, Epson24, Ibm9, Ibm24 };
@@ -23,6 +25,10 @@ bool is24Pin(PrinterModel model);
 int verticalUnitsPerInch(PrinterModel model);
 constexpr int kUnitsAcrossPerInch = 120;
 constexpr int kDotRowUnits = 3;
+// The pins strike dots of 0.34 mm on 9-pin heads and 0.2 mm on 24-pin heads.
+double pinDiameterMm(PrinterModel model);
+// The printer the settings name; none when they name no printer.
+std::optional<PrinterModel> printerModelOf(const PrinterSettings& settings);
 
 struct StreamCommand {
   enum class Kind { Blank, CarriageReturn, LineFeed, Dc4, Dc2, LineSpacing, SixthInch, Feed, Ink, Graphics };
@@ -50,9 +56,10 @@ ParsedStream parsePrinterStream(std::string_view bytes, PrinterModel model);
 std::string listPrinterStream(const ParsedStream& stream);
 
 // One dot on the paper: across in 1/120 inch, down in vertical units.
+// A dot covers [x, x + 1) across and [y, y + kDotRowUnits) down.
 struct PaperDot {
   int x = 0, y = 0;
-  int ink = 4;
+  int ink = 4;  // 1 yellow, 2 cyan, 3 magenta, 4 black
 };
 struct Paper {
   std::vector<PaperDot> dots;  // in the order they were struck

@@ -1,4 +1,4 @@
-#include "tools/spwtool/printer_stream.h"
+#include "print/printer_stream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -125,6 +125,22 @@ bool is24Pin(PrinterModel model) {
 
 int verticalUnitsPerInch(PrinterModel model) {
   return model == PrinterModel::Epson24 ? 180 : 216;
+}
+
+double pinDiameterMm(PrinterModel model) {
+  return is24Pin(model) ? 0.20 : 0.34;
+}
+
+std::optional<PrinterModel> printerModelOf(const PrinterSettings& settings) {
+  switch (settings.type()) {
+    case PrinterType::Epson:
+      return settings.printer24Pin ? PrinterModel::Epson24 : PrinterModel::Epson9;
+    case PrinterType::Ibm:
+      return settings.printer24Pin ? PrinterModel::Ibm24 : PrinterModel::Ibm9;
+    case PrinterType::None:
+      break;
+  }
+  return std::nullopt;
 }
 
 ParsedStream parsePrinterStream(std::string_view bytes, PrinterModel model) {

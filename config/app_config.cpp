@@ -1,7 +1,0 @@
-#include "config/app_config.h"
-
-namespace spw {
-
-AppConfig appConfig;
-
-}  // namespace spw
