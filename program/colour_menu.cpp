@@ -167,7 +167,7 @@ void colourOptionsMenu(ProgramState& program) {
     } else if (key == 0) {
       const uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) {
-        ask(program, Command::Exit);
+        program.ui.exitRequested = true;
         break;
       }
       if (scan == kScanF1 || scan == kScanAltH) {

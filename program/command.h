@@ -1,7 +1,7 @@
-// What the main loop is asked to do next. Menus, dialogs and commands of the
-// program ask for most; every box and field of the toolkit asks for the exit
-// on Alt-X or Alt-F4, and the dialog skeleton notes Abbruch. The values are
-// the letters the driver's state dumps print.
+// What the main loop is asked to do next: the menus and the commands give
+// it, and the main loop switches on it. The end itself is the toolkit's
+// exitRequested, which every box and field sets on Alt-X or Alt-F4. The
+// values are the letters the driver's state dumps print.
 #pragma once
 
 #include <cstdint>

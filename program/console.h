@@ -2,6 +2,7 @@
 // program's texts are code page 437; the terminal gets UTF-8.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,9 @@ namespace spw {
 
 // Where console text goes instead of standard output (a test driver shows
 // it in its own form); null for standard output.
-using ConsoleSink = void (*)(std::string_view utf8Text);
+using ConsoleSink = std::function<void(std::string_view utf8Text)>;
 struct Console {
-  ConsoleSink sink = nullptr;
+  ConsoleSink sink;
 };
 
 void printConsoleLine(const Console& console, std::string_view cp437Text);

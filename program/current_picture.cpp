@@ -5,32 +5,31 @@
 
 namespace spw {
 
-void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint16_t iterLimit, uint16_t depth,
-                uint8_t formula) {
+Command setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint16_t iterLimit,
+                   uint16_t depth, uint8_t formula) {
   storePicture(program.pictureParams, x1, x2, y1, y2, iterLimit, depth, formula);
   program.helpTopic = 1;
-  ask(program, Command::Compute);
+  return Command::Compute;
 }
 
-void setPicture(ProgramState& program, const PictureParams& picture) {
+Command setPicture(ProgramState& program, const PictureParams& picture) {
   program.pictureParams = picture;
   program.helpTopic = 1;
-  ask(program, Command::Compute);
+  return Command::Compute;
 }
 
-void setPreset(ProgramState& program, const Preset& preset) {
-  setPicture(program, realConstant<Real>(preset.x1), realConstant<Real>(preset.x2),
-             realConstant<Real>(preset.y1), realConstant<Real>(preset.y2), preset.iterLimit, preset.depth,
-             preset.formula);
+Command setPreset(ProgramState& program, const Preset& preset) {
+  return setPicture(program, realConstant<Real>(preset.x1), realConstant<Real>(preset.x2),
+                    realConstant<Real>(preset.y1), realConstant<Real>(preset.y2), preset.iterLimit,
+                    preset.depth, preset.formula);
 }
 
 void renderPicture(ProgramState& program) {
-  ask(program, Command::None);
   program.picturePresent = true;
   const KeyStopOutcome outcome =
       renderStoppedByKeys(program.pictureParams, program.ui.system.screen(), program.ui.system);
   if (outcome.keyRead) program.lastKey = outcome.lastKey;
-  ask(program, outcome.pendingCommand);
+  if (outcome.pendingCommand == Command::Exit) program.ui.exitRequested = true;
 }
 
 }  // namespace spw

@@ -11,15 +11,16 @@
 
 namespace spw {
 
-// Stores a new picture; the next computation starts from row 0.
-void setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint16_t iterLimit, uint16_t depth,
-                uint8_t formula);
-void setPreset(ProgramState& program, const Preset& preset);
+// Stores a new picture; the next computation starts from row 0. Each gives
+// the command that computes it.
+Command setPicture(ProgramState& program, Real x1, Real x2, Real y1, Real y2, uint16_t iterLimit,
+                   uint16_t depth, uint8_t formula);
+Command setPreset(ProgramState& program, const Preset& preset);
 // The same for a record a dialog gave.
-void setPicture(ProgramState& program, const PictureParams& picture);
+Command setPicture(ProgramState& program, const PictureParams& picture);
 
 // Computes the current picture on the program's screen from nextLine on,
-// testing the keyboard after every row.
+// testing the keyboard after every row; Alt-X or Alt-F4 ask for the end.
 void renderPicture(ProgramState& program);
 
 }  // namespace spw

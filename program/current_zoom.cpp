@@ -59,7 +59,7 @@ void drawFrame(Toolkit& ui, int ax, int ay, int rx, int ty) {
 
 }  // namespace
 
-void zoomSelection(ProgramState& program) {
+Command zoomSelection(ProgramState& program) {
   const int ax = program.ui.mousePointer.x, ay = program.ui.mousePointer.y;
   hidePointer(program.ui);
   FrameEdges edges(program.ui);
@@ -95,42 +95,31 @@ void zoomSelection(ProgramState& program) {
   if (buttons == 0) {
     if (key == 0) {
       uint8_t scan = program.ui.system.readKey();
-      if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
+      if (scan == kScanAltX || scan == kScanAltF4) program.ui.exitRequested = true;
     }
-    return;
+    return Command::None;
   }
   if (buttons & 2) {
     waitRelease(program.ui);
-    return;
+    return Command::None;
   }
-  if (ty == ay) return;
-  if (x < ax || x > rx || y < ty || y > ay) {
-    ask(program, Command::None);
-    return;
-  }
+  if (ty == ay || x < ax || x > rx || y < ty || y > ay) return Command::None;
   applyZoomBounds(program.pictureParams, ax, ay, rx, ty, program.ui.screen().maxX(),
                   program.ui.screen().maxY());
-  ask(program, Command::Compute);
-  if (isNearlySymmetric(program.pictureParams)) askMakeSymmetric(program);
+  return isNearlySymmetric(program.pictureParams) ? askMakeSymmetric(program) : Command::Compute;
 }
 
-void askMakeSymmetric(ProgramState& program) {
+Command askMakeSymmetric(ProgramState& program) {
   const int x1 = program.ui.screen().maxX() / 2 - 185, y1 = program.ui.screen().maxY() / 3 - 100;
   hidePointer(program.ui);
   uint8_t answer = askYesNoCancelLarge(program.ui, {x1, y1, x1 + 370, y1 + 175}, "Hinweis",
                                        "Der von Ihnen gew\x84hlte Ausschnitt", "ist fast symmetrisch.",
                                        "Soll er ganz symmetriert werden ?");
-  if (answer == 'J') {
-    makeSymmetric(program.pictureParams);
-    ask(program, Command::Compute);
-  } else if (answer == 'N') {
-    ask(program, Command::Compute);
-  } else if (!program.ui.exitRequested) {
-    ask(program, Command::Cancel);
-  }
+  if (answer == 'J') makeSymmetric(program.pictureParams);
+  return answer == 'J' || answer == 'N' ? Command::Compute : Command::Cancel;
 }
 
-void zoomInstructions(ProgramState& program) {
+Command zoomInstructions(ProgramState& program) {
   ScreenCanvas& canvas = program.ui.screen();
   program.helpTopic = 1;
   const int left = canvas.maxX() / 2 - 205, right = canvas.maxX() / 2 + 205;
@@ -247,12 +236,11 @@ void zoomInstructions(ProgramState& program) {
     drawTextButton(program.ui, choice == Choice::Ok ? left + 80 : right - 80, bottom - 30, true,
                    choice == Choice::Ok ? "OK" : "Abbruch");
   showPointer(program.ui);
-  if (choice == Choice::Cancel) ask(program, Command::Cancel);
-  if (choice == Choice::Exit) ask(program, Command::Exit);
+  if (choice == Choice::Exit) program.ui.exitRequested = true;
   if (program.ui.mousePointer.buttons & 1) waitRelease(program.ui);
-  if (choice == Choice::Ok) ask(program, Command::Zoom);
   restoreAreaInThirds(program.ui, {left, top, right, bottom});
   setBodyText(program.ui);
+  return choice == Choice::Ok ? Command::Zoom : choice == Choice::Cancel ? Command::Cancel : Command::None;
 }
 
 }  // namespace spw

@@ -7,11 +7,15 @@
 namespace spw {
 
 // A selection from the pointer's position while the left button is held;
-// a short click inside the frame afterwards computes the framed part.
-void zoomSelection(ProgramState& program);
+// a short click inside the frame afterwards computes the framed part
+// (Command::Compute); Command::Cancel when the symmetry question was
+// cancelled.
+Command zoomSelection(ProgramState& program);
 // Offers to make a nearly symmetric rectangle exactly symmetric.
-void askMakeSymmetric(ProgramState& program);
+// Command::Compute on Ja and Nein, Command::Cancel on Abbruch.
+Command askMakeSymmetric(ProgramState& program);
 // The instructions, from "Zoom in Fenster".
-void zoomInstructions(ProgramState& program);
+// Command::Zoom on OK: the next event is the frame's left click.
+Command zoomInstructions(ProgramState& program);
 
 }  // namespace spw

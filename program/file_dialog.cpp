@@ -228,7 +228,6 @@ void setInitialFocus(Toolkit& ui, State& s) {
     const char upThenName[4] = {0, static_cast<char>(kScanUp), 0, static_cast<char>(kScanAltP)};
     stuffKeys(ui, std::string_view(upThenName, 4));
   }
-  ask(*s.program, Command::None);
   s.command = kKeyTab;
 }
 
@@ -237,12 +236,6 @@ void setInitialFocus(Toolkit& ui, State& s) {
 
 std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode mode) {
   using namespace filedialog;
-  // Nothing is chosen when the dialog was left with Abbruch or for the end.
-  auto chosen = [&program]() -> std::optional<std::string> {
-    const Command left = requested(program);
-    if (left == Command::Cancel || left == Command::Exit) return std::nullopt;
-    return program.workFileName;
-  };
   State& s = *program.fileDialog;
   s.program = &program;
   s.mode = mode;
@@ -260,20 +253,21 @@ std::optional<std::string> runFileDialog(ProgramState& program, FileDialogMode m
     s.keepSuggestedName = true;
   }
   program.ui.system.drives().refreshDrives();
-  runDialogWithHelp(program, mode == FileDialogMode::Load ? 14 : 9, [&] {
+  const DialogEnd end = runDialogWithHelp(program, mode == FileDialogMode::Load ? 14 : 9, [&] {
     s.rebuildNameText = true;
     s.lastNameWritten.clear();
     drawDialog(program.ui, s);
     if (!checkDriveAtOpening(program.ui, s)) return DialogEnd::Exit;
     setInitialFocus(program.ui, s);
     runDialogParts(program.ui, s);
-    const DialogEnd end = program.ui.exitRequested ? DialogEnd::Exit : dialogEndOf(s.command);
+    const DialogEnd left = program.ui.exitRequested ? DialogEnd::Exit : dialogEndOf(s.command);
     closeDialog(program.ui, s);
-    if (end == DialogEnd::Cancel) ask(program, Command::Cancel);
-    if (end == DialogEnd::Ok) program.pictureFileName = program.workFileName;
-    return end;
+    if (left == DialogEnd::Ok) program.pictureFileName = program.workFileName;
+    return left;
   });
-  return chosen();
+  // Nothing is chosen when the dialog was left with Abbruch or for the end.
+  if (end == DialogEnd::Cancel || program.ui.exitRequested) return std::nullopt;
+  return program.workFileName;
 }
 
 }  // namespace spw

@@ -357,15 +357,15 @@ void runHelpViewer(ProgramState& program) {
   program.helpPageOnScreen = 0;
 }
 
-void runDialogWithHelp(ProgramState& program, uint8_t topic, const std::function<DialogEnd()>& runDialog) {
-  while (runDialog() == DialogEnd::Help) {
+DialogEnd runDialogWithHelp(ProgramState& program, uint8_t topic,
+                            const std::function<DialogEnd()>& runDialog) {
+  for (;;) {
+    const DialogEnd end = runDialog();
+    if (end != DialogEnd::Help) return end;
     program.helpTopic = topic;
     runHelpViewer(program);
-    if (program.ui.mousePointer.buttons & 2) {
-      ask(program, Command::Cancel);
-      return;
-    }
-    if (program.ui.exitRequested) return;
+    if (program.ui.mousePointer.buttons & 2) return DialogEnd::Cancel;
+    if (program.ui.exitRequested) return DialogEnd::Exit;
   }
 }
 

@@ -60,7 +60,7 @@ void showLoadError(Toolkit& ui, int halfWidth, int bottom, const std::string& li
   showPointer(ui);
 }
 
-void reportLoadFault(ProgramState& program, const PictureStatus& status) {
+Command reportLoadFault(ProgramState& program, const PictureStatus& status) {
   if (status.fault == PictureFault::ReadError && status.error == dosfault::kNotReady) {
     showLoadError(
         program.ui, 150, 310,
@@ -69,7 +69,7 @@ void reportLoadFault(ProgramState& program, const PictureStatus& status) {
     const auto lines = loadFaultLines(status, program.workFileName);
     showLoadError(program.ui, status.fault == PictureFault::ReadError ? 150 : 160, 330, lines[0], lines[1]);
   }
-  ask(program, Command::Cancel);
+  return cancelledAfterBox(program);
 }
 
 int modeNumberForWidth(Toolkit& ui, int width) {
@@ -142,9 +142,9 @@ void prepareBackground(Toolkit& ui, int xOff, int yOff, int width, int height) {
 
 }  // namespace
 
-void loadPictureCommand(ProgramState& program) {
+Command loadPictureCommand(ProgramState& program) {
   const std::optional<std::string> chosen = runFileDialog(program, FileDialogMode::Load);
-  if (!chosen) return;
+  if (!chosen) return Command::Cancel;
   const std::string& name = *chosen;
 
   std::unique_ptr<ByteSource> file;
@@ -159,7 +159,7 @@ void loadPictureCommand(ProgramState& program) {
             ? cannotOpenLines(name)
             : std::array<std::string, 2>{"'" + name + "' ist keine", "g\x81ltige Spiralwerk-Datei !"};
     showLoadError(program.ui, 160, 330, lines[0], lines[1]);
-    return;
+    return Command::None;
   }
 
   // The whole picture, trailer included, is read and checked off the screen
@@ -176,8 +176,7 @@ void loadPictureCommand(ProgramState& program) {
   }
   file.reset();
   if (status) {
-    reportLoadFault(program, status);
-    return;
+    return reportLoadFault(program, status);
   }
   const std::vector<uint8_t> bytes = recording.take();
 
@@ -187,7 +186,7 @@ void loadPictureCommand(ProgramState& program) {
   Fit fit = Fit::Full;
   if (picture.width != program.ui.screen().width())
     fit = askAboutResolution(program, picture, barShown, placement);
-  if (fit == Fit::Stop) return;
+  if (fit == Fit::Stop) return Command::None;
   const bool placed = fit == Fit::Placed;
   const int xOff = placed ? placement.xOff : 0, yOff = placed ? placement.yOff : 0;
 
@@ -217,7 +216,7 @@ void loadPictureCommand(ProgramState& program) {
   program.pictureParams.nextLine = placed ? 0 : drawn.nextLine;
   program.picturePresent = true;
   if (pointerWasShown) showPointer(program.ui);
-  ask(program, Command::Loaded);
+  return Command::Loaded;
 }
 
 }  // namespace spw

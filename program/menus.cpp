@@ -105,7 +105,7 @@ MenuResult runPullDown(ProgramState& program, const MenuBox& box, const MenuItem
         help = true;
         break;
       case MenuAction::Exit:
-        ask(program, Command::Exit);
+        program.ui.exitRequested = true;
         break;
       case MenuAction::Close:
         break;
@@ -182,8 +182,8 @@ void drawMenuBar(Toolkit& ui) {
 
 namespace {
 
-bool endsDispatcher(const ProgramState& program) {
-  switch (requested(program)) {
+bool endsDispatcher(Command command) {
+  switch (command) {
     case Command::Resolution:
     case Command::Print:
     case Command::Compute:
@@ -198,10 +198,13 @@ bool endsDispatcher(const ProgramState& program) {
 
 }  // namespace
 
-void menuDispatcher(ProgramState& program) {
+Command menuDispatcher(ProgramState& program) {
   drawMenuBar(program.ui);
   waitRelease(program.ui);
   bool esc = false;
+  Command asked = Command::None;
+  // The driver's dumps show what a menu gave while the bar stays open.
+  auto take = [&](Command command) { program.lastCommand = asked = command; };
   do {
     uint8_t key = waitClickOrKey(program.ui);
     if (program.ui.mousePointer.buttons == 0) {
@@ -213,7 +216,7 @@ void menuDispatcher(ProgramState& program) {
         if (scan == kScanAltF) target = 'F';
         if (scan == kScanAltA) target = 'A';
         if (scan == kScanAltH || scan == kScanF1) target = 'H';
-        if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
+        if (scan == kScanAltX || scan == kScanAltF4) program.ui.exitRequested = true;
       } else if (key == 'D' || key == 'B' || key == 'F' || key == 'A' || key == 'H') {
         target = static_cast<char>(key);
       } else if (key == ' ' || key == '=' || key == '?') {
@@ -221,10 +224,10 @@ void menuDispatcher(ProgramState& program) {
       } else if (key == kKeyEscape) {
         esc = true;
       }
-      if (target == 'D') fileMenu(program);
-      if (target == 'B') computeMenu(program);
+      if (target == 'D') take(fileMenu(program));
+      if (target == 'B') take(computeMenu(program));
       if (target == 'F') colourOptionsMenu(program);
-      if (target == 'A') resolutionMenu(program);
+      if (target == 'A') take(resolutionMenu(program));
       if (target == ' ') showInfoBox(program);
       if (target == 'H') runHelpViewer(program);
     } else if (program.ui.mousePointer.buttons == 1 && program.ui.mousePointer.y >= 27) {
@@ -236,25 +239,28 @@ void menuDispatcher(ProgramState& program) {
       if (x < 35)
         showInfoBox(program);
       else if (x <= 99)
-        fileMenu(program);
+        take(fileMenu(program));
       else if (x <= 221)
-        computeMenu(program);
+        take(computeMenu(program));
       else if (x <= 354)
         colourOptionsMenu(program);
       else if (x >= 355 && x <= 464)
-        resolutionMenu(program);
+        take(resolutionMenu(program));
       else if (x > program.ui.screen().maxX() - 65)
         runHelpViewer(program);
       else
         waitRelease(program.ui);  // between the titles: as below the bar
     }
-  } while ((program.ui.mousePointer.buttons & 2) == 0 && !endsDispatcher(program) && !esc);
-  if (requested(program) != Command::Loaded && requested(program) != Command::Resolution)
+  } while ((program.ui.mousePointer.buttons & 2) == 0 && !program.ui.exitRequested &&
+           !endsDispatcher(asked) && !esc);
+  if (program.ui.exitRequested || (asked != Command::Loaded && asked != Command::Resolution))
     closeMenuBarPanel(program.ui);
-  if (requested(program) == Command::Loaded) ask(program, Command::None);
+  // A loaded picture only keeps the bar closed.
+  if (asked == Command::Loaded) take(Command::None);
+  return asked;
 }
 
-void fileMenu(ProgramState& program) {
+Command fileMenu(ProgramState& program) {
   const bool printable = program.picturePresent && program.printerSettings.type() != PrinterType::None;
   const MenuItem items[] = {
       {34, 45, "", "L", "aden", true, 27, 46, true},
@@ -274,19 +280,35 @@ void fileMenu(ProgramState& program) {
                                     {kScanLeft, ' '}})
                     : moveFor(key, {{'A', 'A'}, {'F', 'F'}, {' ', ' '}});
   };
-  int chosen = runPullDown(program, box, items, 6, rule).chosen;
-  if (chosen == 0) loadPictureCommand(program);
-  if (chosen == 1 || chosen == 2) {
-    program.saveAsPcx = chosen == 2;
-    savePictureCommand(program);
+  const int chosen = runPullDown(program, box, items, 6, rule).chosen;
+  switch (chosen) {
+    case 0:
+      return loadPictureCommand(program);
+    case 1:
+    case 2:
+      program.saveAsPcx = chosen == 2;
+      return savePictureCommand(program);
+    case 3:
+      if (const std::optional<PrinterSettings> settings = runPrintDialog(program)) {
+        program.printerSettings = *settings;
+        return Command::Print;
+      }
+      return Command::Cancel;
+    case 4:
+      if (const std::optional<PrinterSettings> settings = runPrinterSetupDialog(program)) {
+        program.printerSettings = *settings;
+        return Command::None;
+      }
+      return Command::Cancel;
+    case 5:
+      program.ui.exitRequested = true;
+      return Command::Exit;
+    default:
+      return Command::None;
   }
-  if (chosen == 3) runPrintDialog(program);
-  if (chosen == 4) runPrinterSetupDialog(program);
-  if (chosen == 5) ask(program, Command::Exit);
 }
 
-void computeMenu(ProgramState& program) {
-  ask(program, Command::None);
+Command computeMenu(ProgramState& program) {
   const MenuItem items[] = {
       {34, 110, "", "A", "pfelm\x84nnchen", false, 27, 46, true},
       {54, 110, "", "S", "pirale + Sonne", false, 47, 66, true},
@@ -312,14 +334,14 @@ void computeMenu(ProgramState& program) {
   };
   MenuResult result = runPullDown(program, box, items, 7, rule, drawRule);
   if (result.chosen >= 0 && result.chosen <= 3)
-    setPreset(program, presets[static_cast<size_t>(result.chosen)]);
-  if (result.chosen == 4) ask(program, Command::Compute);
+    return setPreset(program, presets[static_cast<size_t>(result.chosen)]);
+  if (result.chosen == 4) return Command::Compute;
   if (result.chosen == 5) {
-    if (const std::optional<PictureParams> picture = runParameterDialog(program))
-      setPicture(program, *picture);
+    const std::optional<PictureParams> picture = runParameterDialog(program);
+    return picture ? setPicture(program, *picture) : Command::Cancel;
   }
-  if (result.chosen == 6) zoomInstructions(program);
-  if (result.esc) ask(program, Command::Cancel);
+  if (result.chosen == 6) return zoomInstructions(program);
+  return result.esc ? Command::Cancel : Command::None;
 }
 
 namespace {
@@ -347,7 +369,7 @@ void drawResolutionRings(Toolkit& ui) {
 
 }  // namespace
 
-void resolutionMenu(ProgramState& program) {
+Command resolutionMenu(ProgramState& program) {
   setBodyText(program.ui);
   const MenuItem items[] = {
       {39, 385, "", "6", "40 x 480 Punkte", false, 27, 51, modeNumberFor(program.ui, 640) != 0},
@@ -369,7 +391,7 @@ void resolutionMenu(ProgramState& program) {
     return moveFor(key, {{'B', 'B'}, {'F', 'F'}, {'D', 'D'}, {' ', ' '}});
   };
   MenuResult result = runPullDown(program, box, items, 3, rule, drawResolutionRings, true);
-  if (result.chosen < 0) return;
+  if (result.chosen < 0) return Command::None;
   const int width = kWidths[result.chosen];
   hidePointer(program.ui);
   for (int i = 0; i < 3; ++i)
@@ -387,10 +409,11 @@ void resolutionMenu(ProgramState& program) {
   }
   if (!change) {
     closeMenuWithoutCommand(program, box, false);
-    return;
+    return Command::None;
   }
   restoreAreaInThirds(program.ui, box.area);
   changeResolution(program, width);
+  return Command::Resolution;
 }
 
 void switchResolution(ProgramState& program, int width) {
@@ -412,7 +435,6 @@ void changeResolution(ProgramState& program, int width) {
   showPointer(program.ui);
   hidePointer(program.ui);
   program.pictureParams.nextLine = 0;
-  ask(program, Command::Resolution);
 }
 
 void showInfoBox(ProgramState& program) {
@@ -472,7 +494,7 @@ void showInfoBox(ProgramState& program) {
     if (key == 0) {
       uint8_t scan = program.ui.system.readKey();
       if (scan == kScanAltX || scan == kScanAltF4) {
-        ask(program, Command::Exit);
+        program.ui.exitRequested = true;
         break;
       }
       if (scan == kScanF1) {

@@ -6,14 +6,17 @@
 namespace spw {
 
 // Draws the bar, lets the user choose until a command, Esc or the right
-// button ends it, and closes the bar again.
-void menuDispatcher(ProgramState& program);
+// button ends it, and closes the bar again. Gives what the last menu asked
+// the main loop for: a computation, a print, the zoom frame, a new
+// resolution, Command::Cancel after Abbruch, else Command::None.
+Command menuDispatcher(ProgramState& program);
 
-void fileMenu(ProgramState& program);
-void computeMenu(ProgramState& program);
+// The pull-down menus; each gives what its item asks the main loop for.
+Command fileMenu(ProgramState& program);
+Command computeMenu(ProgramState& program);
 // The colour scheme: steps per colour, white and the order of brightness.
 void colourOptionsMenu(ProgramState& program);
-void resolutionMenu(ProgramState& program);
+Command resolutionMenu(ProgramState& program);
 // The system menu's box with the program's name, version and free memory.
 void showInfoBox(ProgramState& program);
 

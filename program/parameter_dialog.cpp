@@ -278,7 +278,7 @@ class ParameterDialog : DialogSteps {
         w_.formula = w_.formula == 1 ? 2 : 1;
         return 'r';
       case kScanAltF4:
-        ask(program_, Command::Exit);
+        program_.ui.exitRequested = true;
         return 0;
       case kScanAlt1:
         return 'F';
@@ -382,8 +382,7 @@ class ParameterDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] { accepted_ = true; });
-    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
+    closeDialog(program_.ui, box_, buttons(), key, [this] { accepted_ = true; });
   }
 
   Working& w_;

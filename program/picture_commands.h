@@ -7,8 +7,10 @@
 
 namespace spw {
 
-void loadPictureCommand(ProgramState& program);
+// Each gives Command::Cancel when the dialog or an error ended it, the load
+// Command::Loaded for a picture on the screen.
+Command loadPictureCommand(ProgramState& program);
 // The format comes from saveAsPcx, which the menu item sets.
-void savePictureCommand(ProgramState& program);
+Command savePictureCommand(ProgramState& program);
 
 }  // namespace spw

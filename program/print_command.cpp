@@ -82,7 +82,8 @@ void printCommand(ProgramState& program) {
     showOutputError(program, code);
     if (program.printRun.aborted) {
       showPointer(program.ui);
-      ask(program, Command::None);
+      // Abbruch in the box ends the print; an Alt-X there only closed it.
+      program.ui.exitRequested = false;
       abandonPrintOutput(program);
       return;
     }

@@ -371,14 +371,7 @@ class PrintDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] {
-      program_.printerSettings.printStrength = w_.strength;
-      program_.printerSettings.printBlackAreas = w_.black;
-      program_.printerSettings.printRotated = w_.rotated;
-      program_.printerSettings.printFrame = static_cast<uint8_t>(w_.frame);
-      ask(program_, Command::Print);
-    });
-    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
+    closeDialog(program_.ui, box_, buttons(), key, [] {});
   }
 
   Working& w_;
@@ -390,10 +383,18 @@ class PrintDialog : DialogSteps {
 
 }  // namespace
 
-void runPrintDialog(ProgramState& program) {
-  const PrinterSettings& s = program.printerSettings;
-  Working w{s.printStrength, s.printBlackAreas, s.printRotated, s.printFrame};
-  runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrintDialog(program, w).run(); });
+std::optional<PrinterSettings> runPrintDialog(ProgramState& program) {
+  Working w{program.printerSettings.printStrength, program.printerSettings.printBlackAreas,
+            program.printerSettings.printRotated, program.printerSettings.printFrame};
+  if (runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrintDialog(program, w).run(); }) !=
+      DialogEnd::Ok)
+    return std::nullopt;
+  PrinterSettings s = program.printerSettings;
+  s.printStrength = w.strength;
+  s.printBlackAreas = w.black;
+  s.printRotated = w.rotated;
+  s.printFrame = static_cast<uint8_t>(w.frame);
+  return s;
 }
 
 }  // namespace spw

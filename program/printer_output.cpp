@@ -111,7 +111,7 @@ class StatusBox {
         if (key == 0) {
           const uint8_t scan = m.readKey();
           if (scan == kScanAltX || scan == kScanAltF4) {
-            ask(program_, Command::Exit);
+            program_.ui.exitRequested = true;
             cancel = true;
           }
         }
@@ -247,7 +247,7 @@ bool printerStopRequested(ProgramState& program) {
   if (key == 0) {
     const uint8_t scan = m.readKey();
     if (scan != kScanAltX && scan != kScanAltF4) return false;
-    ask(program, Command::Exit);
+    program.ui.exitRequested = true;
   } else if (key != kKeyEscape) {
     return false;
   }

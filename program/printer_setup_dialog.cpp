@@ -400,17 +400,7 @@ class PrinterSetupDialog : DialogSteps {
   }
 
   void finish(uint8_t key) {
-    const DialogEnd end = closeDialog(program_.ui, box_, buttons(), key, [this] {
-      PrinterSettings& s = program_.printerSettings;
-      constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
-                                       PrinterType::Ibm, PrinterType::Ibm};
-      s.setType(types[w_.printer - 1]);
-      // "Kein Drucker" keeps the pins the model had.
-      if (w_.printer > 1) s.printer24Pin = w_.printer == 3 || w_.printer == 5;
-      s.printMargin = static_cast<uint8_t>(w_.margin);
-      s.printerPort = static_cast<uint8_t>(w_.port);
-    });
-    if (end == DialogEnd::Cancel) ask(program_, Command::Cancel);
+    closeDialog(program_.ui, box_, buttons(), key, [] {});
   }
 
   Working& w_;
@@ -429,10 +419,21 @@ int printerItemOf(const PrinterSettings& s) {
 
 }  // namespace
 
-void runPrinterSetupDialog(ProgramState& program) {
+std::optional<PrinterSettings> runPrinterSetupDialog(ProgramState& program) {
   Working w{printerItemOf(program.printerSettings), program.printerSettings.printerPort,
             program.printerSettings.printMargin};
-  runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrinterSetupDialog(program, w).run(); });
+  if (runDialogWithHelp(program, kHelpTopicPrinting, [&] { return PrinterSetupDialog(program, w).run(); }) !=
+      DialogEnd::Ok)
+    return std::nullopt;
+  PrinterSettings s = program.printerSettings;
+  constexpr PrinterType types[] = {PrinterType::None, PrinterType::Epson, PrinterType::Epson,
+                                   PrinterType::Ibm, PrinterType::Ibm};
+  s.setType(types[w.printer - 1]);
+  // "Kein Drucker" keeps the pins the model had.
+  if (w.printer > 1) s.printer24Pin = w.printer == 3 || w.printer == 5;
+  s.printMargin = static_cast<uint8_t>(w.margin);
+  s.printerPort = static_cast<uint8_t>(w.port);
+  return s;
 }
 
 }  // namespace spw

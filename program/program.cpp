@@ -54,7 +54,7 @@ void startUp(ProgramState& program, const std::map<char, std::string>& mappedDri
   program.menuAtStart = true;
   drawStartScreen(program);
   program.helpTopic = 1;
-  ask(program, Command::None);
+  program.lastCommand = Command::None;
   program.pictureParams.iterLimit = 500;
   program.pictureParams.depth = 200;
   program.pictureParams.nextLine = 0;
@@ -67,103 +67,107 @@ struct Event {
   uint8_t key = 0;
 };
 
-// The event the last step asked for, or else the next one the user gives.
-Event nextEvent(ProgramState& program) {
+// The event the last pass's command asks for, or else the next one the user
+// gives.
+Event nextEvent(ProgramState& program, Command command) {
   Toolkit& ui = program.ui;
-  // The first pass opens the menu bar as after a change of resolution.
-  if (program.menuAtStart) ask(program, Command::Resolution);
   program.menuAtStart = false;
-  switch (requested(program)) {
+  switch (command) {
     case Command::Resolution:
+      program.lastCommand = Command::None;
       showPointer(ui);
-      ask(program, Command::None);
       return {EventKind::Right};
     case Command::ReopenMenu:
-      ask(program, Command::None);
+      program.lastCommand = Command::None;
       return {EventKind::Key, kKeyEscape};
     case Command::Zoom:
-      ask(program, Command::None);
+      program.lastCommand = Command::None;
       return {EventKind::Left};
     default:
       break;
   }
-  uint8_t key = waitClickOrKey(program.ui);
+  uint8_t key = waitClickOrKey(ui);
   // Both buttons together end the program; the loop's test sees them.
-  if (program.ui.mousePointer.buttons == 3) return {EventKind::BothButtons};
-  if (program.ui.mousePointer.buttons & 2) return {EventKind::Right};
-  if (program.ui.mousePointer.buttons & 1) return {EventKind::Left};
+  if (ui.mousePointer.buttons == 3) return {EventKind::BothButtons};
+  if (ui.mousePointer.buttons & 2) return {EventKind::Right};
+  if (ui.mousePointer.buttons & 1) return {EventKind::Left};
   return {EventKind::Key, key};
 }
 
-void openMenuFromKey(ProgramState& program) {
-  menuDispatcher(program);
-  if (requested(program) == Command::Resolution) {
+Command openMenuFromKey(ProgramState& program) {
+  Command asked = menuDispatcher(program);
+  if (asked == Command::Resolution) {
     if (program.pointerWasShown) showPointer(program.ui);
-    ask(program, Command::ReopenMenu);
+    asked = Command::ReopenMenu;
   } else if ((program.ui.mousePointer.buttons & 2) && program.pointerWasShown) {
     hidePointer(program.ui);
   }
   waitRelease(program.ui);
+  return asked;
 }
 
-void handle(ProgramState& program, const Event& event) {
+// The event's step; gives what it asks the main loop for.
+Command handle(ProgramState& program, const Event& event) {
   switch (event.kind) {
     case EventKind::Key:
       if (event.key == 0) {
         uint8_t scan = program.ui.system.readKey();
         program.lastKey = scan;
-        if (scan == kScanAltX || scan == kScanAltF4) ask(program, Command::Exit);
+        if (scan == kScanAltX || scan == kScanAltF4) program.ui.exitRequested = true;
         if (scan == kScanF1) {
           runHelpViewer(program);
           // The click that closed the help does not open the menu bar.
           waitRelease(program.ui);
         }
-        return;
+        return Command::None;
       }
       program.lastKey = event.key;
-      if (event.key == kKeyEscape) openMenuFromKey(program);
-      return;
+      return event.key == kKeyEscape ? openMenuFromKey(program) : Command::None;
     case EventKind::Left:
       if (!program.ui.mousePointer.shown) showPointer(program.ui);
-      if (program.picturePresent)
-        zoomSelection(program);
-      else
-        program.ui.system.waitForInput();  // the held button would end the next wait at once
-      return;
+      if (program.picturePresent) return zoomSelection(program);
+      program.ui.system.waitForInput();  // the held button would end the next wait at once
+      return Command::None;
     case EventKind::BothButtons:
-      return;
+      return Command::None;
     case EventKind::Right:
       if (program.ui.mousePointer.shown || !program.ui.mousePointer.present) {
-        menuDispatcher(program);
+        const Command asked = menuDispatcher(program);
         hidePointer(program.ui);
         waitRelease(program.ui);
-      } else {
-        showPointer(program.ui);
-        waitRelease(program.ui);
+        return asked;
       }
-      return;
+      showPointer(program.ui);
+      waitRelease(program.ui);
+      return Command::None;
   }
+  return Command::None;
 }
 
-// The computation or the print a step asked for, with the pointer hidden;
-// an interrupted computation and every print open the menu bar again.
-void runLongOperation(ProgramState& program) {
+// The computation or the print the command asks for, with the pointer
+// hidden; an interrupted computation and every print open the menu bar
+// again. Gives the command for the next pass.
+Command runLongOperation(ProgramState& program, Command command) {
   Toolkit& ui = program.ui;
-  const Command asked = requested(program);
-  if (asked != Command::Compute && asked != Command::Print) return;
+  if (ui.exitRequested || (command != Command::Compute && command != Command::Print)) return command;
   program.pointerWasShown = ui.mousePointer.shown;
   hidePointer(ui);
-  switch (asked) {
+  Command next = Command::None;
+  switch (command) {
     case Command::Compute:
+      program.lastCommand = Command::None;
       renderPicture(program);
-      if (program.pictureParams.nextLine > 0 && !ui.exitRequested) ask(program, Command::ReopenMenu);
+      if (program.pictureParams.nextLine > 0 && !ui.exitRequested) next = Command::ReopenMenu;
       break;
     default:
+      program.lastCommand = Command::Print;
       printCommand(program);
-      if (!ui.exitRequested) ask(program, Command::ReopenMenu);
+      next = Command::ReopenMenu;
       break;
   }
+  program.lastCommand = next;
   if (program.pointerWasShown) showPointer(ui);
+  return next;
 }
 
 }  // namespace
@@ -176,9 +180,12 @@ void setScreenPointerRanges(Toolkit& ui) {
 
 int runProgram(ProgramState& program, const std::map<char, std::string>& mappedDrives) {
   startUp(program, mappedDrives);
+  // The first pass opens the menu bar as after a change of resolution.
+  Command command = Command::Resolution;
   do {
-    handle(program, nextEvent(program));
-    runLongOperation(program);
+    command = handle(program, nextEvent(program, command));
+    program.lastCommand = command;
+    command = runLongOperation(program, command);
   } while (!program.ui.exitRequested && program.ui.mousePointer.buttons != 3);
 
   closeGraphics(program.ui.system);

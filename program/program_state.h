@@ -46,14 +46,14 @@ struct ProgramState {
   Toolkit& ui;           // the backend, the pointer and what the boxes keep
   AppConfig& appConfig;  // the configuration's settings that belong to no other record
   PictureParams pictureParams = defaultPictureParams<Real>();
-  bool picturePresent = false;      // a computed or loaded picture is on the screen
-  Command command = Command::None;  // what a step asked the main loop for; see requested()
-  uint8_t lastKey = 0;              // last key read by the main loop or the key stop
-  uint8_t helpTopic = 1;            // the help page F1 opens
-  DacPalette paletteTable{};        // what every palette index looks like
-  bool menuAtStart = true;          // the first pass of the main loop opens the menu bar
-  bool pointerWasShown = false;     // before the running computation or print hid it
-  int helpPageOnScreen = 0;         // the page the open help window shows, 0 while closed
+  bool picturePresent = false;          // a computed or loaded picture is on the screen
+  Command lastCommand = Command::None;  // the main loop's last or running command, for the dumps
+  uint8_t lastKey = 0;                  // last key read by the main loop or the key stop
+  uint8_t helpTopic = 1;                // the help page F1 opens
+  DacPalette paletteTable{};            // what every palette index looks like
+  bool menuAtStart = true;              // before the main loop's first pass, which opens the menu bar
+  bool pointerWasShown = false;         // before the running computation or print hid it
+  int helpPageOnScreen = 0;             // the page the open help window shows, 0 while closed
 
   std::string pictureFileName;  // the name (no directory) last confirmed with OK
   std::string workFileName;     // the file dialog's working name; after OK equal to pictureFileName
@@ -74,17 +74,18 @@ struct ProgramState {
   std::unique_ptr<filedialog::State> fileDialog;
 };
 
-// What the main loop is asked for: the end once a box or field of the
-// toolkit saw Alt-X or Alt-F4, else what a step of the program asked for.
+// Where the main loop stands, as the driver's dumps show it: the end once
+// Alt-X or Alt-F4 asked for it, else the command it took last (or that a
+// menu gave while the bar stays open).
 inline Command requested(const ProgramState& program) {
-  return program.ui.exitRequested ? Command::Exit : program.command;
+  return program.ui.exitRequested ? Command::Exit : program.lastCommand;
 }
 
-// Asks the main loop for a command; any other than the end takes back an
-// end asked for before.
-inline void ask(ProgramState& program, Command command) {
-  program.command = command;
-  program.ui.exitRequested = command == Command::Exit;
+// A step that ends in Abbruch after an error box: an Alt-X in the box only
+// closed the box.
+inline Command cancelledAfterBox(ProgramState& program) {
+  program.ui.exitRequested = false;
+  return Command::Cancel;
 }
 
 }  // namespace spw

@@ -71,7 +71,7 @@ class SaveBoxes : public SaveProgress {
   bool gaugeOpen_ = false;
 };
 
-void reportSaveFault(ProgramState& program, const PictureStatus& status) {
+Command reportSaveFault(ProgramState& program, const PictureStatus& status) {
   const int half = program.ui.screen().maxX() / 2;
   const std::string drive(1, program.ui.system.drives().currentDrive());
   hidePointer(program.ui);
@@ -85,14 +85,14 @@ void reportSaveFault(ProgramState& program, const PictureStatus& status) {
     showErrorBox(program.ui, {half - 160, 180, half + 160, 330}, lines[0], lines[1]);
   }
   showPointer(program.ui);
-  ask(program, Command::Cancel);
+  return cancelledAfterBox(program);
 }
 
 }  // namespace
 
-void savePictureCommand(ProgramState& program) {
+Command savePictureCommand(ProgramState& program) {
   const std::optional<std::string> chosen = runFileDialog(program, FileDialogMode::Save);
-  if (!chosen) return;
+  if (!chosen) return Command::Cancel;
   const bool pointerWasShown = program.ui.mousePointer.shown;
   if (pointerWasShown) hidePointer(program.ui);
   program.ui.busyBoxOpen = false;
@@ -101,8 +101,7 @@ void savePictureCommand(ProgramState& program) {
   const int opened = program.ui.system.drives().createForWriting(*chosen, file);
   if (opened != 0) {
     if (pointerWasShown) showPointer(program.ui);
-    reportSaveFault(program, PictureStatus{PictureFault::WriteError, opened});
-    return;
+    return reportSaveFault(program, PictureStatus{PictureFault::WriteError, opened});
   }
   SaveBoxes boxes(program.ui, pointerWasShown, *chosen);
   PictureStatus status =
@@ -121,10 +120,10 @@ void savePictureCommand(ProgramState& program) {
   file.reset();
   if (status) {
     if (!dataPhase && pointerWasShown) showPointer(program.ui);
-    reportSaveFault(program, status);
-    return;
+    return reportSaveFault(program, status);
   }
   if (!dataPhase && pointerWasShown) showPointer(program.ui);
+  return Command::None;
 }
 
 }  // namespace spw

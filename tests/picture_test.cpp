@@ -54,7 +54,7 @@ TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
   program.pictureParams.scheme = 17;
   program.pictureParams.nextLine = 120;
   program.helpTopic = 9;
-  setPreset(program, *findPreset('S'));
+  const Command asked = setPreset(program, *findPreset('S'));
   EXPECT_EQ(program.pictureParams.nextLine, 0);
   EXPECT_EQ(program.pictureParams.scheme, 17);
   EXPECT_EQ(program.pictureParams.iterLimit, 500);
@@ -62,7 +62,7 @@ TEST(Picture, SetPictureStartsAfreshAndKeepsTheScheme) {
   EXPECT_EQ(program.pictureParams.x1, 0.741);
   EXPECT_EQ(program.pictureParams.y2, -0.11);
   EXPECT_EQ(program.helpTopic, 1);
-  EXPECT_EQ(requested(program), Command::Compute);
+  EXPECT_EQ(asked, Command::Compute);
 }
 
 TEST(Picture, RenderingTheCurrentPictureMarksItPresent) {

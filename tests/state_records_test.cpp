@@ -68,10 +68,10 @@ TEST_F(TwoBackends, EachProgramStateKeepsItsOwnPicture) {
   ProgramState first(first_.ui), second(second_.ui);
   first.helpTopic = 9;
   second.helpTopic = 9;
-  setPreset(first, *findPreset('S'));
+  const Command asked = setPreset(first, *findPreset('S'));
   EXPECT_EQ(first.pictureParams.depth, 300);
   EXPECT_EQ(first.helpTopic, 1);
-  EXPECT_EQ(requested(first), Command::Compute);
+  EXPECT_EQ(asked, Command::Compute);
   const PictureParams untouched = defaultPictureParams<Real>();
   EXPECT_EQ(second.pictureParams.depth, untouched.depth);
   EXPECT_EQ(second.pictureParams.x1, untouched.x1);

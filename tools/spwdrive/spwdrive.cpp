@@ -17,14 +17,13 @@
 
 namespace {
 
-std::string pendingConsole;
-
-// Console text becomes "console TEXT" lines.
-void consoleLines(std::string_view text) {
-  pendingConsole += text;
-  for (size_t end; (end = pendingConsole.find('\n')) != std::string::npos;) {
-    std::printf("console %s\n", pendingConsole.substr(0, end).c_str());
-    pendingConsole.erase(0, end + 1);
+// Console text becomes "console TEXT" lines; `pending` keeps a line's start
+// until its end comes.
+void consoleLines(std::string& pending, std::string_view text) {
+  pending += text;
+  for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+    std::printf("console %s\n", pending.substr(0, end).c_str());
+    pending.erase(0, end + 1);
   }
 }
 
@@ -79,6 +78,7 @@ int main(int argc, char** argv) {
     if ((c.kind == spw::ScriptCommand::Kind::Shot || c.kind == spw::ScriptCommand::Kind::Dump) &&
         c.file[0] != '/')
       c.file = here + "/" + c.file;
+  std::string pendingConsole;  // outlives the program that prints to it
   spw::ScriptedSystem system(std::move(commands), withMouse);
   spw::Toolkit ui(system);
   spw::ProgramState program(ui);
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     system.screen().setTextRecorder(&textCheck);
     system.watchTexts(&textCheck);
   }
-  program.console.sink = consoleLines;
+  program.console.sink = [&pendingConsole](std::string_view text) { consoleLines(pendingConsole, text); };
   int code = 0;
   try {
     code = spw::runProgram(program, drives);
