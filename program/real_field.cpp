@@ -256,6 +256,7 @@ bool isBadRealText(std::string_view text) {
 }
 
 void editRealField(Toolkit& ui, int x, int y, Real& value, uint8_t& key) {
+  // A bound field starts afresh: only an Alt-X or Alt-F4 in it ends the program.
   ui.exitRequested = false;
   RealField field(ui, x, y);
   for (;;) {
