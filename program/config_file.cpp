@@ -1,5 +1,9 @@
 #include "program/config_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,6 +76,57 @@ void keepAsBackup(RegularFileReader& previous, const std::string& path) {
   copy->commit();
 }
 
+std::string joinPath(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The not-found message, followed by the places searched.
+[[noreturn]] void failNotFound(const ProgramState& program, const std::vector<ConfigPlace>& places) {
+  ConfigProblem problem;
+  problem.fault = ConfigFault::NotFound;
+  std::vector<std::string> lines = problemLines(problem, baseNameOf(programPath()));
+  const std::string last = lines.back();
+  lines.pop_back();
+  printConsoleLines(program.console, lines);
+  printConsoleLine(program.console, "Gesucht wurde in:");
+  for (const ConfigPlace& place : places) {
+    const std::string directory =
+        place.kind == ConfigPlaceKind::Current ? currentDirectory() : place.directory;
+    printConsoleRaw(program.console, "  \"" + joinPath(directory, std::string(kConfigName)) + "\"\n");
+  }
+  printConsoleLine(program.console, last);
+  endAfterConfigFault();
+}
+
+// The directory and those above it that are missing, made for the user
+// alone.
+bool makeUserDirectory(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeUserDirectory(path.substr(0, slash))) return false;
+  return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Where the rewrite goes: the file read, unless it is the installed default
+// or lies in a directory the user cannot write; then the user's own file,
+// under the letters of one that is there already.
+std::string rewriteTarget(const ProgramState& program) {
+  const std::string& path = program.appConfig.configPath;
+  const bool elsewhere = program.configIsInstalledDefault || ::access(directoryOf(path).c_str(), W_OK) != 0;
+  if (!elsewhere || program.userConfigDirectory.empty()) return path;
+  const std::string& directory = program.userConfigDirectory;
+  if (!makeUserDirectory(directory)) return joinPath(directory, std::string(kConfigName));
+  if (auto existing = findEntryIgnoringCase(directory, kConfigName)) return joinPath(directory, *existing);
+  return joinPath(directory, std::string(kConfigName));
+}
+
 void printWithPath(const Console& console, std::string_view text, const std::string& path) {
   printConsoleLine(console, "");
   printConsoleRaw(console, cp437ToUtf8(text) + "\"" + path + "\"\n");
@@ -80,17 +135,26 @@ void printWithPath(const Console& console, std::string_view text, const std::str
 
 }  // namespace
 
-std::string locateConfigFile(const std::string& programDirectory) {
-  if (auto here = findEntryIgnoringCase(".", kConfigName)) return *here;
-  if (!programDirectory.empty())
-    if (auto there = findEntryIgnoringCase(programDirectory, kConfigName))
-      return programDirectory == "/" ? "/" + *there : programDirectory + "/" + *there;
-  return {};
+std::optional<FoundConfig> locateConfigFile(const std::vector<ConfigPlace>& places) {
+  for (const ConfigPlace& place : places) {
+    if (place.kind == ConfigPlaceKind::Current) {
+      if (auto here = findEntryIgnoringCase(".", kConfigName)) return FoundConfig{*here, place.kind};
+    } else if (auto there = findEntryIgnoringCase(place.directory, kConfigName)) {
+      return FoundConfig{joinPath(place.directory, *there), place.kind};
+    }
+  }
+  return std::nullopt;
 }
 
 void readConfig(ProgramState& program) {
-  std::string path = locateConfigFile(directoryOf(programPath()));
-  if (path.empty()) failWith(program, ConfigFault::NotFound);
+  program.userConfigDirectory = userConfigDirectory(environment("XDG_CONFIG_HOME"), environment("HOME"));
+  const std::string self = programPath();
+  const std::vector<ConfigPlace> places =
+      configPlaces(program.userConfigDirectory, self.empty() ? "" : directoryOf(self), SPW_DATA_FROM_PROGRAM);
+  const std::optional<FoundConfig> found = locateConfigFile(places);
+  if (!found) failNotFound(program, places);
+  const std::string& path = found->path;
+  program.configIsInstalledDefault = found->kind == ConfigPlaceKind::Installed;
   printWithPath(program.console, "Lade die Konfigurationsdatei :", path);
   std::unique_ptr<RegularFileReader> file = RegularFileReader::open(path);
   if (!file) failWith(program, ConfigFault::CannotOpen);
@@ -118,13 +182,17 @@ void readConfig(ProgramState& program) {
 void updateConfig(const ProgramState& program) {
   ComparedSettings now = comparedSettings(program.printerSettings, program.appConfig.smallPictureLoadMode);
   if (now == program.settingsAtStart) return;
-  const std::string& path = program.appConfig.configPath;
+  const std::string& read = program.appConfig.configPath;
+  const std::string path = rewriteTarget(program);
   printWithPath(program.console, "Aktualisiere die Konfigurationsdatei :", path);
-  std::unique_ptr<RegularFileReader> previous = RegularFileReader::open(path);
+  std::unique_ptr<RegularFileReader> previous = RegularFileReader::open(read);
   if (!previous) failWith(program, ConfigFault::CannotOpen);
+  // Written elsewhere, the file must stay the user's to change.
+  const mode_t permissions = path == read ? previous->permissions()
+                                          : static_cast<mode_t>(previous->permissions() | S_IRUSR | S_IWUSR);
   // A temporary of this run's own: another program leaving at the same time
   // writes its own, and the name always holds one complete version.
-  std::unique_ptr<FileReplacement> next = FileReplacement::create(path, previous->permissions());
+  std::unique_ptr<FileReplacement> next = FileReplacement::create(path, permissions);
   if (!next) failWith(program, ConfigFault::CannotSave);
   ConfigLineReader lines(*previous);
   const bool written = rewriteConfigText(lines, *next, now) && next->sync();
@@ -137,7 +205,12 @@ void updateConfig(const ProgramState& program) {
     next.reset();
     failWith(program, ConfigFault::CannotSave);
   }
-  keepAsBackup(*previous, path);
+  // The previous version of the file replaced, if there was one, is kept.
+  if (path == read) {
+    keepAsBackup(*previous, path);
+  } else if (std::unique_ptr<RegularFileReader> replaced = RegularFileReader::open(path)) {
+    keepAsBackup(*replaced, path);
+  }
   next->commit();
 }
 

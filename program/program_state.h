@@ -64,6 +64,10 @@ struct ProgramState {
   // The settings as read at start; the configuration is rewritten at exit
   // only when they changed.
   ComparedSettings settingsAtStart;
+  // Where a rewrite goes when the file read may not take it: the installed
+  // default, or one in a directory the user cannot write.
+  bool configIsInstalledDefault = false;
+  std::string userConfigDirectory;
   Console console;  // where the messages before and after the graphics mode go
   // What the file dialog keeps from one opening to the next: the lists, the
   // focus, the drives.

@@ -96,13 +96,22 @@ TEST_P(ConfigProgram, TheProgramsDirectoryComesSecondAndMissingFileIsNamed) {
   std::string name = std::filesystem::path(GetParam()).filename().string();
   std::string program = home.file(name);
   std::filesystem::copy_file(GetParam(), program);
-  auto result = runProcess(program, {}, elsewhere.path(), kNoDisplay);
+  // A home of its own, so that no configuration of the user's is found; the
+  // message names every place searched.
+  TempDir user;
+  std::vector<std::string> environment = kNoDisplay;
+  environment.insert(environment.end(), {"HOME=" + user.path(), "XDG_CONFIG_HOME"});
+  auto result = runProcess(program, {}, elsewhere.path(), environment);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out,
             "\nDie Konfigurationsdatei \"SPIRWERK.CFG\" konnte nicht gefunden werden !\n"
             "Bitte erstellen Sie eine Konfigurationsdatei und kopieren Sie diese in\n"
             "in das selbe Verzeichnis wie \"" +
-                name + "\".\n\n");
+                name + "\".\nGesucht wurde in:\n  \"" +
+                std::filesystem::canonical(elsewhere.path()).string() + "/SPIRWERK.CFG\"\n  \"" +
+                user.path() + "/.config/spiralwerk/SPIRWERK.CFG\"\n  \"" + home.file("SPIRWERK.CFG") +
+                "\"\n  \"" + std::filesystem::path(home.path()).parent_path().string() +
+                "/share/spiralwerk/SPIRWERK.CFG\"\n\n");
 
   home.write("SPIRWERK.CFG", crlf({"Funktion=3"}));
   result = runProcess(program, {}, elsewhere.path(), kNoDisplay);

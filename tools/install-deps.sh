@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
-  libmpfr-dev libgmp-dev libhwy-dev imagemagick pngcheck netpbm xvfb xauth xdotool openbox clang libclang-rt-14-dev llvm
+  libmpfr-dev libgmp-dev libhwy-dev imagemagick pngcheck desktop-file-utils appstream mandoc netpbm xvfb xauth xdotool openbox clang libclang-rt-14-dev llvm
   hershey-fonts-data console-setup-linux clang-format libcairo2-dev poppler-utils)
 # Printing on CUPS queues, and the tests' own CUPS server with its socket backend.
 packages+=(libcups2-dev cups-daemon cups-client cups)
