@@ -6,9 +6,19 @@
 // A lane's iteration count is the row's step count minus the step at which
 // it took its point; the depth is reached at a common deadline, the earliest
 // start + depth + 1 of the running lanes, so the vectors carry no counter.
+//
+// Cycle detection: every kCheckSteps steps the kernels compare each lane's z
+// bit for bit with the z saved for its point (savedR, savedI). A lane saves
+// its z at the checks whose number n has (n & saveMask) == 0 and then
+// doubles saveMask, so the gaps between saves grow as powers of two and
+// every exact cycle is found once a gap exceeds its period (Brent). A lane
+// first saves some checks after it took its point: points that leave early
+// never pay for saves. Until then, and while idle, the saved value is a
+// signalling NaN, which no arithmetic result ever is.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -51,12 +61,36 @@ class LaneTable {
   // Whether the lane started at the step whose deadline is given.
   bool startedFor(size_t lane, uint64_t deadline) const { return start_[lane] + depth_ + 1 == deadline; }
 
+  static constexpr uint64_t kCheckSteps = 64;
+  static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }
+  // Whether some running lane saves its z at this check step.
+  bool saveDue(uint64_t step) const { return step / kCheckSteps >= nextSave_; }
+  // Saves z (the lanes' values at this check step) where it is due.
+  void save(uint64_t step, const double* zr, const double* zi) {
+    const uint64_t n = step / kCheckSteps;
+    nextSave_ = kNever;
+    for (size_t lane = 0; lane < L; ++lane) {
+      if (column_[lane] < 0) continue;
+      if ((n & saveMask_[lane]) == 0) {
+        savedR[lane] = std::bit_cast<uint64_t>(zr[lane]);
+        savedI[lane] = std::bit_cast<uint64_t>(zi[lane]);
+        saveMask_[lane] = saveMask_[lane] * 2 + 1;
+      }
+      nextSave_ = std::min(nextSave_, (n | saveMask_[lane]) + 1);
+    }
+  }
+
   alignas(64) double cx[L];
   alignas(64) double cy[L];
   alignas(64) double end[L];  // the step at which the lane reaches the depth; -1 when idle
+  alignas(64) uint64_t savedR[L];
+  alignas(64) uint64_t savedI[L];
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
+  static constexpr uint64_t kNoValue = 0x7FF0000000000001;  // a signalling NaN
+  // The first save comes at the 8th check or up to 8 checks later.
+  static constexpr uint64_t kFirstSaveMask = 3;
 
   static R fromLane(double v) {
     if constexpr (std::is_same_v<R, double>)
@@ -72,6 +106,8 @@ class LaneTable {
       cy[lane] = cy_;
       start_[lane] = step;
       end[lane] = static_cast<double>(step + depth_ + 1);
+      saveMask_[lane] = kFirstSaveMask;
+      nextSave_ = std::min(nextSave_, (step / kCheckSteps | kFirstSaveMask) + 1);
       ++running_;
     } else {
       column_[lane] = -1;
@@ -80,6 +116,7 @@ class LaneTable {
       start_[lane] = kNever;
       end[lane] = -1.0;
     }
+    savedR[lane] = savedI[lane] = kNoValue;
   }
 
   const RowKernel<R>& kernel_;
@@ -90,6 +127,8 @@ class LaneTable {
   const double idleCx_, idleCy_;
   int column_[L];
   uint64_t start_[L];
+  uint64_t saveMask_[L];
+  uint64_t nextSave_ = kNever;  // the first check at which a lane saves
   int next_ = 0;
   int running_ = 0;
 };

@@ -109,8 +109,10 @@ class Lanes48 {
 
 // Lanes are kept by LaneTable as in the double kernel; an idle lane
 // computes c = 0, which stays at z = 0 and never escapes. Steps with slow
-// lanes are rare, so they are redone one lane at a time.
-template <int Formula, size_t U>
+// lanes are rare, so they are redone one lane at a time. With Cycles, every
+// few steps the lanes on an exact cycle are stopped as not escaped (see
+// LaneTable).
+template <int Formula, size_t U, bool Cycles>
 uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                      uint8_t* colours, const std::atomic<bool>* stop) {
   const Lanes48 ops;
@@ -161,7 +163,8 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
     }
     M event = hn::Or(slow[0], hn::Gt(m[0], vThreshold));
     for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Gt(m[u], vThreshold)));
-    if (HWY_LIKELY(hn::AllFalse(d, event) && step != deadline)) continue;
+    const bool check = Cycles && lanes.isCheck(step);
+    if (HWY_LIKELY(hn::AllFalse(d, event) && step != deadline && !check)) continue;
 
     // Lanes Real48 rounds the slow way: the step again, by Real48.
     for (size_t u = 0; u < U; ++u) {
@@ -189,9 +192,11 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
     }
 
     // Lanes that are done: colour their points and give them new columns.
+    M cycled[U];
+    const bool onCycle = check && findCycles(d, lanes, step, zr, zi, cycled);
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    const bool earliestLeft =
-        refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv, colours, iterations);
+    const bool earliestLeft = refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv,
+                                          onCycle ? cycled : nullptr, colours, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
   }
@@ -205,8 +210,14 @@ uint64_t EscapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
 #else
   // The step is long enough to cover its own latency: a few vectors do.
   constexpr size_t kVectors = std::clamp<size_t>(16 / hn::MaxLanes(hn::ScalableTag<double>()), 1, 4);
-  if (kernel.formula == 2) return escapeRow48<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
-  return escapeRow48<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
+  if (kernel.cycles) {
+    if (kernel.formula == 2)
+      return escapeRow48<2, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
+    return escapeRow48<1, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
+  }
+  if (kernel.formula == 2)
+    return escapeRow48<2, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
+  return escapeRow48<1, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
 #endif
 }
 
