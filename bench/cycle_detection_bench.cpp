@@ -2,13 +2,15 @@
 // 20000 and 65535, the four ready-made pictures and a deep zoom near the
 // boundary at 1024x768, each computed without detection ("old") and with it
 // ("new"), on one thread and on every core, for both reals, with the kernel
-// the program uses (the vector kernel where the processor has one) and, on
-// one thread, with the plain loop. The pictures are the same in all; the
+// the program uses (the vector kernel where the processor has one) and, for
+// double on one thread, with the plain loop (the 48-bit plain loop would
+// take minutes without detection). The pictures are the same in all; the
 // iteration counts of "new" are those actually computed. Run it in a
 // Release build, with --benchmark_repetitions for medians.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/renderer.h"
 #include "engine/vector_rows.h"
@@ -52,16 +54,15 @@ void renderBench(benchmark::State& state, const Preset& preset, RenderSettings s
 }
 
 template <PictureReal R>
-void registerReal(const char* realName) {
+void registerReal(const char* realName, bool withPlainLoop) {
   const int cores = defaultThreadCount();
   struct Mode {
     std::string name;
     int threads;
     bool vector;
   };
-  const Mode modes[] = {{"1-thread", 1, true},
-                        {std::to_string(cores) + "-threads", cores, true},
-                        {"plain-loop-1-thread", 1, false}};
+  std::vector<Mode> modes = {{"1-thread", 1, true}, {std::to_string(cores) + "-threads", cores, true}};
+  if (withPlainLoop) modes.push_back({"plain-loop-1-thread", 1, false});
   for (const BenchPicture& picture : pictures)
     for (const Mode& mode : modes)
       for (const bool cycles : {false, true})
@@ -82,8 +83,8 @@ int main(int argc, char** argv) {
   benchmark::AddCustomContext("vector kernel for double", vectorRowsAvailable<double>() ? "yes" : "no");
   benchmark::AddCustomContext("vector kernel for real48", vectorRowsAvailable<Real48>() ? "yes" : "no");
   benchmark::AddCustomContext("threads for every core", std::to_string(defaultThreadCount()));
-  registerReal<double>("double");
-  registerReal<Real48>("real48");
+  registerReal<double>("double", true);
+  registerReal<Real48>("real48", false);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -89,7 +89,7 @@ class LaneTable {
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
   static constexpr uint64_t kNoValue = 0x7FF0000000000001;  // a signalling NaN
-  // The first save comes at the 8th check or up to 8 checks later.
+  // The first save comes at the 4th to 8th check after the lane took its point.
   static constexpr uint64_t kFirstSaveMask = 3;
 
   static R fromLane(double v) {
