@@ -11,10 +11,10 @@
 // bit for bit with the z saved for its point (savedR, savedI). A lane saves
 // its z at the checks whose number n has (n & saveMask) == 0 and then
 // doubles saveMask, so the gaps between saves grow as powers of two and
-// every exact cycle is found once a gap exceeds its period (Brent). A lane
-// first saves some checks after it took its point: points that leave early
-// never pay for saves. Until then, and while idle, the saved value is a
-// signalling NaN, which no arithmetic result ever is.
+// every exact cycle is found once a gap reaches its period (Brent). A lane
+// first saves at the next check whose number is a multiple of 4, so most
+// points that leave early never save. Until then, and while idle, the saved
+// value is a signalling NaN, which no arithmetic result ever is.
 #pragma once
 
 #include <algorithm>
@@ -65,19 +65,12 @@ class LaneTable {
   static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }
   // Whether some running lane saves its z at this check step.
   bool saveDue(uint64_t step) const { return step / kCheckSteps >= nextSave_; }
-  // Saves z (the lanes' values at this check step) where it is due.
-  void save(uint64_t step, const double* zr, const double* zi) {
+  // After the kernel has saved z where (n & saveMask) == 0 at this check
+  // step and doubled those masks: the next check at which a lane saves.
+  void savesDone(uint64_t step) {
     const uint64_t n = step / kCheckSteps;
     nextSave_ = kNever;
-    for (size_t lane = 0; lane < L; ++lane) {
-      if (column_[lane] < 0) continue;
-      if ((n & saveMask_[lane]) == 0) {
-        savedR[lane] = std::bit_cast<uint64_t>(zr[lane]);
-        savedI[lane] = std::bit_cast<uint64_t>(zi[lane]);
-        saveMask_[lane] = saveMask_[lane] * 2 + 1;
-      }
-      nextSave_ = std::min(nextSave_, (n | saveMask_[lane]) + 1);
-    }
+    for (size_t lane = 0; lane < L; ++lane) nextSave_ = std::min(nextSave_, (n | saveMask[lane]) + 1);
   }
 
   alignas(64) double cx[L];
@@ -85,12 +78,15 @@ class LaneTable {
   alignas(64) double end[L];  // the step at which the lane reaches the depth; -1 when idle
   alignas(64) uint64_t savedR[L];
   alignas(64) uint64_t savedI[L];
+  alignas(64) uint64_t saveMask[L];
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
   static constexpr uint64_t kNoValue = 0x7FF0000000000001;  // a signalling NaN
-  // The first save comes at the 4th to 8th check after the lane took its point.
+  // The first save comes at the next check whose number is a multiple of 4.
   static constexpr uint64_t kFirstSaveMask = 3;
+  // An idle lane's: no check number in reach has (n & mask) == 0.
+  static constexpr uint64_t kIdleSaveMask = (uint64_t{1} << 62) - 1;
 
   static R fromLane(double v) {
     if constexpr (std::is_same_v<R, double>)
@@ -106,7 +102,7 @@ class LaneTable {
       cy[lane] = cy_;
       start_[lane] = step;
       end[lane] = static_cast<double>(step + depth_ + 1);
-      saveMask_[lane] = kFirstSaveMask;
+      saveMask[lane] = kFirstSaveMask;
       nextSave_ = std::min(nextSave_, (step / kCheckSteps | kFirstSaveMask) + 1);
       ++running_;
     } else {
@@ -115,6 +111,7 @@ class LaneTable {
       cy[lane] = idleCy_;
       start_[lane] = kNever;
       end[lane] = -1.0;
+      saveMask[lane] = kIdleSaveMask;
     }
     savedR[lane] = savedI[lane] = kNoValue;
   }
@@ -127,7 +124,6 @@ class LaneTable {
   const double idleCx_, idleCy_;
   int column_[L];
   uint64_t start_[L];
-  uint64_t saveMask_[L];
   uint64_t nextSave_ = kNever;  // the first check at which a lane saves
   int next_ = 0;
   int running_ = 0;

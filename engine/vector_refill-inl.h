@@ -35,12 +35,18 @@ HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], c
     any = hn::Or(any, same);
   }
   if (lanes.saveDue(step)) {
-    HWY_ALIGN double r[U * N], i[U * N];
+    const auto n = hn::Set(du, step / Lanes::kCheckSteps);
+    const auto one = hn::Set(du, 1);
     for (size_t u = 0; u < U; ++u) {
-      hn::Store(zr[u], d, r + u * N);
-      hn::Store(zi[u], d, i + u * N);
+      const auto mask = hn::Load(du, lanes.saveMask + u * N);
+      const auto due = hn::Eq(hn::And(n, mask), hn::Zero(du));
+      hn::Store(hn::IfThenElse(due, hn::BitCast(du, zr[u]), hn::Load(du, lanes.savedR + u * N)), du,
+                lanes.savedR + u * N);
+      hn::Store(hn::IfThenElse(due, hn::BitCast(du, zi[u]), hn::Load(du, lanes.savedI + u * N)), du,
+                lanes.savedI + u * N);
+      hn::Store(hn::IfThenElse(due, hn::Add(hn::Add(mask, mask), one), mask), du, lanes.saveMask + u * N);
     }
-    lanes.save(step, r, i);
+    lanes.savesDone(step);
   }
   return !hn::AllFalse(du, any);
 }

@@ -52,6 +52,13 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
+  // The deadline or, with Cycles, the next check if that comes first: one
+  // test a step for both.
+  using Lanes = LaneTable<double, U * N>;
+  const auto nextStopAfter = [&](uint64_t s) {
+    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
+  };
+  uint64_t nextStop = nextStopAfter(0);
 
   for (;;) {
     ++step;
@@ -71,12 +78,14 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
     }
     auto escaped = hn::Gt(m[0], vThreshold);
     for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], vThreshold));
-    const bool check = Cycles && lanes.isCheck(step);
-    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != deadline && !check)) continue;
+    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != nextStop)) continue;
 
     hn::Mask<decltype(d)> cycled[U];
-    const bool onCycle = check && findCycles(d, lanes, step, zr, zi, cycled);
-    if (check && !onCycle && hn::AllFalse(d, escaped) && step != deadline) continue;
+    const bool onCycle = Cycles && Lanes::isCheck(step) && findCycles(d, lanes, step, zr, zi, cycled);
+    if (!onCycle && hn::AllFalse(d, escaped) && step != deadline) {
+      nextStop = nextStopAfter(step);
+      continue;
+    }
 
     // Some lanes are done: colour their points and give them new columns.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
@@ -85,6 +94,7 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
                     onCycle ? cycled : nullptr, colours, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
+    nextStop = nextStopAfter(step);
   }
 }
 
