@@ -99,6 +99,8 @@ uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int colu
 
 struct RenderOutcome {
   bool finished = false;  // the picture is complete
+  // The iterations computed: with cycle detection fewer than the points'
+  // escape counts and depths add up to (RowKernel::cycles).
   uint64_t iterations = 0;
 };
 
