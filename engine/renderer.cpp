@@ -19,7 +19,12 @@ namespace spw {
 
 namespace {
 
-template <PictureReal R, int Formula>
+// With Cycles, Brent's schedule: z is saved after iterations 1, 2, 4, 8, ...
+// and every z is compared with the saved one; once the gap between saves
+// reaches the period of a cycle the orbit has entered, the next return is
+// seen. A point stopped so keeps m <= T and gets colour 0, as it would at
+// the depth.
+template <PictureReal R, int Formula, bool Cycles>
 uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
                         const std::atomic<bool>* stop) {
   const R threshold = kernel.threshold;
@@ -32,9 +37,20 @@ uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int 
     const R cx = columnX[j];
     R zr{}, zi{}, m{};
     uint32_t k = 0;
+    uint64_t savedR = realBits(zr), savedI = realBits(zi);
+    uint32_t saveAt = 1;
     do {
       ++k;
       m = escapeStep<Formula>(zr, zi, cx, cy, two, three);
+      if constexpr (Cycles) {
+        const uint64_t bitsR = realBits(zr), bitsI = realBits(zi);
+        if (((bitsR ^ savedR) | (bitsI ^ savedI)) == 0) break;
+        if (k == saveAt) [[unlikely]] {
+          savedR = bitsR;
+          savedI = bitsI;
+          saveAt *= 2;
+        }
+      }
     } while (m <= threshold && k <= depth);
     iterations += k;
     colours[j] = m > threshold ? escapedColour(kernel, k, m) : 0;
@@ -112,15 +128,20 @@ std::vector<R> columnValues(R x1, R dx, int columns) {
 template <PictureReal R>
 uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
                     const std::atomic<bool>* stop) {
-  if (kernel.formula == 2) return computeRowWith<R, 2>(kernel, cy, columnX, columns, colours, stop);
-  return computeRowWith<R, 1>(kernel, cy, columnX, columns, colours, stop);
+  if (kernel.cycles) {
+    if (kernel.formula == 2) return computeRowWith<R, 2, true>(kernel, cy, columnX, columns, colours, stop);
+    return computeRowWith<R, 1, true>(kernel, cy, columnX, columns, colours, stop);
+  }
+  if (kernel.formula == 2) return computeRowWith<R, 2, false>(kernel, cy, columnX, columns, colours, stop);
+  return computeRowWith<R, 1, false>(kernel, cy, columnX, columns, colours, stop);
 }
 
 template <PictureReal R>
 RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen, const RenderHooks& hooks,
                             const RenderSettings& settings) {
   RenderOutcome outcome;
-  const RowKernel<R> kernel = makeRowKernel(params);
+  RowKernel<R> kernel = makeRowKernel(params);
+  kernel.cycles = settings.cycles;
   const int maxX = screen.maxX();
   const int maxY = screen.maxY();
   const R dx = (params.x2 - params.x1) / realFromInt<R>(maxX);

@@ -30,7 +30,8 @@ template <PictureReal R>
 RenderOutcome renderRows(const BasicPictureParams<R>& params, int width, int height, RowSink& sink,
                          const RenderSettings& settings) {
   RenderOutcome outcome;
-  const RowKernel<R> kernel = makeRowKernel(params);
+  RowKernel<R> kernel = makeRowKernel(params);
+  kernel.cycles = settings.cycles;
   const R dx = (params.x2 - params.x1) / realFromInt<R>(width - 1);
   const R dy = (params.y1 - params.y2) / realFromInt<R>(height - 1);
   const int rows = computedRows(params, height);

@@ -6,9 +6,19 @@
 // A lane's iteration count is the row's step count minus the step at which
 // it took its point; the depth is reached at a common deadline, the earliest
 // start + depth + 1 of the running lanes, so the vectors carry no counter.
+//
+// Cycle detection: every kCheckSteps steps the kernels compare each lane's z
+// bit for bit with the z saved for its point (savedR, savedI). A lane saves
+// its z at the checks whose number n has (n & saveMask) == 0 and then
+// doubles saveMask, so the gaps between saves grow as powers of two and
+// every exact cycle is found once a gap reaches its period (Brent). A lane
+// first saves at the next check whose number is a multiple of 4, so most
+// points that leave early never save. Until then, and while idle, the saved
+// value is a signalling NaN, which no arithmetic result ever is.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -51,12 +61,32 @@ class LaneTable {
   // Whether the lane started at the step whose deadline is given.
   bool startedFor(size_t lane, uint64_t deadline) const { return start_[lane] + depth_ + 1 == deadline; }
 
+  static constexpr uint64_t kCheckSteps = 64;
+  static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }
+  // Whether some running lane saves its z at this check step.
+  bool saveDue(uint64_t step) const { return step / kCheckSteps >= nextSave_; }
+  // After the kernel has saved z where (n & saveMask) == 0 at this check
+  // step and doubled those masks: the next check at which a lane saves.
+  void savesDone(uint64_t step) {
+    const uint64_t n = step / kCheckSteps;
+    nextSave_ = kNever;
+    for (size_t lane = 0; lane < L; ++lane) nextSave_ = std::min(nextSave_, (n | saveMask[lane]) + 1);
+  }
+
   alignas(64) double cx[L];
   alignas(64) double cy[L];
   alignas(64) double end[L];  // the step at which the lane reaches the depth; -1 when idle
+  alignas(64) uint64_t savedR[L];
+  alignas(64) uint64_t savedI[L];
+  alignas(64) uint64_t saveMask[L];
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
+  static constexpr uint64_t kNoValue = 0x7FF0000000000001;  // a signalling NaN
+  // The first save comes at the next check whose number is a multiple of 4.
+  static constexpr uint64_t kFirstSaveMask = 3;
+  // An idle lane's: no check number in reach has (n & mask) == 0.
+  static constexpr uint64_t kIdleSaveMask = (uint64_t{1} << 62) - 1;
 
   static R fromLane(double v) {
     if constexpr (std::is_same_v<R, double>)
@@ -72,6 +102,8 @@ class LaneTable {
       cy[lane] = cy_;
       start_[lane] = step;
       end[lane] = static_cast<double>(step + depth_ + 1);
+      saveMask[lane] = kFirstSaveMask;
+      nextSave_ = std::min(nextSave_, (step / kCheckSteps | kFirstSaveMask) + 1);
       ++running_;
     } else {
       column_[lane] = -1;
@@ -79,7 +111,9 @@ class LaneTable {
       cy[lane] = idleCy_;
       start_[lane] = kNever;
       end[lane] = -1.0;
+      saveMask[lane] = kIdleSaveMask;
     }
+    savedR[lane] = savedI[lane] = kNoValue;
   }
 
   const RowKernel<R>& kernel_;
@@ -90,6 +124,7 @@ class LaneTable {
   const double idleCx_, idleCy_;
   int column_[L];
   uint64_t start_[L];
+  uint64_t nextSave_ = kNever;  // the first check at which a lane saves
   int next_ = 0;
   int running_ = 0;
 };

@@ -25,8 +25,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 // the plain loop tests m <= T: m is never NaN while a point runs (z is
 // finite after a step from |z|^2 <= T), so both say the same, and a lane
 // with nothing left to do gets cx = NaN, whose m is NaN from then on and
-// never escapes.
-template <int Formula, size_t U>
+// never escapes. With Cycles, every few steps the lanes on an exact cycle
+// are stopped as not escaped (see LaneTable).
+template <int Formula, size_t U, bool Cycles>
 uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
                    uint8_t* colours, const std::atomic<bool>* stop) {
   const hn::ScalableTag<double> d;
@@ -51,6 +52,13 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
+  // The deadline or, with Cycles, the next check if that comes first: one
+  // test a step for both.
+  using Lanes = LaneTable<double, U * N>;
+  const auto nextStopAfter = [&](uint64_t s) {
+    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
+  };
+  uint64_t nextStop = nextStopAfter(0);
 
   for (;;) {
     ++step;
@@ -70,14 +78,25 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
     }
     auto escaped = hn::Gt(m[0], vThreshold);
     for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], vThreshold));
-    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != deadline)) continue;
+    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != nextStop)) continue;
+
+    hn::Mask<decltype(d)> cycled[U];
+    const bool onCycle =
+        Cycles && Lanes::isCheck(step) &&
+        findCycles(d, lanes, step, zr, zi, static_cast<const hn::Mask<decltype(d)>*>(nullptr), cycled);
+    if (!onCycle && hn::AllFalse(d, escaped) && step != deadline) {
+      nextStop = nextStopAfter(step);
+      continue;
+    }
 
     // Some lanes are done: colour their points and give them new columns.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    const bool earliestLeft = refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m,
-                                          static_cast<V*>(nullptr), colours, iterations);
+    const bool earliestLeft =
+        refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, static_cast<V*>(nullptr),
+                    onCycle ? cycled : nullptr, colours, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
+    nextStop = nextStopAfter(step);
   }
 }
 
@@ -86,8 +105,12 @@ uint64_t EscapeRow(const RowKernel<double>& kernel, double cy, const double* col
   // Sixteen lanes cover the latency of one iteration; more than four
   // vectors do not fit the registers.
   constexpr size_t kVectors = std::clamp<size_t>(16 / hn::MaxLanes(hn::ScalableTag<double>()), 1, 4);
-  if (kernel.formula == 2) return escapeRow<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
-  return escapeRow<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
+  if (kernel.cycles) {
+    if (kernel.formula == 2) return escapeRow<2, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
+    return escapeRow<1, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
+  }
+  if (kernel.formula == 2) return escapeRow<2, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
+  return escapeRow<1, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
 }
 
 int64_t KernelTarget() {

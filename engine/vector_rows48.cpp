@@ -64,7 +64,12 @@ bool constantsDominate(const RowKernel<Real48>& kernel, Real48 cy, const Real48*
 // With Dominant (formula 1 only, see constantsDominate) the new z of a step
 // whose m exceeds T may be inexact; it is never used, as the lane takes its
 // next column then.
-template <int Formula, size_t U, bool Dominant>
+//
+// With Cycles, every few steps the lanes on an exact cycle are stopped as
+// not escaped (see LaneTable). Only the z of lanes that run on is compared
+// or saved: they are exact (slow lanes redone first), while the z of a lane
+// that escapes in that step may not be.
+template <int Formula, size_t U, bool Dominant, bool Cycles>
 uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                      uint8_t* colours, const std::atomic<bool>* stop) {
   const Lanes48 ops;
@@ -95,6 +100,12 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
+  // The deadline or, with Cycles, the next check if that comes first.
+  using Lanes = LaneTable<Real48, U * N>;
+  const auto nextStopAfter = [&](uint64_t s) {
+    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
+  };
+  uint64_t nextStop = nextStopAfter(0);
 
   for (;;) {
     ++step;
@@ -129,7 +140,20 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
     }
     M event = hn::Or(slow[0], hn::Ge(m[0], vThresholdUp));
     for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Ge(m[u], vThresholdUp)));
-    if (HWY_LIKELY(hn::AllFalse(d, event) && step != deadline)) continue;
+    if (HWY_LIKELY(hn::AllFalse(d, event) && step != nextStop)) continue;
+
+    const bool check = Cycles && Lanes::isCheck(step);
+    const bool quiet = hn::AllFalse(d, event);
+    M cycled[U];
+    bool onCycle = false;
+    if (check && quiet) {
+      // No lane is slow or near T: every z is exact and every point runs on.
+      onCycle = findCycles(d, lanes, step, zr, zi, static_cast<const M*>(nullptr), cycled);
+      if (!onCycle && step != deadline) {
+        nextStop = nextStopAfter(step);
+        continue;
+      }
+    }
 
     for (size_t u = 0; u < U; ++u) {
       // m exactly, from the step's squares again.
@@ -159,12 +183,19 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
       m[u] = hn::Load(d, newM);
     }
 
+    if (check && !quiet) {
+      M runOn[U];
+      for (size_t u = 0; u < U; ++u) runOn[u] = hn::Not(hn::Gt(m[u], vThreshold));
+      onCycle = findCycles(d, lanes, step, zr, zi, runOn, cycled);
+    }
+
     // Lanes that are done: colour their points and give them new columns.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    const bool earliestLeft =
-        refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv, colours, iterations);
+    const bool earliestLeft = refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv,
+                                          onCycle ? cycled : nullptr, colours, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
+    nextStop = nextStopAfter(step);
     for (size_t u = 0; u < U; ++u) {
       lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
       lowY[u] = hn::Mul(hn::Abs(cyv[u]), vLow);
@@ -181,10 +212,14 @@ uint64_t EscapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
   constexpr size_t kLanes = hn::MaxLanes(hn::ScalableTag<double>());
   constexpr size_t kVectors = kLanes >= 8 ? 3 : std::clamp<size_t>(16 / kLanes, 1, 4);
   if (kernel.formula == 2)
-    return escapeRow48<2, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
+    return kernel.cycles
+               ? escapeRow48<2, kVectors, false, true>(kernel, cy, columnX, columns, colours, stop)
+               : escapeRow48<2, kVectors, false, false>(kernel, cy, columnX, columns, colours, stop);
   if (constantsDominate(kernel, cy, columnX, columns))
-    return escapeRow48<1, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
-  return escapeRow48<1, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
+    return kernel.cycles ? escapeRow48<1, kVectors, true, true>(kernel, cy, columnX, columns, colours, stop)
+                         : escapeRow48<1, kVectors, true, false>(kernel, cy, columnX, columns, colours, stop);
+  return kernel.cycles ? escapeRow48<1, kVectors, false, true>(kernel, cy, columnX, columns, colours, stop)
+                       : escapeRow48<1, kVectors, false, false>(kernel, cy, columnX, columns, colours, stop);
 }
 
 void LaneArithmetic48(int op, const double* x, const double* y, double* result, uint8_t* slow, size_t count) {
