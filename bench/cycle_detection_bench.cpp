@@ -92,7 +92,10 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::vector<std::string> modes;  // the ways of computing, in the order of the lines
 
  private:
-  double time(const std::string& name) const {
+  // A "-rows" mode's old loop is its banded mode's.
+  double time(std::string name) const {
+    const size_t rows = name.find("-rows/old");
+    if (rows != std::string::npos) name.erase(rows, 5);
     const auto found = times_.find(name);
     return found == times_.end() ? 0.0 : found->second;
   }
@@ -117,22 +120,33 @@ void registerReal(const char* realName, bool withPlainLoop, std::vector<std::str
     std::string name;
     int threads;
     bool vector;
+    bool bands;
   };
-  std::vector<Mode> modes = {{"1-thread", 1, true}, {std::to_string(cores) + "-threads", cores, true}};
-  if (withPlainLoop) modes.push_back({"plain-loop-1-thread", 1, false});
+  const std::string all = std::to_string(cores) + "-threads";
+  // "old" is the loop without detection and row by row; "new" detects
+  // cycles and, where the mode says so, takes its points from bands of
+  // rows. The "-rows" modes show detection alone.
+  std::vector<Mode> modes = {{"1-thread", 1, true, true},
+                             {"1-thread-rows", 1, true, false},
+                             {all, cores, true, true},
+                             {all + "-rows", cores, true, false}};
+  if (withPlainLoop) modes.push_back({"plain-loop-1-thread", 1, false, false});
   for (const Mode& mode : modes)
     if (std::find(modeNames.begin(), modeNames.end(), mode.name) == modeNames.end())
       modeNames.push_back(mode.name);
   for (const BenchPicture& picture : pictures)
     for (const Mode& mode : modes)
-      for (const bool cycles : {false, true})
+      for (const bool cycles : {false, true}) {
+        if (!cycles && mode.vector && !mode.bands) continue;  // the same as the banded mode's
         benchmark::RegisterBenchmark(
             (std::string(realName) + "/" + picture.name + "/" + mode.name + (cycles ? "/new" : "/old"))
                 .c_str(),
-            renderBench<R>, picture.values, RenderSettings{mode.threads, mode.vector, cycles})
+            renderBench<R>, picture.values,
+            RenderSettings{mode.threads, mode.vector, cycles, cycles && mode.bands})
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2)
             ->UseRealTime();
+      }
 }
 
 }  // namespace

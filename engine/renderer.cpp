@@ -66,6 +66,29 @@ RowFunction<R> rowFunction(const RenderSettings& settings) {
   return computeRow<R>;
 }
 
+template <PictureReal R>
+uint64_t computeRows(const RowKernel<R>& kernel, const RowBand<R>& band, const std::atomic<bool>* stop) {
+  uint64_t all = 0;
+  for (int r = 0; r < band.rows; ++r) {
+    const uint64_t iterations = computeRow(kernel, band.rowY[r], band.columnX, band.columns,
+                                           band.colours + static_cast<size_t>(r) * band.stride, stop);
+    if (band.rowIterations) band.rowIterations[r] = iterations;
+    all += iterations;
+  }
+  return all;
+}
+
+template <PictureReal R>
+BandFunction<R> bandFunction(const RenderSettings& settings) {
+  if (settings.vector && vectorRowsAvailable<R>()) return computeRowsVector;
+  return computeRows<R>;
+}
+
+int nextBandRows(uint64_t iterations, int rows) {
+  const uint64_t perRow = std::max<uint64_t>(1, iterations / static_cast<uint64_t>(std::max(rows, 1)));
+  return static_cast<int>(std::clamp<uint64_t>(kBandIterations / perRow, 1, kBandRows));
+}
+
 int defaultThreadCount() {
   if (const char* text = std::getenv("SPW_THREADS")) {
     int value = 0;
@@ -172,7 +195,6 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
     y = cy;
     cy = cy + dy;
   }
-  const RowFunction<R> compute = rowFunction<R>(settings);
 
   // Puts a computed row on the screen and asks the observer; true when it
   // stops the computation after the row.
@@ -188,20 +210,43 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
 
   const int threads = std::min(settings.threads > 0 ? settings.threads : defaultThreadCount(), kMaxThreads);
   if (threads == 1 || first == lastRow) {
-    std::vector<uint8_t> colours(static_cast<size_t>(columns));
-    for (int i = first; i <= lastRow; ++i) {
-      const uint64_t iterations = compute(kernel, rowY[static_cast<size_t>(i - first)], columnX.data(),
-                                          columns, colours.data(), nullptr);
-      if (showRow(i, colours.data(), iterations)) return outcome;
+    // The vector kernel in bands; rows computed ahead of a stop are dropped.
+    const BandFunction<R> computeBand = bandFunction<R>(settings);
+    const bool banded = settings.bands && settings.vector && vectorRowsAvailable<R>();
+    std::vector<uint8_t> colours(static_cast<size_t>(kBandRows) * static_cast<size_t>(columns));
+    uint64_t rowIterations[kBandRows];
+    int bandRows = 1;
+    for (int i = first; i <= lastRow;) {
+      const int rows = std::min(bandRows, lastRow - i + 1);
+      const RowBand<R> band{
+          &rowY[static_cast<size_t>(i - first)], rows,         columnX.data(), columns, colours.data(),
+          static_cast<size_t>(columns),          rowIterations};
+      const uint64_t iterations = computeBand(kernel, band, nullptr);
+      for (int r = 0; r < rows; ++r, ++i)
+        if (showRow(i, colours.data() + static_cast<size_t>(r) * static_cast<size_t>(columns),
+                    rowIterations[r]))
+          return outcome;
+      if (banded) bandRows = nextBandRows(iterations, rows);
     }
     return finish();
   }
   {
-    RowPipeline pipeline(std::min(threads, lastRow - first + 1), first, lastRow, columns,
-                         [&](int row, uint8_t* colours, const std::atomic<bool>& stop) {
-                           return compute(kernel, rowY[static_cast<size_t>(row - first)], columnX.data(),
-                                          columns, colours, &stop);
-                         });
+    const BandFunction<R> computeBand = bandFunction<R>(settings);
+    const bool banded = settings.bands && settings.vector && vectorRowsAvailable<R>();
+    RowPipeline pipeline(
+        std::min(threads, lastRow - first + 1), first, lastRow, columns,
+        [&](int row, int rows, uint8_t* colours, size_t stride, uint64_t* rowIterations,
+            const std::atomic<bool>& stop) {
+          const RowBand<R> band{&rowY[static_cast<size_t>(row - first)],
+                                rows,
+                                columnX.data(),
+                                columns,
+                                colours,
+                                stride,
+                                rowIterations};
+          computeBand(kernel, band, &stop);
+        },
+        [banded](uint64_t iterations, int rows) { return banded ? nextBandRows(iterations, rows) : 1; });
     std::function<void()> whileWaiting;
     if (hooks.rows) whileWaiting = [&] { hooks.rows->whileWaiting(); };
     for (int i = first; i <= lastRow; ++i) {
@@ -229,14 +274,16 @@ void playEndMelody(System& system) {
   system.noSound();
 }
 
-#define SPW_INSTANTIATE_RENDERER(R)                                                                  \
-  template R dynamicNormaliser<R>(uint16_t);                                                         \
-  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);                              \
-  template RowFunction<R> rowFunction<R>(const RenderSettings&);                                     \
-  template std::vector<R> columnValues<R>(R, R, int);                                                \
-  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*,                   \
-                                  const std::atomic<bool>*);                                         \
-  template RenderOutcome renderPicture<R>(BasicPictureParams<R>&, ScreenCanvas&, const RenderHooks&, \
+#define SPW_INSTANTIATE_RENDERER(R)                                                                   \
+  template R dynamicNormaliser<R>(uint16_t);                                                          \
+  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);                               \
+  template RowFunction<R> rowFunction<R>(const RenderSettings&);                                      \
+  template BandFunction<R> bandFunction<R>(const RenderSettings&);                                    \
+  template uint64_t computeRows<R>(const RowKernel<R>&, const RowBand<R>&, const std::atomic<bool>*); \
+  template std::vector<R> columnValues<R>(R, R, int);                                                 \
+  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*,                    \
+                                  const std::atomic<bool>*);                                          \
+  template RenderOutcome renderPicture<R>(BasicPictureParams<R>&, ScreenCanvas&, const RenderHooks&,  \
                                           const RenderSettings&);
 SPW_INSTANTIATE_RENDERER(double)
 SPW_INSTANTIATE_RENDERER(Real48)

@@ -122,17 +122,19 @@ class ParallelPictures : public ::testing::TestWithParam<std::tuple<PictureCase,
     struct Way {
       int threads;
       bool vector;
+      bool bands = false;
     };
-    const Way ways[] = {{1, false}, {1, true}, {2, false}, {2, true}, {all, false}, {all, true}};
+    const Way ways[] = {{1, false},  {1, true},       {2, false},      {2, true},        {all, false},
+                        {all, true}, {1, true, true}, {2, true, true}, {all, true, true}};
     for (const bool cycles : {false, true}) {
       // With detection a kernel stops each point at the same step whatever
       // the threads: [0] the plain loop, [1] the vector kernel.
       uint64_t detected[2] = {0, 0};
       for (const Way& way : ways) {
         if (!cycles && way.threads == 1 && !way.vector) continue;  // that is `plain`
-        const Picture picture = render<R>(c, {way.threads, way.vector, cycles});
+        const Picture picture = render<R>(c, {way.threads, way.vector, cycles, way.bands});
         SCOPED_TRACE(std::to_string(way.threads) + " threads, " + (way.vector ? "vector" : "plain loop") +
-                     (cycles ? ", cycle detection" : ""));
+                     (way.bands ? " in bands" : "") + (cycles ? ", cycle detection" : ""));
         EXPECT_TRUE(picture.finished);
         EXPECT_EQ(picture.nextLine, 0);
         EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
@@ -141,9 +143,13 @@ class ParallelPictures : public ::testing::TestWithParam<std::tuple<PictureCase,
           continue;
         }
         EXPECT_LE(picture.iterations, plain.iterations);
+        // In bands a point's checks fall at other steps, which depend on
+        // the rows that share its band.
         uint64_t& same = detected[way.vector ? 1 : 0];
-        if (same == 0) same = picture.iterations;
-        EXPECT_EQ(picture.iterations, same);
+        if (same == 0 && !way.bands) same = picture.iterations;
+        if (!way.bands) {
+          EXPECT_EQ(picture.iterations, same);
+        }
         if (c.cycles == Cycles::Found) {
           EXPECT_LT(picture.iterations, plain.iterations);
         }
@@ -339,7 +345,9 @@ class ParallelStop : public ::testing::TestWithParam<bool> {
       EXPECT_EQ(plain.nextLine, stop.row + 1);
       EXPECT_FALSE(plain.finished);
       EXPECT_EQ(plain.tones, 0u);
-      for (const RenderSettings settings : {RenderSettings{2, true}, RenderSettings{all, true}}) {
+      for (const RenderSettings settings :
+           {RenderSettings{1, true}, RenderSettings{2, true}, RenderSettings{all, true},
+            RenderSettings{all, true, true, false}}) {
         SCOPED_TRACE(std::string(stop.picture.name) + " row " + std::to_string(stop.row) + ", " +
                      std::to_string(settings.threads) + " threads");
         const Stopped s = stopAndContinue<R>(stop.picture, stop.row, stop.key, settings);
