@@ -246,7 +246,11 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
                                 rowIterations};
           computeBand(kernel, band, &stop);
         },
-        [banded](uint64_t iterations, int rows) { return banded ? nextBandRows(iterations, rows) : 1; });
+        // Each band gets a thread's share of the one-thread budget: short bands
+        // keep the threads finishing together on quick pictures.
+        [banded, threads](uint64_t iterations, int rows) {
+          return banded ? nextBandRows(iterations * static_cast<uint64_t>(threads), rows) : 1;
+        });
     std::function<void()> whileWaiting;
     if (hooks.rows) whileWaiting = [&] { hooks.rows->whileWaiting(); };
     for (int i = first; i <= lastRow; ++i) {
