@@ -231,26 +231,14 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
     return finish();
   }
   {
-    const BandFunction<R> computeBand = bandFunction<R>(settings);
-    const bool banded = settings.bands && settings.vector && vectorRowsAvailable<R>();
-    RowPipeline pipeline(
-        std::min(threads, lastRow - first + 1), first, lastRow, columns,
-        [&](int row, int rows, uint8_t* colours, size_t stride, uint64_t* rowIterations,
-            const std::atomic<bool>& stop) {
-          const RowBand<R> band{&rowY[static_cast<size_t>(row - first)],
-                                rows,
-                                columnX.data(),
-                                columns,
-                                colours,
-                                stride,
-                                rowIterations};
-          computeBand(kernel, band, &stop);
-        },
-        // Each band gets a thread's share of the one-thread budget: short bands
-        // keep the threads finishing together on quick pictures.
-        [banded, threads](uint64_t iterations, int rows) {
-          return banded ? nextBandRows(iterations * static_cast<uint64_t>(threads), rows) : 1;
-        });
+    // Row by row: bands on the workers made quick pictures slower, since
+    // the threads then no longer finish together.
+    const RowFunction<R> compute = rowFunction<R>(settings);
+    RowPipeline pipeline(std::min(threads, lastRow - first + 1), first, lastRow, columns,
+                         [&](int row, uint8_t* colours, const std::atomic<bool>& stop) {
+                           return compute(kernel, rowY[static_cast<size_t>(row - first)], columnX.data(),
+                                          columns, colours, &stop);
+                         });
     std::function<void()> whileWaiting;
     if (hooks.rows) whileWaiting = [&] { hooks.rows->whileWaiting(); };
     for (int i = first; i <= lastRow; ++i) {

@@ -1,6 +1,5 @@
 #include "engine/row_pool.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace spw {
@@ -69,22 +68,10 @@ size_t wholeLines(size_t bytes, size_t line) {
 }  // namespace
 
 RowPipeline::RowPipeline(int threads, int first, int last, int columns, RowWork rowWork)
-    : RowPipeline(
-          threads, first, last, columns,
-          [rowWork = std::move(rowWork)](int row, int rows, uint8_t* colours, size_t stride,
-                                         uint64_t* rowIterations, const std::atomic<bool>& stop) {
-            for (int r = 0; r < rows; ++r) rowIterations[r] = rowWork(row + r, colours + r * stride, stop);
-          },
-          [](uint64_t, int) { return 1; }) {}
-
-RowPipeline::RowPipeline(int threads, int first, int last, int columns, BandWork bandWork, BandSize bandSize)
     : first_(first),
       last_(last),
-      // The last four rows a thread go one at a time.
-      singleFrom_(std::max(first, last + 1 - 4 * threads)),
       stride_(wholeLines(static_cast<size_t>(columns), kLine)),
-      bandWork_(std::move(bandWork)),
-      bandSize_(std::move(bandSize)),
+      rowWork_(std::move(rowWork)),
       storage_(new uint8_t[static_cast<size_t>(last - first + 1) * stride_ + kLine - 1]),
       colours_(storage_.get() + (kLine - reinterpret_cast<uintptr_t>(storage_.get()) % kLine) % kLine),
       rows_(new RowState[static_cast<size_t>(last - first + 1)]),
@@ -98,32 +85,17 @@ RowPipeline::~RowPipeline() {
 }
 
 void RowPipeline::work() {
-  int band = 1;
-  uint64_t rowIterations[kMaxBand];
   for (;;) {
-    // A band is taken whole or, where it would reach the single rows, as one row.
-    int row = nextRow_.load(std::memory_order_relaxed);
-    int rows = 1;
-    for (;;) {
-      rows = row + band <= singleFrom_ ? band : 1;
-      if (nextRow_.compare_exchange_weak(row, row + rows, std::memory_order_relaxed)) break;
-    }
+    const int row = nextRow_.fetch_add(1, std::memory_order_relaxed);
     if (row > last_ || stop_.load(std::memory_order_relaxed)) return;
-    rows = std::min(rows, last_ - row + 1);
     const auto index = static_cast<size_t>(row - first_);
-    bandWork_(row, rows, coloursOf(index), stride_, rowIterations, stop_);
-    uint64_t iterations = 0;
-    for (int r = 0; r < rows; ++r) {
-      RowState& state = rows_[index + static_cast<size_t>(r)];
-      state.iterations = rowIterations[r];
-      iterations += rowIterations[r];
-      state.done.store(true, std::memory_order_release);
-    }
-    if (rowsDone_.fetch_add(rows, std::memory_order_acq_rel) + rows == last_ - first_ + 1) {
+    RowState& state = rows_[index];
+    state.iterations = rowWork_(row, coloursOf(index), stop_);
+    state.done.store(true, std::memory_order_release);
+    if (rowsDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == last_ - first_ + 1) {
       std::lock_guard lock(mutex_);
       rowDone_.notify_one();
     }
-    band = std::clamp(bandSize_(iterations, rows), 1, kMaxBand);
   }
 }
 

@@ -43,28 +43,14 @@ class WorkerPool {
 };
 
 // Rows first..last of `columns` colours each. Every worker takes the next
-// row (or band of rows) not yet taken, so expensive rows spread over the
-// threads.
+// row not yet taken, so expensive rows spread over the threads.
 class RowPipeline {
  public:
   // Computes one row into colours (columns bytes) and returns its iteration
   // count; it may give up when stop is set, since the row is then dropped.
   using RowWork = std::function<uint64_t(int row, uint8_t* colours, const std::atomic<bool>& stop)>;
 
-  // Computes rows row..row + rows - 1 into colours (row r at r * stride)
-  // and their iteration counts into rowIterations[r].
-  using BandWork = std::function<void(int row, int rows, uint8_t* colours, size_t stride,
-                                      uint64_t* rowIterations, const std::atomic<bool>& stop)>;
-  // How many rows a worker takes next, from the rows and the iterations of
-  // its last band; at most kMaxBand.
-  using BandSize = std::function<int(uint64_t iterations, int rows)>;
-  static constexpr int kMaxBand = 32;
-
   RowPipeline(int threads, int first, int last, int columns, RowWork rowWork);
-  // Workers take bands of consecutive rows; the collector still gets row
-  // by row. A band never reaches into the last rows of all, which go one
-  // at a time so that the threads finish together.
-  RowPipeline(int threads, int first, int last, int columns, BandWork bandWork, BandSize bandSize);
   // Stops the workers after their current row (which they abandon) and
   // waits for them; whatever they computed ahead is thrown away.
   ~RowPipeline();
@@ -92,10 +78,8 @@ class RowPipeline {
   void awaitRow(size_t index, const std::function<void()>& whileWaiting);
 
   const int first_, last_;
-  const int singleFrom_;  // rows from here on go one at a time
-  const size_t stride_;   // bytes from one row's colours to the next, whole lines
-  const BandWork bandWork_;
-  const BandSize bandSize_;
+  const size_t stride_;  // bytes from one row's colours to the next, whole lines
+  const RowWork rowWork_;
   std::unique_ptr<uint8_t[]> storage_;
   uint8_t* colours_;  // storage_ from its first line start
   std::unique_ptr<RowState[]> rows_;

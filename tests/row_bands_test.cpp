@@ -1,16 +1,12 @@
 // Rows computed in bands: the vector kernels' lanes take the points of
 // several rows at once and give every row the plain loop's colours (and,
-// without cycle detection, its iteration counts) on every instruction set;
-// the row pipeline hands out bands and still delivers row by row.
+// without cycle detection, its iteration counts) on every instruction set.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/renderer.h"
-#include "engine/row_pool.h"
 #include "engine/vector_rows.h"
 
 namespace spw {
@@ -88,52 +84,6 @@ TEST(RowBands, EveryRowOfABandIsThePlainLoopsRowOnEveryInstructionSet) {
   for (const BandCase& c : bandCases) {
     expectBandsGiveThePlainRows<double>(c);
     expectBandsGiveThePlainRows<Real48>(c);
-  }
-}
-
-uint8_t colourAt(int row, int column) {
-  return static_cast<uint8_t>(row * 31 + column * 7 + 1);
-}
-
-TEST(RowBands, ThePipelineHandsOutBandsAndDeliversEveryRowOnceInOrder) {
-  const int all = defaultThreadCount();
-  const struct {
-    int threads, first, last, columns;
-  } cases[] = {{1, 0, 99, 640}, {2, 0, 383, 1024}, {all, 10, 400, 1001}, {all, 0, 40, 1}, {3, 5, 5, 63}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.threads) + " threads, rows " + std::to_string(c.first) + ".." +
-                 std::to_string(c.last));
-    const int count = c.last - c.first + 1;
-    std::unique_ptr<std::atomic<int>[]> computed(new std::atomic<int>[count]);
-    for (int i = 0; i < count; ++i) computed[i] = 0;
-    std::atomic<int> widest{0};
-    {
-      RowPipeline pipeline(
-          c.threads, c.first, c.last, c.columns,
-          [&](int row, int rows, uint8_t* colours, size_t stride, uint64_t* rowIterations,
-              const std::atomic<bool>&) {
-            if (rows > widest.load()) widest = rows;
-            for (int r = 0; r < rows; ++r) {
-              ++computed[row + r - c.first];
-              for (int j = 0; j < c.columns; ++j) colours[r * stride + j] = colourAt(row + r, j);
-              rowIterations[r] = static_cast<uint64_t>(row + r) * 3 + 1;
-            }
-          },
-          // Bands of 1 to 7 rows, from the last band's iterations.
-          [](uint64_t iterations, int) { return static_cast<int>(iterations % 7) + 1; });
-      for (int i = c.first; i <= c.last; ++i) {
-        uint64_t iterations = 0;
-        const uint8_t* colours = pipeline.row(i, iterations, nullptr);
-        EXPECT_EQ(iterations, static_cast<uint64_t>(i) * 3 + 1) << "row " << i;
-        int wrong = 0;
-        for (int j = 0; j < c.columns; ++j) wrong += colours[j] != colourAt(i, j);
-        EXPECT_EQ(wrong, 0) << "row " << i;
-      }
-    }
-    for (int i = 0; i < count; ++i) EXPECT_EQ(computed[i].load(), 1) << "row " << c.first + i;
-    if (count > 8 * c.threads) {
-      EXPECT_GT(widest.load(), 1);
-    }
   }
 }
 
