@@ -19,7 +19,12 @@ namespace spw {
 
 namespace {
 
-template <PictureReal R, int Formula>
+// With Cycles, Brent's schedule: z is saved after iterations 1, 2, 4, 8, ...
+// and every z is compared with the saved one; once the gap between saves
+// reaches the period of a cycle the orbit has entered, the next return is
+// seen. A point stopped so keeps m <= T and gets colour 0, as it would at
+// the depth.
+template <PictureReal R, int Formula, bool Cycles>
 uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
                         const std::atomic<bool>* stop) {
   const R threshold = kernel.threshold;
@@ -32,9 +37,20 @@ uint64_t computeRowWith(const RowKernel<R>& kernel, R cy, const R* columnX, int 
     const R cx = columnX[j];
     R zr{}, zi{}, m{};
     uint32_t k = 0;
+    uint64_t savedR = realBits(zr), savedI = realBits(zi);
+    uint32_t saveAt = 1;
     do {
       ++k;
       m = escapeStep<Formula>(zr, zi, cx, cy, two, three);
+      if constexpr (Cycles) {
+        const uint64_t bitsR = realBits(zr), bitsI = realBits(zi);
+        if (((bitsR ^ savedR) | (bitsI ^ savedI)) == 0) break;
+        if (k == saveAt) [[unlikely]] {
+          savedR = bitsR;
+          savedI = bitsI;
+          saveAt *= 2;
+        }
+      }
     } while (m <= threshold && k <= depth);
     iterations += k;
     colours[j] = m > threshold ? escapedColour(kernel, k, m) : 0;
@@ -48,6 +64,29 @@ template <PictureReal R>
 RowFunction<R> rowFunction(const RenderSettings& settings) {
   if (settings.vector && vectorRowsAvailable<R>()) return computeRowVector;
   return computeRow<R>;
+}
+
+template <PictureReal R>
+uint64_t computeRows(const RowKernel<R>& kernel, const RowBand<R>& band, const std::atomic<bool>* stop) {
+  uint64_t all = 0;
+  for (int r = 0; r < band.rows; ++r) {
+    const uint64_t iterations = computeRow(kernel, band.rowY[r], band.columnX, band.columns,
+                                           band.colours + static_cast<size_t>(r) * band.stride, stop);
+    if (band.rowIterations) band.rowIterations[r] = iterations;
+    all += iterations;
+  }
+  return all;
+}
+
+template <PictureReal R>
+BandFunction<R> bandFunction(const RenderSettings& settings) {
+  if (settings.vector && vectorRowsAvailable<R>()) return computeRowsVector;
+  return computeRows<R>;
+}
+
+int nextBandRows(uint64_t iterations, int rows) {
+  const uint64_t perRow = std::max<uint64_t>(1, iterations / static_cast<uint64_t>(std::max(rows, 1)));
+  return static_cast<int>(std::clamp<uint64_t>(kBandIterations / perRow, 1, kBandRows));
 }
 
 int defaultThreadCount() {
@@ -112,15 +151,20 @@ std::vector<R> columnValues(R x1, R dx, int columns) {
 template <PictureReal R>
 uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
                     const std::atomic<bool>* stop) {
-  if (kernel.formula == 2) return computeRowWith<R, 2>(kernel, cy, columnX, columns, colours, stop);
-  return computeRowWith<R, 1>(kernel, cy, columnX, columns, colours, stop);
+  if (kernel.cycles) {
+    if (kernel.formula == 2) return computeRowWith<R, 2, true>(kernel, cy, columnX, columns, colours, stop);
+    return computeRowWith<R, 1, true>(kernel, cy, columnX, columns, colours, stop);
+  }
+  if (kernel.formula == 2) return computeRowWith<R, 2, false>(kernel, cy, columnX, columns, colours, stop);
+  return computeRowWith<R, 1, false>(kernel, cy, columnX, columns, colours, stop);
 }
 
 template <PictureReal R>
 RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen, const RenderHooks& hooks,
                             const RenderSettings& settings) {
   RenderOutcome outcome;
-  const RowKernel<R> kernel = makeRowKernel(params);
+  RowKernel<R> kernel = makeRowKernel(params);
+  kernel.cycles = settings.cycles;
   const int maxX = screen.maxX();
   const int maxY = screen.maxY();
   const R dx = (params.x2 - params.x1) / realFromInt<R>(maxX);
@@ -151,7 +195,6 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
     y = cy;
     cy = cy + dy;
   }
-  const RowFunction<R> compute = rowFunction<R>(settings);
 
   // Puts a computed row on the screen and asks the observer; true when it
   // stops the computation after the row.
@@ -167,15 +210,30 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
 
   const int threads = std::min(settings.threads > 0 ? settings.threads : defaultThreadCount(), kMaxThreads);
   if (threads == 1 || first == lastRow) {
-    std::vector<uint8_t> colours(static_cast<size_t>(columns));
-    for (int i = first; i <= lastRow; ++i) {
-      const uint64_t iterations = compute(kernel, rowY[static_cast<size_t>(i - first)], columnX.data(),
-                                          columns, colours.data(), nullptr);
-      if (showRow(i, colours.data(), iterations)) return outcome;
+    // The vector kernel in bands; rows computed ahead of a stop are dropped.
+    const BandFunction<R> computeBand = bandFunction<R>(settings);
+    const bool banded = settings.bands && settings.vector && vectorRowsAvailable<R>();
+    std::vector<uint8_t> colours(static_cast<size_t>(kBandRows) * static_cast<size_t>(columns));
+    uint64_t rowIterations[kBandRows];
+    int bandRows = 1;
+    for (int i = first; i <= lastRow;) {
+      const int rows = std::min(bandRows, lastRow - i + 1);
+      const RowBand<R> band{
+          &rowY[static_cast<size_t>(i - first)], rows,         columnX.data(), columns, colours.data(),
+          static_cast<size_t>(columns),          rowIterations};
+      const uint64_t iterations = computeBand(kernel, band, nullptr);
+      for (int r = 0; r < rows; ++r, ++i)
+        if (showRow(i, colours.data() + static_cast<size_t>(r) * static_cast<size_t>(columns),
+                    rowIterations[r]))
+          return outcome;
+      if (banded) bandRows = nextBandRows(iterations, rows);
     }
     return finish();
   }
   {
+    // Row by row: bands on the workers made quick pictures slower, since
+    // the threads then no longer finish together.
+    const RowFunction<R> compute = rowFunction<R>(settings);
     RowPipeline pipeline(std::min(threads, lastRow - first + 1), first, lastRow, columns,
                          [&](int row, uint8_t* colours, const std::atomic<bool>& stop) {
                            return compute(kernel, rowY[static_cast<size_t>(row - first)], columnX.data(),
@@ -208,14 +266,16 @@ void playEndMelody(System& system) {
   system.noSound();
 }
 
-#define SPW_INSTANTIATE_RENDERER(R)                                                                  \
-  template R dynamicNormaliser<R>(uint16_t);                                                         \
-  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);                              \
-  template RowFunction<R> rowFunction<R>(const RenderSettings&);                                     \
-  template std::vector<R> columnValues<R>(R, R, int);                                                \
-  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*,                   \
-                                  const std::atomic<bool>*);                                         \
-  template RenderOutcome renderPicture<R>(BasicPictureParams<R>&, ScreenCanvas&, const RenderHooks&, \
+#define SPW_INSTANTIATE_RENDERER(R)                                                                   \
+  template R dynamicNormaliser<R>(uint16_t);                                                          \
+  template RowKernel<R> makeRowKernel<R>(const BasicPictureParams<R>&);                               \
+  template RowFunction<R> rowFunction<R>(const RenderSettings&);                                      \
+  template BandFunction<R> bandFunction<R>(const RenderSettings&);                                    \
+  template uint64_t computeRows<R>(const RowKernel<R>&, const RowBand<R>&, const std::atomic<bool>*); \
+  template std::vector<R> columnValues<R>(R, R, int);                                                 \
+  template uint64_t computeRow<R>(const RowKernel<R>&, R, const R*, int, uint8_t*,                    \
+                                  const std::atomic<bool>*);                                          \
+  template RenderOutcome renderPicture<R>(BasicPictureParams<R>&, ScreenCanvas&, const RenderHooks&,  \
                                           const RenderSettings&);
 SPW_INSTANTIATE_RENDERER(double)
 SPW_INSTANTIATE_RENDERER(Real48)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,10 @@ struct RowKernel {
   // Static schemes: list[k mod count] for every k up to depth + 1, so that
   // no point pays for a division.
   std::vector<uint8_t> countColours;
+  // Stop a point as not escaped once its z returns exactly to an earlier
+  // value: the orbit then repeats and can never escape. The colours stay
+  // the same; only fewer iterations are computed.
+  bool cycles = true;
 };
 
 template <PictureReal R>
@@ -50,6 +55,15 @@ inline R escapeStep(R& zr, R& zi, R cx, R cy, R two, R three) {
     zi = newZi;
   }
   return t2 + t1;
+}
+
+// The exact representation of a real, for the cycle test: equal patterns
+// give equal steps from then on. (Bits, not ==: 0.0 == -0.0.)
+inline uint64_t realBits(double x) {
+  return std::bit_cast<uint64_t>(x);
+}
+inline uint64_t realBits(Real48 x) {
+  return std::bit_cast<uint64_t>(x.toDouble());  // Real48 holds exactly this double
 }
 
 // The colour of a point that escaped after k iterations with the squared
@@ -76,14 +90,47 @@ std::vector<R> columnValues(R x1, R dx, int columns);
 
 // One row: the colour of each escaped point, 0 where a point did not escape
 // (such a point is not drawn). A pure function of its arguments. Returns the
-// number of iterations computed. When stop is set meanwhile the row is
+// number of iterations computed, which cycle detection (kernel.cycles)
+// makes smaller than depth + 1 for many points inside the set. When stop is set meanwhile the row is
 // abandoned and its colours mean nothing.
 template <PictureReal R>
 uint64_t computeRow(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, uint8_t* colours,
                     const std::atomic<bool>* stop = nullptr);
 
+// Consecutive rows computed by one call, so that a kernel's lanes can take
+// the points of the next row while one point of a row runs long: row r has
+// cy = rowY[r] and the columns columnX, its colours at colours + r * stride
+// and, where rowIterations is not null, its iteration count in
+// rowIterations[r].
+template <PictureReal R>
+struct RowBand {
+  const R* rowY;
+  int rows;
+  const R* columnX;
+  int columns;
+  uint8_t* colours;
+  size_t stride;
+  uint64_t* rowIterations = nullptr;
+};
+
+// computeRow for each row of the band; returns the iterations of all.
+template <PictureReal R>
+uint64_t computeRows(const RowKernel<R>& kernel, const RowBand<R>& band,
+                     const std::atomic<bool>* stop = nullptr);
+
+// On one thread the rows are computed in bands of up to kBandRows rows, so
+// that a row whose longest point runs to the depth does not keep the other
+// lanes idle. The next band has as many rows as the last band's iterations
+// say would take about kBandIterations, so slow rows come one at a time and
+// a stop after a row is still seen soon.
+inline constexpr int kBandRows = 32;
+inline constexpr uint64_t kBandIterations = uint64_t{1} << 25;
+int nextBandRows(uint64_t iterations, int rows);
+
 struct RenderOutcome {
   bool finished = false;  // the picture is complete
+  // The iterations computed: with cycle detection fewer than the points'
+  // escape counts and depths add up to (RowKernel::cycles).
   uint64_t iterations = 0;
 };
 
@@ -108,6 +155,8 @@ struct RenderHooks {
 struct RenderSettings {
   int threads = 0;     // rows computed at once; 0: defaultThreadCount()
   bool vector = true;  // the vector kernel where the processor has one
+  bool cycles = true;  // stop points on an exact cycle (RowKernel::cycles)
+  bool bands = true;   // the vector kernel takes points from bands of rows (kBandRows)
 };
 
 // The row computation the settings choose: the plain loop, or the vector
@@ -116,6 +165,11 @@ template <PictureReal R>
 using RowFunction = uint64_t (*)(const RowKernel<R>&, R, const R*, int, uint8_t*, const std::atomic<bool>*);
 template <PictureReal R>
 RowFunction<R> rowFunction(const RenderSettings& settings);
+// The same for bands of rows.
+template <PictureReal R>
+using BandFunction = uint64_t (*)(const RowKernel<R>&, const RowBand<R>&, const std::atomic<bool>*);
+template <PictureReal R>
+BandFunction<R> bandFunction(const RenderSettings& settings);
 
 // SPW_THREADS when it holds a number from 1 to kMaxThreads, else the number
 // of cores the process may run on.

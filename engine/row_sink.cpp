@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/row_pool.h"
+#include "engine/vector_rows.h"
 
 namespace spw {
 
@@ -30,7 +31,8 @@ template <PictureReal R>
 RenderOutcome renderRows(const BasicPictureParams<R>& params, int width, int height, RowSink& sink,
                          const RenderSettings& settings) {
   RenderOutcome outcome;
-  const RowKernel<R> kernel = makeRowKernel(params);
+  RowKernel<R> kernel = makeRowKernel(params);
+  kernel.cycles = settings.cycles;
   const R dx = (params.x2 - params.x1) / realFromInt<R>(width - 1);
   const R dy = (params.y1 - params.y2) / realFromInt<R>(height - 1);
   const int rows = computedRows(params, height);
@@ -45,11 +47,24 @@ RenderOutcome renderRows(const BasicPictureParams<R>& params, int width, int hei
   const int threads = std::min(settings.threads > 0 ? settings.threads : defaultThreadCount(), kMaxThreads);
 
   if (threads == 1 || rows == 1) {
-    std::vector<uint8_t> colours(static_cast<size_t>(width));
-    for (int i = 0; i < rows; ++i) {
-      outcome.iterations +=
-          compute(kernel, rowY[static_cast<size_t>(i)], columnX.data(), width, colours.data(), nullptr);
-      if (!sink.takeRow(i, colours.data())) return outcome;
+    // The vector kernel in bands, as renderPicture computes them.
+    const BandFunction<R> computeBand = bandFunction<R>(settings);
+    const bool banded = settings.bands && settings.vector && vectorRowsAvailable<R>();
+    std::vector<uint8_t> colours(static_cast<size_t>(kBandRows) * static_cast<size_t>(width));
+    uint64_t rowIterations[kBandRows];
+    int bandRows = 1;
+    for (int i = 0; i < rows;) {
+      const int count = std::min(bandRows, rows - i);
+      const RowBand<R> band{
+          &rowY[static_cast<size_t>(i)], count,        columnX.data(), width, colours.data(),
+          static_cast<size_t>(width),    rowIterations};
+      const uint64_t iterations = computeBand(kernel, band, nullptr);
+      for (int r = 0; r < count; ++r, ++i) {
+        outcome.iterations += rowIterations[r];
+        if (!sink.takeRow(i, colours.data() + static_cast<size_t>(r) * static_cast<size_t>(width)))
+          return outcome;
+      }
+      if (banded) bandRows = nextBandRows(iterations, count);
     }
     outcome.finished = true;
     return outcome;

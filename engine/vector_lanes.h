@@ -1,14 +1,25 @@
 // The bookkeeping of the vector kernels' lanes, the same for every real and
 // instruction set: which column a lane works on, the step at which it took
 // it, and its c. A lane whose point is done takes the next column at once,
-// so lanes never wait for each other until the row runs out.
+// so lanes never wait for each other until the rows run out. The points
+// come from a band of rows (RowBand), row after row.
 //
 // A lane's iteration count is the row's step count minus the step at which
 // it took its point; the depth is reached at a common deadline, the earliest
 // start + depth + 1 of the running lanes, so the vectors carry no counter.
+//
+// Cycle detection: every kCheckSteps steps the kernels compare each lane's z
+// bit for bit with the z saved for its point (savedR, savedI). A lane saves
+// its z at the checks whose number n has (n & saveMask) == 0 and then
+// doubles saveMask, so the gaps between saves grow as powers of two and
+// every exact cycle is found once a gap reaches its period (Brent). A lane
+// first saves at the next check whose number is a multiple of 4, so most
+// points that leave early never save. Until then, and while idle, the saved
+// value is a signalling NaN, which no arithmetic result ever is.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -21,14 +32,11 @@ template <PictureReal R, size_t L>
 class LaneTable {
  public:
   // An idle lane computes c = (idleCx, idleCy), which must never escape.
-  LaneTable(const RowKernel<R>& kernel, R cy, const R* columnX, int columns, double idleCx, double idleCy)
-      : kernel_(kernel),
-        depth_(kernel.depth),
-        cy_(toDouble(cy)),
-        columnX_(columnX),
-        columns_(columns),
-        idleCx_(idleCx),
-        idleCy_(idleCy) {
+  LaneTable(const RowKernel<R>& kernel, const RowBand<R>& band, double idleCx, double idleCy)
+      : kernel_(kernel), depth_(kernel.depth), band_(band), idleCx_(idleCx), idleCy_(idleCy) {
+    if (band_.rowIterations) std::fill_n(band_.rowIterations, band_.rows, uint64_t{0});
+    if (band_.columns <= 0) nextRow_ = band_.rows;
+    if (nextRow_ < band_.rows) nextCy_ = toDouble(band_.rowY[0]);
     for (size_t lane = 0; lane < L; ++lane) take(lane, 0);
   }
 
@@ -37,12 +45,14 @@ class LaneTable {
   uint64_t deadline() const { return *std::min_element(start_, start_ + L) + depth_ + 1; }
 
   // The lane's point is done after `step` steps with the squared modulus m:
-  // its colour is stored and the lane takes the next column. Returns the
+  // its colour is stored and the lane takes the next point. Returns the
   // point's iteration count.
-  uint32_t finish(size_t lane, uint64_t step, double m, uint8_t* colours) {
+  uint32_t finish(size_t lane, uint64_t step, double m) {
     const auto k = static_cast<uint32_t>(step - start_[lane]);
     const R mReal = fromLane(m);
-    colours[column_[lane]] = mReal > kernel_.threshold ? escapedColour(kernel_, k, mReal) : 0;
+    band_.colours[static_cast<size_t>(row_[lane]) * band_.stride + static_cast<size_t>(column_[lane])] =
+        mReal > kernel_.threshold ? escapedColour(kernel_, k, mReal) : 0;
+    if (band_.rowIterations) band_.rowIterations[row_[lane]] += k;
     --running_;
     take(lane, step);
     return k;
@@ -51,12 +61,32 @@ class LaneTable {
   // Whether the lane started at the step whose deadline is given.
   bool startedFor(size_t lane, uint64_t deadline) const { return start_[lane] + depth_ + 1 == deadline; }
 
+  static constexpr uint64_t kCheckSteps = 64;
+  static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }
+  // Whether some running lane saves its z at this check step.
+  bool saveDue(uint64_t step) const { return step / kCheckSteps >= nextSave_; }
+  // After the kernel has saved z where (n & saveMask) == 0 at this check
+  // step and doubled those masks: the next check at which a lane saves.
+  void savesDone(uint64_t step) {
+    const uint64_t n = step / kCheckSteps;
+    nextSave_ = kNever;
+    for (size_t lane = 0; lane < L; ++lane) nextSave_ = std::min(nextSave_, (n | saveMask[lane]) + 1);
+  }
+
   alignas(64) double cx[L];
   alignas(64) double cy[L];
   alignas(64) double end[L];  // the step at which the lane reaches the depth; -1 when idle
+  alignas(64) uint64_t savedR[L];
+  alignas(64) uint64_t savedI[L];
+  alignas(64) uint64_t saveMask[L];
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
+  static constexpr uint64_t kNoValue = 0x7FF0000000000001;  // a signalling NaN
+  // The first save comes at the next check whose number is a multiple of 4.
+  static constexpr uint64_t kFirstSaveMask = 3;
+  // An idle lane's: no check number in reach has (n & mask) == 0.
+  static constexpr uint64_t kIdleSaveMask = (uint64_t{1} << 62) - 1;
 
   static R fromLane(double v) {
     if constexpr (std::is_same_v<R, double>)
@@ -66,31 +96,41 @@ class LaneTable {
   }
 
   void take(size_t lane, uint64_t step) {
-    if (next_ < columns_) {
-      column_[lane] = next_;
-      cx[lane] = toDouble(columnX_[next_++]);
-      cy[lane] = cy_;
+    if (nextRow_ < band_.rows) {
+      row_[lane] = nextRow_;
+      column_[lane] = nextColumn_;
+      cx[lane] = toDouble(band_.columnX[nextColumn_]);
+      cy[lane] = nextCy_;
+      if (++nextColumn_ == band_.columns) {
+        nextColumn_ = 0;
+        if (++nextRow_ < band_.rows) nextCy_ = toDouble(band_.rowY[nextRow_]);
+      }
       start_[lane] = step;
       end[lane] = static_cast<double>(step + depth_ + 1);
+      saveMask[lane] = kFirstSaveMask;
+      nextSave_ = std::min(nextSave_, (step / kCheckSteps | kFirstSaveMask) + 1);
       ++running_;
     } else {
-      column_[lane] = -1;
+      row_[lane] = column_[lane] = -1;
       cx[lane] = idleCx_;
       cy[lane] = idleCy_;
       start_[lane] = kNever;
       end[lane] = -1.0;
+      saveMask[lane] = kIdleSaveMask;
     }
+    savedR[lane] = savedI[lane] = kNoValue;
   }
 
   const RowKernel<R>& kernel_;
   const uint64_t depth_;
-  const double cy_;
-  const R* const columnX_;
-  const int columns_;
+  const RowBand<R> band_;
   const double idleCx_, idleCy_;
+  int row_[L] = {};
   int column_[L] = {};
   uint64_t start_[L] = {};
-  int next_ = 0;
+  uint64_t nextSave_ = kNever;  // the first check at which a lane saves
+  int nextRow_ = 0, nextColumn_ = 0;
+  double nextCy_ = 0.0;
   int running_ = 0;
 };
 

@@ -17,19 +17,60 @@
 HWY_BEFORE_NAMESPACE();
 namespace spw::HWY_NAMESPACE {
 
-// The lanes of the U vectors whose point escaped, or reached the depth at
-// the deadline, are coloured and take their next column (z back to 0, a new
-// c; cy too when the kernel keeps one per lane). Adds their iterations and
-// tells whether the lane that set the deadline left.
+// At a check step (LaneTable::isCheck): the lanes whose z equals, bit for
+// bit, the z saved for their point; such a point is on a cycle and never
+// escapes. Then saves z where a lane's schedule asks for it. Only lanes in
+// runOn are compared or saved (every lane where it is null): a kernel whose
+// z may be inexact in the step where a point escapes leaves those lanes out.
+// Tells whether any lane is on a cycle.
+template <class D, class V, class Lanes, size_t U>
+HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], const V (&zi)[U],
+                           const hwy::HWY_NAMESPACE::Mask<D>* runOn,
+                           hwy::HWY_NAMESPACE::Mask<D> (&cycled)[U]) {
+  namespace hn = hwy::HWY_NAMESPACE;
+  constexpr size_t N = hn::MaxLanes(d);
+  const hn::RebindToUnsigned<D> du;
+  auto any = hn::FirstN(du, 0);
+  for (size_t u = 0; u < U; ++u) {
+    auto same = hn::And(hn::Eq(hn::BitCast(du, zr[u]), hn::Load(du, lanes.savedR + u * N)),
+                        hn::Eq(hn::BitCast(du, zi[u]), hn::Load(du, lanes.savedI + u * N)));
+    if (runOn) same = hn::And(same, hn::RebindMask(du, runOn[u]));
+    cycled[u] = hn::RebindMask(d, same);
+    any = hn::Or(any, same);
+  }
+  if (lanes.saveDue(step)) {
+    const auto n = hn::Set(du, step / Lanes::kCheckSteps);
+    const auto one = hn::Set(du, 1);
+    for (size_t u = 0; u < U; ++u) {
+      const auto mask = hn::Load(du, lanes.saveMask + u * N);
+      auto due = hn::Eq(hn::And(n, mask), hn::Zero(du));
+      if (runOn) due = hn::And(due, hn::RebindMask(du, runOn[u]));
+      hn::Store(hn::IfThenElse(due, hn::BitCast(du, zr[u]), hn::Load(du, lanes.savedR + u * N)), du,
+                lanes.savedR + u * N);
+      hn::Store(hn::IfThenElse(due, hn::BitCast(du, zi[u]), hn::Load(du, lanes.savedI + u * N)), du,
+                lanes.savedI + u * N);
+      hn::Store(hn::IfThenElse(due, hn::Add(hn::Add(mask, mask), one), mask), du, lanes.saveMask + u * N);
+    }
+    lanes.savesDone(step);
+  }
+  return !hn::AllFalse(du, any);
+}
+
+// The lanes of the U vectors whose point escaped, reached the depth at the
+// deadline or is on a cycle (cycled, where not null) are coloured and take
+// their next point (z back to 0, a new c; cy too when the kernel keeps one
+// per lane). Adds their iterations and tells whether the lane that set the
+// deadline left.
 template <class D, class V, class Lanes, size_t U>
 HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint64_t deadline, V (&zr)[U],
-                            V (&zi)[U], V (&cx)[U], const V (&m)[U], V* cy, uint8_t* colours,
-                            uint64_t& iterations) {
+                            V (&zi)[U], V (&cx)[U], const V (&m)[U], V* cy,
+                            const hwy::HWY_NAMESPACE::Mask<D>* cycled, uint64_t& iterations) {
   namespace hn = hwy::HWY_NAMESPACE;
   constexpr size_t N = hn::MaxLanes(d);
   bool earliestLeft = false;  // the deadline moves only when its lane leaves
   for (size_t u = 0; u < U; ++u) {
     auto fresh = hn::Gt(m[u], vThreshold);
+    if (cycled) fresh = hn::Or(fresh, cycled[u]);
     if (step == deadline)
       fresh = hn::Or(fresh, hn::Eq(hn::Load(d, lanes.end + u * N), hn::Set(d, static_cast<double>(step))));
     if (hn::AllFalse(d, fresh)) continue;
@@ -40,7 +81,7 @@ HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint
     for (unsigned done = bits[0]; done != 0; done &= done - 1) {
       const auto l = static_cast<size_t>(std::countr_zero(done));
       earliestLeft |= lanes.startedFor(u * N + l, deadline);
-      iterations += lanes.finish(u * N + l, step, laneM[l], colours);
+      iterations += lanes.finish(u * N + l, step, laneM[l]);
     }
     zr[u] = hn::IfThenZeroElse(fresh, zr[u]);
     zi[u] = hn::IfThenZeroElse(fresh, zi[u]);

@@ -25,32 +25,42 @@ namespace hn = hwy::HWY_NAMESPACE;
 // the plain loop tests m <= T: m is never NaN while a point runs (z is
 // finite after a step from |z|^2 <= T), so both say the same, and a lane
 // with nothing left to do gets cx = NaN, whose m is NaN from then on and
-// never escapes.
-template <int Formula, size_t U>
-uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
-                   uint8_t* colours, const std::atomic<bool>* stop) {
+// never escapes. With Cycles, every few steps the lanes on an exact cycle
+// are stopped as not escaped (see LaneTable). With Band the lanes take the
+// points of several rows, each lane with its own cy; else all share one.
+template <int Formula, size_t U, bool Cycles, bool Band>
+uint64_t escapeRows(const RowKernel<double>& kernel, const RowBand<double>& band,
+                    const std::atomic<bool>* stop) {
   const hn::ScalableTag<double> d;
   using V = hn::Vec<decltype(d)>;
   constexpr size_t N = hn::MaxLanes(d);
-  LaneTable<double, U * N> lanes(kernel, cy, columnX, columns, std::numeric_limits<double>::quiet_NaN(), cy);
+  LaneTable<double, U * N> lanes(kernel, band, std::numeric_limits<double>::quiet_NaN(), 0.0);
   if (!lanes.anyRunning()) return 0;
 
   const V vThreshold = hn::Set(d, kernel.threshold);
-  const V vCy = hn::Set(d, cy);
   // The compiler turns a multiplication by a known 2 into zi + zi, which is
   // exact too but loads the adder, already the busier unit; hiding the value
   // keeps the multiplier doing it.
   volatile double opaqueTwo = 2.0;
   const V two = hn::Set(d, opaqueTwo);
   const V three = hn::Set(d, 3.0);
-  V zr[U], zi[U], cx[U], m[U];
+  V zr[U], zi[U], cx[U], cy[U], m[U];
   for (size_t u = 0; u < U; ++u) {
     zr[u] = hn::Zero(d);
     zi[u] = hn::Zero(d);
     cx[u] = hn::Load(d, lanes.cx + u * N);
+    // One row: every cy is the row's and stays so (one register for all).
+    cy[u] = Band ? hn::Load(d, lanes.cy + u * N) : hn::Set(d, band.rowY[0]);
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
+  // The deadline or, with Cycles, the next check if that comes first: one
+  // test a step for both.
+  using Lanes = LaneTable<double, U * N>;
+  const auto nextStopAfter = [&](uint64_t s) {
+    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
+  };
+  uint64_t nextStop = nextStopAfter(0);
 
   for (;;) {
     ++step;
@@ -58,11 +68,11 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
       const V t1 = hn::Mul(zi[u], zi[u]);
       const V t2 = hn::Mul(zr[u], zr[u]);
       if constexpr (Formula == 1) {
-        zi[u] = hn::Sub(hn::Mul(hn::Mul(two, zi[u]), zr[u]), vCy);
+        zi[u] = hn::Sub(hn::Mul(hn::Mul(two, zi[u]), zr[u]), cy[u]);
         zr[u] = hn::Sub(hn::Sub(t2, t1), cx[u]);
       } else {
         const V threeZr = hn::Mul(three, zr[u]);
-        const V newZi = hn::Sub(hn::Sub(hn::Mul(hn::Mul(threeZr, zr[u]), zi[u]), hn::Mul(zi[u], t1)), vCy);
+        const V newZi = hn::Sub(hn::Sub(hn::Mul(hn::Mul(threeZr, zr[u]), zi[u]), hn::Mul(zi[u], t1)), cy[u]);
         zr[u] = hn::Sub(hn::Sub(hn::Mul(zr[u], t2), hn::Mul(threeZr, t1)), cx[u]);
         zi[u] = newZi;
       }
@@ -70,24 +80,46 @@ uint64_t escapeRow(const RowKernel<double>& kernel, double cy, const double* col
     }
     auto escaped = hn::Gt(m[0], vThreshold);
     for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], vThreshold));
-    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != deadline)) continue;
+    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != nextStop)) continue;
 
-    // Some lanes are done: colour their points and give them new columns.
+    hn::Mask<decltype(d)> cycled[U];
+    const bool onCycle =
+        Cycles && Lanes::isCheck(step) &&
+        findCycles(d, lanes, step, zr, zi, static_cast<const hn::Mask<decltype(d)>*>(nullptr), cycled);
+    if (!onCycle && hn::AllFalse(d, escaped) && step != deadline) {
+      nextStop = nextStopAfter(step);
+      continue;
+    }
+
+    // Some lanes are done: colour their points and give them new ones.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    const bool earliestLeft = refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m,
-                                          static_cast<V*>(nullptr), colours, iterations);
+    const bool earliestLeft =
+        refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, Band ? cy : static_cast<V*>(nullptr),
+                    onCycle ? cycled : nullptr, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
+    nextStop = nextStopAfter(step);
   }
 }
 
-uint64_t EscapeRow(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
-                   uint8_t* colours, const std::atomic<bool>* stop) {
+template <size_t U, bool Band>
+uint64_t escapeRowsFor(const RowKernel<double>& kernel, const RowBand<double>& band,
+                       const std::atomic<bool>* stop) {
+  if (kernel.cycles) {
+    if (kernel.formula == 2) return escapeRows<2, U, true, Band>(kernel, band, stop);
+    return escapeRows<1, U, true, Band>(kernel, band, stop);
+  }
+  if (kernel.formula == 2) return escapeRows<2, U, false, Band>(kernel, band, stop);
+  return escapeRows<1, U, false, Band>(kernel, band, stop);
+}
+
+uint64_t EscapeRows(const RowKernel<double>& kernel, const RowBand<double>& band,
+                    const std::atomic<bool>* stop) {
   // Sixteen lanes cover the latency of one iteration; more than four
   // vectors do not fit the registers.
   constexpr size_t kVectors = std::clamp<size_t>(16 / hn::MaxLanes(hn::ScalableTag<double>()), 1, 4);
-  if (kernel.formula == 2) return escapeRow<2, kVectors>(kernel, cy, columnX, columns, colours, stop);
-  return escapeRow<1, kVectors>(kernel, cy, columnX, columns, colours, stop);
+  if (band.rows > 1) return escapeRowsFor<kVectors, true>(kernel, band, stop);
+  return escapeRowsFor<kVectors, false>(kernel, band, stop);
 }
 
 int64_t KernelTarget() {
@@ -100,7 +132,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace spw {
 
-HWY_EXPORT(EscapeRow);
+HWY_EXPORT(EscapeRows);
 HWY_EXPORT(KernelTarget);
 
 int64_t vectorRowsTarget() {
@@ -119,7 +151,13 @@ bool vectorRowsAvailable<Real48>() {
 
 uint64_t computeRowVector(const RowKernel<double>& kernel, double cy, const double* columnX, int columns,
                           uint8_t* colours, const std::atomic<bool>* stop) {
-  return HWY_DYNAMIC_DISPATCH(EscapeRow)(kernel, cy, columnX, columns, colours, stop);
+  const RowBand<double> band{&cy, 1, columnX, columns, colours, 0};
+  return HWY_DYNAMIC_DISPATCH(EscapeRows)(kernel, band, stop);
+}
+
+uint64_t computeRowsVector(const RowKernel<double>& kernel, const RowBand<double>& band,
+                           const std::atomic<bool>* stop) {
+  return HWY_DYNAMIC_DISPATCH(EscapeRows)(kernel, band, stop);
 }
 
 std::vector<int64_t> vectorRowsTargets() {

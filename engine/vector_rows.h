@@ -27,6 +27,13 @@ uint64_t computeRowVector(const RowKernel<double>& kernel, double cy, const doub
 uint64_t computeRowVector(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                           uint8_t* colours, const std::atomic<bool>* stop = nullptr);
 
+// Both for a band of rows: the lanes take the next row's points while a
+// point of an earlier row still runs. The same colours and iterations.
+uint64_t computeRowsVector(const RowKernel<double>& kernel, const RowBand<double>& band,
+                           const std::atomic<bool>* stop = nullptr);
+uint64_t computeRowsVector(const RowKernel<Real48>& kernel, const RowBand<Real48>& band,
+                           const std::atomic<bool>* stop = nullptr);
+
 // For tests and benchmarks: the instruction sets the kernel is built for
 // that this processor runs (best first), their names, and a restriction of
 // the kernel to one of them (0 lifts it). The restriction holds for the

@@ -32,23 +32,25 @@ namespace hn = hwy::HWY_NAMESPACE;
 // cubic formula), which the kernel tests on zr^2 and zi^2 in every step:
 // all products are then 0 or at least 2^-88, and a nonzero sum of 40-bit
 // values is at least 2^-40 times the larger of them.
-bool lanesKeepTheRange(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns) {
+bool lanesKeepTheRange(const RowKernel<Real48>& kernel, const RowBand<Real48>& band) {
   const auto usable = [](Real48 v) {
     const double a = std::fabs(v.toDouble());
     return a == 0.0 || (a >= 0x1p-88 && a <= 0x1p32);
   };
-  if (!(kernel.threshold.toDouble() >= 1.0) || !usable(cy)) return false;
-  return std::all_of(columnX, columnX + columns, usable);
+  if (!(kernel.threshold.toDouble() >= 1.0) || !std::all_of(band.rowY, band.rowY + band.rows, usable))
+    return false;
+  return std::all_of(band.columnX, band.columnX + band.columns, usable);
 }
 
 // Whether every c of the row is 0 or at least 2^-12 times the largest value
 // it is subtracted from in a step of a point still running: with |z|^2 <= T
 // before the step, zr^2 - zi^2 and 2 zi zr are at most T + 1. Then those
 // differences can be inexact only where the other value is the small one.
-bool constantsDominate(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns) {
+bool constantsDominate(const RowKernel<Real48>& kernel, const RowBand<Real48>& band) {
   const double least = std::ldexp(1.0, std::ilogb(kernel.threshold.toDouble() + 1.0) - 12);
   const auto dominates = [least](Real48 v) { return v.isZero() || std::fabs(v.toDouble()) >= least; };
-  return dominates(cy) && std::all_of(columnX, columnX + columns, dominates);
+  return std::all_of(band.rowY, band.rowY + band.rows, dominates) &&
+         std::all_of(band.columnX, band.columnX + band.columns, dominates);
 }
 
 // Lanes are kept by LaneTable as in the double kernel; an idle lane
@@ -64,15 +66,20 @@ bool constantsDominate(const RowKernel<Real48>& kernel, Real48 cy, const Real48*
 // With Dominant (formula 1 only, see constantsDominate) the new z of a step
 // whose m exceeds T may be inexact; it is never used, as the lane takes its
 // next column then.
-template <int Formula, size_t U, bool Dominant>
-uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
-                     uint8_t* colours, const std::atomic<bool>* stop) {
+//
+// With Cycles, every few steps the lanes on an exact cycle are stopped as
+// not escaped (see LaneTable). Only the z of lanes that run on is compared
+// or saved: they are exact (slow lanes redone first), while the z of a lane
+// that escapes in that step may not be.
+template <int Formula, size_t U, bool Dominant, bool Cycles>
+uint64_t escapeRows48(const RowKernel<Real48>& kernel, const RowBand<Real48>& band,
+                      const std::atomic<bool>* stop) {
   const Lanes48 ops;
   const Lanes48::D d;
   using V = Lanes48::V;
   using M = Lanes48::M;
   constexpr size_t N = hn::MaxLanes(d);
-  LaneTable<Real48, U * N> lanes(kernel, cy, columnX, columns, 0.0, 0.0);
+  LaneTable<Real48, U * N> lanes(kernel, band, 0.0, 0.0);
   if (!lanes.anyRunning()) return 0;
   const Real48 two = Real48::fromInt(2), three = Real48::fromInt(3);
 
@@ -95,6 +102,12 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
+  // The deadline or, with Cycles, the next check if that comes first.
+  using Lanes = LaneTable<Real48, U * N>;
+  const auto nextStopAfter = [&](uint64_t s) {
+    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
+  };
+  uint64_t nextStop = nextStopAfter(0);
 
   for (;;) {
     ++step;
@@ -129,7 +142,20 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
     }
     M event = hn::Or(slow[0], hn::Ge(m[0], vThresholdUp));
     for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Ge(m[u], vThresholdUp)));
-    if (HWY_LIKELY(hn::AllFalse(d, event) && step != deadline)) continue;
+    if (HWY_LIKELY(hn::AllFalse(d, event) && step != nextStop)) continue;
+
+    const bool check = Cycles && Lanes::isCheck(step);
+    const bool quiet = hn::AllFalse(d, event);
+    M cycled[U];
+    bool onCycle = false;
+    if (check && quiet) {
+      // No lane is slow or near T: every z is exact and every point runs on.
+      onCycle = findCycles(d, lanes, step, zr, zi, static_cast<const M*>(nullptr), cycled);
+      if (!onCycle && step != deadline) {
+        nextStop = nextStopAfter(step);
+        continue;
+      }
+    }
 
     for (size_t u = 0; u < U; ++u) {
       // m exactly, from the step's squares again.
@@ -159,12 +185,19 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
       m[u] = hn::Load(d, newM);
     }
 
+    if (check && !quiet) {
+      M runOn[U];
+      for (size_t u = 0; u < U; ++u) runOn[u] = hn::Not(hn::Gt(m[u], vThreshold));
+      onCycle = findCycles(d, lanes, step, zr, zi, runOn, cycled);
+    }
+
     // Lanes that are done: colour their points and give them new columns.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    const bool earliestLeft =
-        refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv, colours, iterations);
+    const bool earliestLeft = refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv,
+                                          onCycle ? cycled : nullptr, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (earliestLeft) deadline = lanes.deadline();
+    nextStop = nextStopAfter(step);
     for (size_t u = 0; u < U; ++u) {
       lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
       lowY[u] = hn::Mul(hn::Abs(cyv[u]), vLow);
@@ -172,19 +205,21 @@ uint64_t escapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* c
   }
 }
 
-uint64_t EscapeRow48(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
-                     uint8_t* colours, const std::atomic<bool>* stop) {
-  if (!lanesKeepTheRange(kernel, cy, columnX, columns))
-    return computeRow(kernel, cy, columnX, columns, colours, stop);
+uint64_t EscapeRows48(const RowKernel<Real48>& kernel, const RowBand<Real48>& band,
+                      const std::atomic<bool>* stop) {
+  if (!lanesKeepTheRange(kernel, band)) return computeRows(kernel, band, stop);
   // The step is long enough to cover its own latency: a few vectors do
   // (three of eight lanes, more of fewer).
   constexpr size_t kLanes = hn::MaxLanes(hn::ScalableTag<double>());
   constexpr size_t kVectors = kLanes >= 8 ? 3 : std::clamp<size_t>(16 / kLanes, 1, 4);
   if (kernel.formula == 2)
-    return escapeRow48<2, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
-  if (constantsDominate(kernel, cy, columnX, columns))
-    return escapeRow48<1, kVectors, true>(kernel, cy, columnX, columns, colours, stop);
-  return escapeRow48<1, kVectors, false>(kernel, cy, columnX, columns, colours, stop);
+    return kernel.cycles ? escapeRows48<2, kVectors, false, true>(kernel, band, stop)
+                         : escapeRows48<2, kVectors, false, false>(kernel, band, stop);
+  if (constantsDominate(kernel, band))
+    return kernel.cycles ? escapeRows48<1, kVectors, true, true>(kernel, band, stop)
+                         : escapeRows48<1, kVectors, true, false>(kernel, band, stop);
+  return kernel.cycles ? escapeRows48<1, kVectors, false, true>(kernel, band, stop)
+                       : escapeRows48<1, kVectors, false, false>(kernel, band, stop);
 }
 
 void LaneArithmetic48(int op, const double* x, const double* y, double* result, uint8_t* slow, size_t count) {
@@ -219,7 +254,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace spw {
 
-HWY_EXPORT(EscapeRow48);
+HWY_EXPORT(EscapeRows48);
 HWY_EXPORT(LaneArithmetic48);
 HWY_EXPORT(LaneProductsFused);
 
@@ -234,7 +269,13 @@ bool laneProductsFused() {
 
 uint64_t computeRowVector(const RowKernel<Real48>& kernel, Real48 cy, const Real48* columnX, int columns,
                           uint8_t* colours, const std::atomic<bool>* stop) {
-  return HWY_DYNAMIC_DISPATCH(EscapeRow48)(kernel, cy, columnX, columns, colours, stop);
+  const RowBand<Real48> band{&cy, 1, columnX, columns, colours, 0};
+  return HWY_DYNAMIC_DISPATCH(EscapeRows48)(kernel, band, stop);
+}
+
+uint64_t computeRowsVector(const RowKernel<Real48>& kernel, const RowBand<Real48>& band,
+                           const std::atomic<bool>* stop) {
+  return HWY_DYNAMIC_DISPATCH(EscapeRows48)(kernel, band, stop);
 }
 
 }  // namespace spw

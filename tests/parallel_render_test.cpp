@@ -1,6 +1,7 @@
-// Pictures computed on several threads and with the vector kernels, against
-// the same pictures computed by the plain loop on one thread: every pixel,
-// every iteration, and the same stop and continuation after a key, for
+// Pictures computed on several threads and with the vector kernels, with and
+// without cycle detection, against the same pictures computed by the plain
+// loop on one thread without it: every pixel, every iteration where nothing
+// is stopped early, and the same stop and continuation after a key, for
 // both reals.
 #include <gtest/gtest.h>
 
@@ -17,12 +18,23 @@
 namespace spw {
 namespace {
 
+// What cycle detection must do in a picture.
+enum class Cycles {
+  Any,       // not asserted
+  Found,     // the plain loop stops points on exact cycles: fewer iterations
+  NotFound,  // points run to the depth without an exact cycle: the same iterations
+};
+
 struct PictureCase {
   const char* name;
   const char *x1, *x2, *y1, *y2;
   uint16_t limit, depth;
   uint8_t formula, scheme;
   int width;
+  // Deep pictures are computed from this row on (as a continuation), so
+  // that the loop without detection stays quick.
+  uint16_t firstRow = 0;
+  Cycles cycles = Cycles::Any;
 };
 
 const PictureCase pictureCases[] = {
@@ -35,6 +47,19 @@ const PictureCase pictureCases[] = {
     // 1.3e-7 wide at c = -i, where a row is a few hundred units of the 40-bit mantissa.
     {"DeepZoomDynamic6", "-0.0000000667", "0.0000000667", "-1.00000005", "-0.99999995", 500, 1000, 1, 6, 640},
     {"LargestBoundDynamic7", "-0.9", "2.3", "-1.2", "1.1", 65535, 40, 1, 7, 640},
+    // Half of these rows lies inside the set, where orbits fall onto exact
+    // cycles of periods 1 to a few hundred steps long before the depth.
+    {"StartPictureDepth20000Dynamic5", "-0.9", "2.3", "-1.2", "1.2", 500, 20000, 1, 5, 640, 236,
+     Cycles::Found},
+    {"StartPictureDepth65535", "-0.9", "2.3", "-1.2", "1.2", 500, 65535, 1, 22, 640, 238, Cycles::Found},
+    {"Formula2Depth20000Dynamic8", "-2", "2", "-1.85", "1.85", 5000, 20000, 2, 8, 640, 236, Cycles::Found},
+    // Beside the bulb of period 13: cycles of 13 to a few hundred steps.
+    {"LongPeriodsScheme14", "-0.3037", "-0.2977", "0.026052", "0.030552", 500, 5000, 1, 14, 640, 476,
+     Cycles::Found},
+    // At the cusp, where orbits creep towards a parabolic point and never
+    // repeat exactly within the depth.
+    {"NoExactCycleDynamic6", "-0.2500002", "-0.2499990", "-0.0000004", "0.0000004", 500, 2000, 1, 6, 640, 236,
+     Cycles::NotFound},
 };
 
 void PrintTo(const PictureCase& c, std::ostream* out) {
@@ -50,6 +75,7 @@ BasicPictureParams<R> paramsOf(const PictureCase& c) {
   p.depth = c.depth;
   p.formula = c.formula;
   p.scheme = c.scheme;
+  p.nextLine = c.firstRow;
   return p;
 }
 
@@ -90,30 +116,61 @@ class ParallelPictures : public ::testing::TestWithParam<std::tuple<PictureCase,
   template <PictureReal R>
   void expectAllWaysAlike() {
     const PictureCase& c = std::get<0>(GetParam());
-    const Picture plain = render<R>(c, {1, false});
+    const Picture plain = render<R>(c, {1, false, false});
     ASSERT_TRUE(plain.finished);
     const int all = defaultThreadCount();
     struct Way {
       int threads;
       bool vector;
+      bool bands = false;
     };
-    const Way ways[] = {{1, true}, {2, false}, {2, true}, {all, false}, {all, true}};
-    for (const Way& way : ways) {
-      const Picture picture = render<R>(c, {way.threads, way.vector});
-      SCOPED_TRACE(std::to_string(way.threads) + " threads, " + (way.vector ? "vector" : "plain loop"));
-      EXPECT_TRUE(picture.finished);
-      EXPECT_EQ(picture.nextLine, 0);
-      EXPECT_EQ(picture.iterations, plain.iterations);
-      EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
+    const Way ways[] = {{1, false},  {1, true},       {2, false},      {2, true},        {all, false},
+                        {all, true}, {1, true, true}, {2, true, true}, {all, true, true}};
+    for (const bool cycles : {false, true}) {
+      // With detection a kernel stops each point at the same step whatever
+      // the threads: [0] the plain loop, [1] the vector kernel.
+      uint64_t detected[2] = {0, 0};
+      for (const Way& way : ways) {
+        if (!cycles && way.threads == 1 && !way.vector) continue;  // that is `plain`
+        const Picture picture = render<R>(c, {way.threads, way.vector, cycles, way.bands});
+        SCOPED_TRACE(std::to_string(way.threads) + " threads, " + (way.vector ? "vector" : "plain loop") +
+                     (way.bands ? " in bands" : "") + (cycles ? ", cycle detection" : ""));
+        EXPECT_TRUE(picture.finished);
+        EXPECT_EQ(picture.nextLine, 0);
+        EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
+        if (!cycles) {
+          EXPECT_EQ(picture.iterations, plain.iterations);
+          continue;
+        }
+        EXPECT_LE(picture.iterations, plain.iterations);
+        // In bands a point's checks fall at other steps, which depend on
+        // the rows that share its band.
+        uint64_t& same = detected[way.vector ? 1 : 0];
+        if (same == 0 && !way.bands) same = picture.iterations;
+        if (!way.bands) {
+          EXPECT_EQ(picture.iterations, same);
+        }
+        if (c.cycles == Cycles::Found) {
+          EXPECT_LT(picture.iterations, plain.iterations);
+        }
+        if (c.cycles == Cycles::NotFound) {
+          EXPECT_EQ(picture.iterations, plain.iterations);
+        }
+      }
     }
     // The instruction sets of processors older than this one.
     for (int64_t target : vectorRowsTargets()) {
       if (target == vectorRowsTargets().front()) continue;  // done above
       TargetRestriction restriction(target);
-      const Picture picture = render<R>(c, {all, true});
-      SCOPED_TRACE(vectorTargetName(target));
-      EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
-      EXPECT_EQ(picture.iterations, plain.iterations);
+      for (const bool cycles : {false, true}) {
+        const Picture picture = render<R>(c, {all, true, cycles});
+        SCOPED_TRACE(std::string(vectorTargetName(target)) + (cycles ? ", cycle detection" : ""));
+        EXPECT_TRUE(picture.pixels == plain.pixels) << firstDifference(picture.pixels, plain.pixels, c.width);
+        if (cycles)
+          EXPECT_LE(picture.iterations, plain.iterations);
+        else
+          EXPECT_EQ(picture.iterations, plain.iterations);
+      }
     }
   }
 };
@@ -133,11 +190,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParallelPictures,
                          });
 
 // The kernel on every instruction set, the emulated ones included, row by
-// row against the plain loop: colours and iteration counts.
+// row against the plain loop without cycle detection: colours, and
+// iteration counts (the same without detection, no more with it), for the
+// plain loop with detection too.
 template <PictureReal R>
 void expectTheRowsOfThePlainLoop(const PictureCase& c, int everyNthRow) {
   const BasicPictureParams<R> p = paramsOf<R>(c);
-  const RowKernel<R> kernel = makeRowKernel(p);
+  RowKernel<R> exact = makeRowKernel(p);
+  exact.cycles = false;
+  RowKernel<R> detecting = exact;
+  detecting.cycles = true;
   const int columns = c.width;
   const int rows = c.width * 3 / 4;
   const R dx = (p.x2 - p.x1) / realFromInt<R>(columns - 1), dy = (p.y1 - p.y2) / realFromInt<R>(rows - 1);
@@ -148,13 +210,26 @@ void expectTheRowsOfThePlainLoop(const PictureCase& c, int everyNthRow) {
     ASSERT_EQ(vectorRowsTarget(), target);
     R cy = p.y2;
     for (int row = 0; row < rows; ++row, cy = cy + dy) {
-      if (row % everyNthRow != 0) continue;
-      const uint64_t plainIterations = computeRow(kernel, cy, columnX.data(), columns, expected.data());
-      const uint64_t vectorIterations = computeRowVector(kernel, cy, columnX.data(), columns, actual.data());
+      // Of a deep picture, which starts late, its first row only.
+      if (row < c.firstRow || (row - c.firstRow) % everyNthRow != 0) continue;
+      if (c.firstRow > 0 && row > c.firstRow) break;
+      const uint64_t plainIterations = computeRow(exact, cy, columnX.data(), columns, expected.data());
       const std::string where = std::string(c.name) + " " + realKindName<R>() + " " +
                                 vectorTargetName(target) + " row " + std::to_string(row);
-      ASSERT_EQ(vectorIterations, plainIterations) << where;
-      ASSERT_TRUE(actual == expected) << where << ", " << firstDifference(actual, expected, columns);
+      for (const RowKernel<R>* kernel : {&exact, &detecting}) {
+        const std::string how = kernel->cycles ? ", cycle detection" : "";
+        const uint64_t vectorIterations =
+            computeRowVector(*kernel, cy, columnX.data(), columns, actual.data());
+        ASSERT_TRUE(actual == expected) << where << how << ", " << firstDifference(actual, expected, columns);
+        if (kernel->cycles)
+          ASSERT_LE(vectorIterations, plainIterations) << where << how;
+        else
+          ASSERT_EQ(vectorIterations, plainIterations) << where;
+      }
+      const uint64_t detectingIterations = computeRow(detecting, cy, columnX.data(), columns, actual.data());
+      ASSERT_TRUE(actual == expected)
+          << where << ", plain loop, cycle detection, " << firstDifference(actual, expected, columns);
+      ASSERT_LE(detectingIterations, plainIterations) << where;
     }
   }
 }
@@ -181,18 +256,27 @@ TEST(VectorRows, FortyBitResultsBeyondTheRangeAndOnMidpoints) {
 template <PictureReal R>
 void expectShortRowsOfThePlainLoop() {
   // Fewer columns than lanes, and a point inside the set that runs 65536
-  // iterations beside ones that leave at once.
+  // iterations beside ones that leave at once (without cycle detection;
+  // with it, c = 0 stops at once: z stays 0).
   BasicPictureParams<R> p;
   p.depth = 65535;
   p.iterLimit = 4;
-  const RowKernel<R> kernel = makeRowKernel(p);
+  RowKernel<R> kernel = makeRowKernel(p);
   const R columnX[] = {realConstant<R>("0"), realConstant<R>("3"), realConstant<R>("-3"),
                        realConstant<R>("0.1"), realConstant<R>("2.5")};
   for (int columns = 0; columns <= 5; ++columns) {
     uint8_t expected[5] = {}, actual[5] = {};
+    kernel.cycles = false;
     const uint64_t plain = computeRow(kernel, R{}, columnX, columns, expected);
     EXPECT_EQ(computeRowVector(kernel, R{}, columnX, columns, actual), plain) << columns;
     EXPECT_TRUE(std::equal(actual, actual + columns, expected)) << columns;
+    kernel.cycles = true;
+    std::fill(actual, actual + 5, 0xFF);
+    EXPECT_LE(computeRowVector(kernel, R{}, columnX, columns, actual), plain) << columns;
+    EXPECT_TRUE(std::equal(actual, actual + columns, expected)) << columns << " with cycle detection";
+    std::fill(actual, actual + 5, 0xFF);
+    EXPECT_LE(computeRow(kernel, R{}, columnX, columns, actual), plain) << columns;
+    EXPECT_TRUE(std::equal(actual, actual + columns, expected)) << columns << " plain, cycle detection";
   }
 }
 
@@ -262,7 +346,9 @@ class ParallelStop : public ::testing::TestWithParam<bool> {
       EXPECT_EQ(plain.nextLine, stop.row + 1);
       EXPECT_FALSE(plain.finished);
       EXPECT_EQ(plain.tones, 0u);
-      for (const RenderSettings settings : {RenderSettings{2, true}, RenderSettings{all, true}}) {
+      for (const RenderSettings settings :
+           {RenderSettings{1, true}, RenderSettings{2, true}, RenderSettings{all, true},
+            RenderSettings{all, true, true, false}}) {
         SCOPED_TRACE(std::string(stop.picture.name) + " row " + std::to_string(stop.row) + ", " +
                      std::to_string(settings.threads) + " threads");
         const Stopped s = stopAndContinue<R>(stop.picture, stop.row, stop.key, settings);

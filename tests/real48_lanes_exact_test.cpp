@@ -267,7 +267,9 @@ TEST_F(LanesOnEveryInstructionSet, ThreeTimesAValue) {
 
 // Rows of pictures whose orbits come near 0 or whose c is tiny: the kernel
 // gives such steps, or whole rows, to Real48, and the colours and iteration
-// counts must still be the plain loop's, on every instruction set.
+// counts must still be the plain loop's, on every instruction set. With
+// cycle detection the kernels stop points at different checks, so there
+// only the colours are compared.
 struct NearZeroCase {
   const char *x1, *x2, *y1, *y2;
   uint8_t formula;
@@ -289,21 +291,26 @@ TEST(Lanes48Rows, OrbitsNearZeroGiveThePlainLoopsRows) {
     p.depth = 400;
     p.formula = c.formula;
     p.scheme = 6;
-    const RowKernel<Real48> kernel = makeRowKernel(p);
+    RowKernel<Real48> kernel = makeRowKernel(p);
     const Real48 dx = (p.x2 - p.x1) / Real48::fromInt(kColumns - 1);
     const Real48 dy = (p.y1 - p.y2) / Real48::fromInt(kRows - 1);
     const std::vector<Real48> columnX = columnValues(p.x1, dx, kColumns);
-    for (int64_t target : vectorRowsTargets()) {
-      TargetRestriction restriction(target);
-      Real48 cy = p.y2;
-      for (int row = 0; row < kRows; ++row, cy = cy + dy) {
-        std::vector<uint8_t> expected(kColumns), actual(kColumns);
-        const uint64_t plain = computeRow(kernel, cy, columnX.data(), kColumns, expected.data());
-        const uint64_t vector = computeRowVector(kernel, cy, columnX.data(), kColumns, actual.data());
-        const std::string where =
-            std::string(c.x1) + " " + vectorTargetName(target) + " row " + std::to_string(row);
-        ASSERT_EQ(vector, plain) << where;
-        ASSERT_TRUE(actual == expected) << where;
+    for (const bool cycles : {false, true}) {
+      kernel.cycles = cycles;
+      for (int64_t target : vectorRowsTargets()) {
+        TargetRestriction restriction(target);
+        Real48 cy = p.y2;
+        for (int row = 0; row < kRows; ++row, cy = cy + dy) {
+          std::vector<uint8_t> expected(kColumns), actual(kColumns);
+          const uint64_t plain = computeRow(kernel, cy, columnX.data(), kColumns, expected.data());
+          const uint64_t vector = computeRowVector(kernel, cy, columnX.data(), kColumns, actual.data());
+          const std::string where = std::string(c.x1) + " " + vectorTargetName(target) + " row " +
+                                    std::to_string(row) + (cycles ? " cycles" : "");
+          if (!cycles) {
+            ASSERT_EQ(vector, plain) << where;
+          }
+          ASSERT_TRUE(actual == expected) << where;
+        }
       }
     }
   }

@@ -70,16 +70,25 @@ TEST_P(RendererMatchesReference, PixelForPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, RendererMatchesReference,
-    ::testing::Values(RenderCase{"AppleScheme1", {-0.9, 2.3, -1.2, 1.2, 100, 50, 1, 1, 640}},
-                      RenderCase{"DefaultScheme14At800", {-0.9, 2.3, -1.2, 1.2, 500, 200, 1, 14, 800}},
-                      RenderCase{"SpiralDynamic5", {0.741, 0.749, -0.116, -0.11, 500, 300, 1, 5, 640}},
-                      RenderCase{"SunScheme23", {0.745, 0.748, -0.1163, -0.114, 500, 300, 1, 23, 640}},
-                      RenderCase{"Formula2Dynamic8At1024", {-2, 2, -1.85, 1.85, 5000, 60, 2, 8, 1024}},
-                      RenderCase{"Formula2UnsymmetricDynamic6", {-1.5, 1.3, -0.9, 1.2, 3000, 80, 2, 6, 640}},
-                      RenderCase{"Formula2Scheme19", {-2, 2, -1.85, 1.85, 5000, 100, 2, 19, 640}},
-                      RenderCase{"LargestBoundDynamic7", {-0.9, 2.3, -1.2, 1.2, 65535, 60, 1, 7, 640}},
-                      RenderCase{"ZeroBound", {-0.9, 2.3, -1.2, 1.1, 0, 10, 1, 1, 640}},
-                      RenderCase{"Scheme24At1024", {0.741, 0.749, -0.116, -0.11, 500, 150, 1, 24, 1024}}),
+    ::testing::Values(
+        RenderCase{"AppleScheme1", {-0.9, 2.3, -1.2, 1.2, 100, 50, 1, 1, 640}},
+        RenderCase{"DefaultScheme14At800", {-0.9, 2.3, -1.2, 1.2, 500, 200, 1, 14, 800}},
+        RenderCase{"SpiralDynamic5", {0.741, 0.749, -0.116, -0.11, 500, 300, 1, 5, 640}},
+        RenderCase{"SunScheme23", {0.745, 0.748, -0.1163, -0.114, 500, 300, 1, 23, 640}},
+        RenderCase{"Formula2Dynamic8At1024", {-2, 2, -1.85, 1.85, 5000, 60, 2, 8, 1024}},
+        RenderCase{"Formula2UnsymmetricDynamic6", {-1.5, 1.3, -0.9, 1.2, 3000, 80, 2, 6, 640}},
+        RenderCase{"Formula2Scheme19", {-2, 2, -1.85, 1.85, 5000, 100, 2, 19, 640}},
+        RenderCase{"LargestBoundDynamic7", {-0.9, 2.3, -1.2, 1.2, 65535, 60, 1, 7, 640}},
+        RenderCase{"ZeroBound", {-0.9, 2.3, -1.2, 1.1, 0, 10, 1, 1, 640}},
+        RenderCase{"Scheme24At1024", {0.741, 0.749, -0.116, -0.11, 500, 150, 1, 24, 1024}},
+        // Deep pictures inside the set, where points are stopped on exact
+        // cycles, from a row near their end so that the reference stays quick.
+        RenderCase{"InsideDepth20000Dynamic5", {-0.9, 2.3, -1.2, 1.2, 500, 20000, 1, 5, 640, 0, 236}},
+        RenderCase{"InsideDepth65535", {-0.9, 2.3, -1.2, 1.2, 500, 65535, 1, 22, 640, 0, 238}},
+        RenderCase{"InsideFormula2Depth20000", {-2, 2, -1.85, 1.85, 5000, 20000, 2, 19, 640, 0, 236}},
+        RenderCase{"LongPeriods", {-0.3037, -0.2977, 0.026052, 0.030552, 500, 5000, 1, 14, 640, 0, 476}},
+        RenderCase{"NoExactCycleDynamic6",
+                   {-0.2500002, -0.2499990, -0.0000004, 0.0000004, 500, 2000, 1, 6, 640, 0, 236}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Renderer, EdgeBoundsAndDepths) {
@@ -97,11 +106,13 @@ TEST(Renderer, EdgeBoundsAndDepths) {
 }
 
 TEST(Renderer, DepthAtTheLargestValueDoesNotWrap) {
-  // A point inside the set ends after 65536 iterations.
+  // A point inside the set ends after 65536 iterations (without cycle
+  // detection, which stops c = 0 at once: z stays 0).
   BasicPictureParams<double> p;
   p.depth = 65535;
   p.iterLimit = 4;
   RowKernel<double> kernel = makeRowKernel(p);
+  kernel.cycles = false;
   double column[2] = {0.0, 3.0};
   uint8_t colours[2];
   uint64_t iterations = computeRow(kernel, 0.0, column, 2, colours);
