@@ -119,6 +119,31 @@ TEST_F(ScreenshotKey, WritesTheScreenWithoutTheArrowAndThePicturesParameters) {
   }
 }
 
+TEST_F(ScreenshotKey, WorksInADialogAndLeavesItAsItWas) {
+  fs::create_directories(home() + "/Pictures");
+  // Esc closing the dialog, without F12 first.
+  drive("mouse 0 0\nkey B\nkey P\nwait 50\nkey Esc\nshot closed.png\n", SPWDRIVE87_PATH, {}, environment());
+  const IndexedImage plainClosed = shot("closed.png");
+  ASSERT_TRUE(pngsIn(home() + "/Pictures").empty());
+  // The parameter dialog, the arrow parked in the corner outside it; F12,
+  // then Esc closes the dialog as without it.
+  drive("mouse 0 0\nkey B\nkey P\nwait 50\nshot dialog.png\nkey F12\nkey Esc\nshot closed.png\n",
+        SPWDRIVE87_PATH, {}, environment());
+  const auto names = pngsIn(home() + "/Pictures");
+  ASSERT_EQ(names.size(), 1u);
+  const IndexedImage key = read(home() + "/Pictures/" + names[0]);
+  const IndexedImage dialog = shot("dialog.png"), closed = shot("closed.png");
+  EXPECT_TRUE(closed.pixels == plainClosed.pixels) << "Esc after F12 closes the dialog as without it";
+  EXPECT_FALSE(closed.pixels == dialog.pixels);
+  int differing = 0;
+  for (int y = 0; y < key.height; ++y)
+    for (int x = 0; x < key.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * key.width + x;
+      differing += !inBlock(x, y, 0, 0) && key.pixels[i] != dialog.pixels[i];
+    }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(ScreenshotKey, TheChunksAreTheOnesTheToolWrites) {
   fs::create_directories(home() + "/Pictures");
   drive("key B\nkey B\nkey F12\n", SPWDRIVE87_PATH, {}, environment());
