@@ -3,6 +3,7 @@
 // parameters, named by the second; the key reaches neither the queue nor the
 // computation; a missing directory gives one error beep and no file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -254,6 +255,26 @@ TEST_F(ScreenshotKey, AMissingDirectoryGivesOneErrorBeepAndNoFile) {
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(home())) files += entry.is_regular_file();
   EXPECT_EQ(files, 0u) << "nothing left behind";
+}
+
+TEST_F(ScreenshotKey, APlaceThatIsNoDirectoryGivesOneErrorBeepAndIsLeftAlone) {
+  dir_.write("home/Bilder", "a file, not a directory");
+  userDirs("XDG_PICTURES_DIR=\"$HOME/Bilder\"");
+  auto result = drive("key F12\n", SPWDRIVE87_PATH, {}, environment());
+  EXPECT_EQ(beeps(result.out), 1);
+  EXPECT_EQ(tones(result.out, "1200"), 0);
+  EXPECT_EQ(dir_.read("home/Bilder"), "a file, not a directory");
+  EXPECT_EQ(std::distance(fs::directory_iterator(home()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ScreenshotKey, AnUnwritableDirectoryGivesOneErrorBeepAndNoFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into every directory";
+  fs::create_directories(home() + "/Pictures");
+  fs::permissions(home() + "/Pictures", fs::perms::owner_read | fs::perms::owner_exec);
+  auto result = drive("key F12\n", SPWDRIVE87_PATH, {}, environment());
+  fs::permissions(home() + "/Pictures", fs::perms::owner_all);
+  EXPECT_EQ(beeps(result.out), 1);
+  EXPECT_TRUE(fs::is_empty(home() + "/Pictures"));
 }
 
 }  // namespace
