@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/row_sink.h"
-#include "tools/png_stream.h"
+#include "png/png_stream.h"
 
 namespace {
 

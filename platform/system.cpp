@@ -86,4 +86,11 @@ void System::wheelTurned(int steps) {
   if (wheelHeld_) wheelSteps_ = std::clamp(wheelSteps_ + steps, -1000, 1000);
 }
 
+void System::takeScreenshot() {
+  if (!screenshotHandler_ || takingScreenshot_) return;
+  takingScreenshot_ = true;
+  screenshotHandler_();
+  takingScreenshot_ = false;
+}
+
 }  // namespace spw

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/canvas.h"
@@ -108,6 +109,13 @@ class System {
   // The clock's hundredths of a second within the current second (0..99).
   int hundredths() { return static_cast<int>((millis() / 10) % 100); }
 
+  // F12: the backend takes it where its keys come in and calls the handler
+  // the program set, so the shot works in every loop (menu, dialog,
+  // computation) and the key never reaches the queue. A press while the
+  // handler runs (its tone pumps) is dropped.
+  void setScreenshotHandler(std::function<void()> handler) { screenshotHandler_ = std::move(handler); }
+  void takeScreenshot();
+
   // The printer ports and print files: the host's own unless a backend for
   // tests puts others in.
   virtual PrinterDevice& printer() { return hostPrinter_; }
@@ -143,6 +151,8 @@ class System {
   int rangeX_[2] = {0, 639}, rangeY_[2] = {0, 479};
   HostPrinterDevice hostPrinter_;
   DosDrives drives_;
+  std::function<void()> screenshotHandler_;
+  bool takingScreenshot_ = false;
 };
 
 }  // namespace spw

@@ -13,6 +13,7 @@
 #include "program/help_viewer.h"
 #include "program/menus.h"
 #include "program/print_command.h"
+#include "program/screenshot.h"
 #include "program/start_screen.h"
 #include "ui/early_end.h"
 #include "ui/graphics_screen.h"
@@ -179,6 +180,13 @@ void setScreenPointerRanges(Toolkit& ui) {
 }
 
 int runProgram(ProgramState& program, const std::map<char, std::string>& mappedDrives) {
+  // F12 works from the first screen on, in every loop; the handler goes
+  // with the records it refers to.
+  struct ScreenshotKey {
+    System& system;
+    ~ScreenshotKey() { system.setScreenshotHandler(nullptr); }
+  } screenshotKey{program.ui.system};
+  program.ui.system.setScreenshotHandler([&program] { takeScreenshot(program); });
   startUp(program, mappedDrives);
   // The first pass opens the menu bar as after a change of resolution.
   Command command = Command::Resolution;

@@ -8,7 +8,7 @@
 
 #include "engine/schemes.h"
 #include "tests/support/program_run.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

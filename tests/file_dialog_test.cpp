@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/file_commands_run.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

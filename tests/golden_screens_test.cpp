@@ -10,7 +10,7 @@
 
 #include "platform/canvas.h"
 #include "tests/support/temp_dir.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

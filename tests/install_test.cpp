@@ -11,7 +11,7 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/installed_tree.h"
 #include "tests/support/run_process.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw::testing {
 namespace {

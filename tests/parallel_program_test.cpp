@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/program_run.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -1,7 +1,7 @@
 // The PNG written row by row and deflated in bands on several threads: a
 // file libpng reads back pixel for pixel, the same bytes whatever the number
 // of threads, and a fault of the sink that ends the writing.
-#include "tools/png_stream.h"
+#include "png/png_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "tests/support/pdf_page.h"
 #include "tests/support/temp_dir.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

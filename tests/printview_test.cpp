@@ -9,7 +9,7 @@
 
 #include "print/raster_output.h"
 #include "tests/support/temp_dir.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "tests/support/temp_dir.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

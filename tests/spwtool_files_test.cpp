@@ -7,7 +7,7 @@
 #include "files/spw_format.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/temp_dir.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/palette.h"
 #include "tests/support/reference_renderer.h"
 #include "tests/support/run_process.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/support/reference_40bit.h"
 #include "tests/support/reference_renderer.h"
 #include "tests/support/temp_dir.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 namespace {

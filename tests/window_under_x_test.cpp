@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
 
+#include "png/png_image.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -409,6 +411,31 @@ TEST_F(WindowUnderX, TheWindowKeepsItsSizeAcrossTheResolutions) {
     EXPECT_EQ(window.h, 600);
     expectFills(settle(window_).litArea({0, 0, 1000, 600}), {100, 0, 800, 600});
   }
+  endProgram();
+}
+
+TEST_F(WindowUnderX, F12WritesTheScreenAsAPictureAndTheProgramGoesOn) {
+  startX("1600x1200", false);
+  startProgram(640);
+  std::filesystem::create_directories(dir_.file("shots"));
+  std::filesystem::create_directories(dir_.file("config"));
+  dir_.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + dir_.file("shots") + "\"\n");
+  auto pictures = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.file("shots")))
+      names.push_back(entry.path().filename().string());
+    return names;
+  };
+  keys({"F12"});
+  ASSERT_TRUE(eventually([&] { return pictures().size() == 1; }, 5s));
+  const std::string name = pictures().front();
+  EXPECT_EQ(name.rfind("spiralwerk-", 0), 0u) << name;
+  IndexedImage image;
+  std::string error;
+  EXPECT_TRUE(readIndexedPng(dir_.file("shots/" + name), image, error)) << error;
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 480);
+  // The key went nowhere else: the program still ends at the first Alt-X.
   endProgram();
 }
 

@@ -14,7 +14,8 @@ set(SPW_LAYERS
   "print:platform engine"
   "config:platform engine print"
   "ui:platform engine config"
-  "program:platform engine files print config ui")
+  "png:platform engine files"
+  "program:platform engine files print config ui png")
 # Folders that are no library; no library includes them.
 set(SPW_OUTSIDE tools tests bench)
 

@@ -368,6 +368,12 @@ void SdlSystem::pollEvents() {
           if (!event.key.repeat) toggleFullScreen();
           break;
         }
+        // F12 is the screenshot, taken beside whatever the program does.
+        if (event.key.keysym.scancode == SDL_SCANCODE_F12 &&
+            (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_SHIFT)) == 0) {
+          if (!event.key.repeat) takeScreenshot();
+          break;
+        }
         if (auto stroke = translator_.keyDown(hostKey(event.key.keysym))) keys_.push(*stroke);
         break;
       case SDL_TEXTINPUT:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "program/printer_output.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw::testing {
 

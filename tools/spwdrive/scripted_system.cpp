@@ -9,9 +9,9 @@
 #include "files/picture_file.h"
 #include "platform/codepage437.h"
 #include "platform/dos_drives.h"
+#include "png/png_image.h"
 #include "print/printer_settings.h"
 #include "program/current_picture.h"
-#include "tools/png_image.h"
 #include "ui/mouse_pointer.h"
 
 namespace spw {
@@ -25,7 +25,7 @@ ScriptedSystem::ScriptedSystem(std::vector<ScriptCommand> commands, bool withMou
 void ScriptedSystem::apply(const ScriptCommand& c) {
   switch (c.kind) {
     case ScriptCommand::Kind::Key:
-      keys().push(c.key);
+      pushKey(c.key);
       break;
     case ScriptCommand::Kind::Lpt:
       printer_.setStatus(static_cast<uint8_t>(c.value));
@@ -39,6 +39,15 @@ void ScriptedSystem::apply(const ScriptCommand& c) {
     default:
       break;
   }
+}
+
+void ScriptedSystem::pushKey(KeyStroke key) {
+  // F12 goes where the window backend sends it: to the screenshot, not the queue.
+  if (key.character == 0 && key.scanCode == kF12Scan) {
+    takeScreenshot();
+    return;
+  }
+  keys().push(key);
 }
 
 void ScriptedSystem::byteTaken(uint64_t count) {
@@ -86,7 +95,7 @@ void ScriptedSystem::deliverNext() {
         atBytes_.push_back(c);
         continue;
       case ScriptCommand::Kind::Key:
-        keys().push(c.key);
+        pushKey(c.key);
         return;
       case ScriptCommand::Kind::Mouse:
         mouseMovedTo(c.x, c.y);
@@ -123,7 +132,7 @@ void ScriptedSystem::rowFinished(int row) {
   if (!interrupt_ && next_ < commands_.size() && commands_[next_].kind == ScriptCommand::Kind::Interrupt)
     interrupt_ = commands_[next_++];
   if (interrupt_ && interrupt_->value == row) {
-    keys().push(interrupt_->key);
+    pushKey(interrupt_->key);
     interrupt_.reset();
   }
 }

@@ -39,6 +39,8 @@ class ScriptedSystem : public HeadlessSystem {
   void applyFs(const ScriptCommand& command);
   void byteTaken(uint64_t count);
   void apply(const ScriptCommand& command);
+  static constexpr uint8_t kF12Scan = 0x86;
+  void pushKey(KeyStroke key);
 
   const ProgramState* program_ = nullptr;
   std::vector<ScriptCommand> commands_;

@@ -6,8 +6,8 @@
 #include "engine/palette.h"
 #include "files/pcx_format.h"
 #include "files/spw_format.h"
-#include "tools/output_file.h"
-#include "tools/png_image.h"
+#include "png/output_file.h"
+#include "png/png_image.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {
@@ -34,19 +34,6 @@ std::string loadFaultText(const PictureStatus& status, const std::string& path) 
 }
 
 }  // namespace
-
-template <PictureReal R>
-std::vector<PngText> pictureTexts(const BasicPictureParams<R>& p) {
-  return {{"Spiralwerk-x1", boundText(p.x1)},
-          {"Spiralwerk-x2", boundText(p.x2)},
-          {"Spiralwerk-y1", boundText(p.y1)},
-          {"Spiralwerk-y2", boundText(p.y2)},
-          {"Spiralwerk-iterLimit", std::to_string(p.iterLimit)},
-          {"Spiralwerk-depth", std::to_string(p.depth)},
-          {"Spiralwerk-formula", std::to_string(p.formula)},
-          {"Spiralwerk-nextLine", std::to_string(p.nextLine)},
-          {"Spiralwerk-scheme", std::to_string(p.scheme)}};
-}
 
 OutputKind outputKindOf(const std::string& path) {
   std::string lower = path;
@@ -129,8 +116,6 @@ BasicPictureParams<double> paramsOf(const BasicLoadedPicture<double>& picture) {
   return p;
 }
 
-template std::vector<PngText> pictureTexts<double>(const BasicPictureParams<double>&);
-template std::vector<PngText> pictureTexts<Real48>(const BasicPictureParams<Real48>&);
 template bool writePictureFile<double>(const std::string&, OutputKind, const BasicPictureParams<double>&,
                                        const DacPalette&, const ScreenCanvas&, std::string&, bool (*)());
 template bool writePictureFile<Real48>(const std::string&, OutputKind, const BasicPictureParams<Real48>&,

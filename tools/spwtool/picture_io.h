@@ -5,16 +5,13 @@
 #include <string>
 
 #include "files/picture_file.h"
-#include "tools/png_image.h"
+#include "png/picture_texts.h"
+#include "png/png_image.h"
 
 namespace spw {
 
 enum class OutputKind { Unknown, Png, Spw, Pcx };
 OutputKind outputKindOf(const std::string& path);  // the extension, in any case
-
-// The record as the text chunks of our PNG pictures ("Spiralwerk-x1", ...).
-template <PictureReal R>
-std::vector<PngText> pictureTexts(const BasicPictureParams<R>& params);
 
 // Writes the picture on the canvas; on failure fills `error` with one line.
 // Once `cancelled` answers true the old file stays (see OutputFile).

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "platform/printer_device.h"
-#include "tools/output_file.h"
+#include "png/output_file.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {

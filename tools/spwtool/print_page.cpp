@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "print/paper_inks.h"
-#include "tools/png_writer.h"
+#include "png/png_writer.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {

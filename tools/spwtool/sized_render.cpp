@@ -6,8 +6,8 @@
 
 #include "engine/palette.h"
 #include "engine/row_sink.h"
-#include "tools/output_file.h"
-#include "tools/png_stream.h"
+#include "png/output_file.h"
+#include "png/png_stream.h"
 #include "tools/spwtool/interrupt.h"
 #include "tools/spwtool/picture_io.h"
 #include "tools/spwtool/scratch_file.h"

@@ -1,4 +1,4 @@
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/png_writer.h"
+#include "png/png_writer.h"
 
 namespace spw {
 

@@ -3,7 +3,7 @@
 
 #include <png.h>
 
-#include "tools/output_file.h"
+#include "png/output_file.h"
 
 namespace spw {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/byte_stream.h"
-#include "tools/png_image.h"
+#include "png/png_image.h"
 
 namespace spw {
 
