@@ -7,8 +7,8 @@
 #include <set>
 
 #include "engine/schemes.h"
-#include "tests/support/program_run.h"
 #include "png/png_image.h"
+#include "tests/support/program_run.h"
 
 namespace spw {
 namespace {

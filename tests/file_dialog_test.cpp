@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/file_commands_run.h"
 #include "png/png_image.h"
+#include "tests/support/file_commands_run.h"
 
 namespace spw {
 namespace {

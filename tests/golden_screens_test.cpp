@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "platform/canvas.h"
-#include "tests/support/temp_dir.h"
 #include "png/png_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace spw {
 namespace {

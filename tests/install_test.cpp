@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "png/png_image.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/installed_tree.h"
 #include "tests/support/run_process.h"
-#include "png/png_image.h"
 
 namespace spw::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "tests/support/program_run.h"
 #include "png/png_image.h"
+#include "tests/support/program_run.h"
 
 namespace spw {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
 #include "png/png_image.h"
+#include "tests/support/program_run.h"
 
 namespace spw {
 namespace {

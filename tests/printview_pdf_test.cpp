@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "png/png_image.h"
 #include "tests/support/pdf_page.h"
 #include "tests/support/temp_dir.h"
-#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
+#include "png/png_image.h"
 #include "print/raster_output.h"
 #include "tests/support/temp_dir.h"
-#include "png/png_image.h"
 
 namespace spw {
 namespace {

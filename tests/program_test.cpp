@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <map>
 
-#include "tests/support/program_run.h"
 #include "png/png_image.h"
+#include "tests/support/program_run.h"
 
 namespace spw {
 namespace {

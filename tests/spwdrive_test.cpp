@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "tests/support/temp_dir.h"
 #include "png/png_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace spw {
 namespace {

@@ -5,9 +5,9 @@
 #include "engine/palette.h"
 #include "files/pcx_format.h"
 #include "files/spw_format.h"
+#include "png/png_image.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/temp_dir.h"
-#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -2,9 +2,9 @@
 // own colour scheme, into a file; and its faults.
 #include <gtest/gtest.h>
 
+#include "png/png_image.h"
 #include "print/raster_output.h"
 #include "tests/support/temp_dir.h"
-#include "png/png_image.h"
 
 namespace spw {
 namespace {

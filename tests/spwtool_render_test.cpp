@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "engine/palette.h"
+#include "png/png_image.h"
 #include "tests/support/reference_renderer.h"
 #include "tests/support/run_process.h"
-#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "engine/palette.h"
+#include "png/png_image.h"
 #include "tests/support/reference_40bit.h"
 #include "tests/support/reference_renderer.h"
 #include "tests/support/temp_dir.h"
-#include "png/png_image.h"
 
 namespace spw {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "program/printer_output.h"
 #include "png/png_image.h"
+#include "program/printer_output.h"
 
 namespace spw::testing {
 

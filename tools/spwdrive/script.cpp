@@ -22,12 +22,12 @@ struct NamedKey {
 };
 
 constexpr NamedKey namedKeys[] = {
-    {"Esc", {27, 0x01}},      {"Enter", {13, 0x1C}},  {"Tab", {9, 0x0F}},      {"ShiftTab", {0, 0x0F}},
-    {"Backspace", {8, 0x0E}}, {"Space", {' ', 0x39}}, {"Up", {0, 0x48}},       {"Down", {0, 0x50}},
-    {"Left", {0, 0x4B}},      {"Right", {0, 0x4D}},   {"Home", {0, 0x47}},     {"End", {0, 0x4F}},
-    {"PgUp", {0, 0x49}},      {"PgDn", {0, 0x51}},    {"Ins", {0, 0x52}},      {"Del", {0, 0x53}},
-    {"F1", {0, 0x3B}},        {"F11", {0, 0x85}},     {"F12", {0, 0x86}},     {"CtrlLeft", {0, 0x73}}, {"CtrlRight", {0, 0x74}},
-    {"Alt-1", {0, 0x78}},     {"Alt-2", {0, 0x79}},   {"Alt-F4", {0, 0x6B}},
+    {"Esc", {27, 0x01}},      {"Enter", {13, 0x1C}},  {"Tab", {9, 0x0F}},   {"ShiftTab", {0, 0x0F}},
+    {"Backspace", {8, 0x0E}}, {"Space", {' ', 0x39}}, {"Up", {0, 0x48}},    {"Down", {0, 0x50}},
+    {"Left", {0, 0x4B}},      {"Right", {0, 0x4D}},   {"Home", {0, 0x47}},  {"End", {0, 0x4F}},
+    {"PgUp", {0, 0x49}},      {"PgDn", {0, 0x51}},    {"Ins", {0, 0x52}},   {"Del", {0, 0x53}},
+    {"F1", {0, 0x3B}},        {"F11", {0, 0x85}},     {"F12", {0, 0x86}},   {"CtrlLeft", {0, 0x73}},
+    {"CtrlRight", {0, 0x74}}, {"Alt-1", {0, 0x78}},   {"Alt-2", {0, 0x79}}, {"Alt-F4", {0, 0x6B}},
 };
 
 struct NamedError {

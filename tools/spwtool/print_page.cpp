@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "print/paper_inks.h"
 #include "png/png_writer.h"
+#include "print/paper_inks.h"
 #include "tools/spwtool/tool_messages.h"
 
 namespace spw {
