@@ -18,17 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pictures.h"
 #include "engine/renderer.h"
 #include "engine/vector_rows.h"
 
 namespace {
 
 using namespace spw;
-
-struct BenchPicture {
-  const char* name;
-  Preset values;
-};
+using namespace spw::bench;
 
 const BenchPicture pictures[] = {
     {"start-20000", {"", 'D', "-0.9", "2.3", "-1.2", "1.2", 500, 20000, 1}},
@@ -37,43 +34,14 @@ const BenchPicture pictures[] = {
     {"S", presets[1]},
     {"O", presets[2]},
     {"F", presets[3]},
-    {"deep", {"", 'Z', "0.7436438820", "0.7436438920", "-0.1318259080", "-0.1318259005", 500, 65535, 1}},
+    {"deep", kDeepZoom},
 };
-
-template <PictureReal R>
-void renderBench(benchmark::State& state, const Preset& preset, RenderSettings settings) {
-  ScreenCanvas canvas;
-  canvas.setMode(1024);
-  BasicPictureParams<R> start = defaultPictureParams<R>();
-  storePreset(start, preset);
-  start.scheme = 22;
-  uint64_t points = 0, iterations = 0;
-  for (auto _ : state) {
-    BasicPictureParams<R> p = start;
-    RenderOutcome outcome = renderPicture(p, canvas, RenderHooks{}, settings);
-    iterations += outcome.iterations;
-    points += uint64_t{1024} * static_cast<uint64_t>(isSymmetric(start) ? 384 : 768);
-    benchmark::DoNotOptimize(canvas.pixels());
-  }
-  state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
-  state.counters["iter/s"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
-}
 
 // Prints the runs, then one line for each picture and way of computing:
 // the times (medians where there are repetitions) of both reals with the
 // old and the new loop, the gains and the ratios of the reals.
-class TableReporter : public benchmark::ConsoleReporter {
+class TableReporter : public TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const std::string& name = run.run_name.function_name;
-      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name)))
-        times_[name] = run.GetAdjustedRealTime();
-      if (median) medians_[name] = true;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-12s %-20s %10s %10s %7s %10s %10s %7s %8s %8s\n", "picture", "computed by", "double old",
@@ -109,8 +77,6 @@ class TableReporter : public benchmark::ConsoleReporter {
     std::snprintf(text, sizeof text, a > 0 && b > 0 ? "%.2fx" : "-", a / b);
     return text;
   }
-  std::map<std::string, double> times_;
-  std::map<std::string, bool> medians_;
 };
 
 template <PictureReal R>

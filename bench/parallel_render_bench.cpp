@@ -7,17 +7,14 @@
 
 #include <string>
 
+#include "bench/bench_pictures.h"
 #include "engine/renderer.h"
 #include "engine/vector_rows.h"
 
 namespace {
 
 using namespace spw;
-
-struct BenchPicture {
-  const char* name;
-  Preset values;
-};
+using namespace spw::bench;
 
 // The four presets and a zoom of 1e-7 into the spiral valley.
 const BenchPicture pictures[] = {
@@ -32,25 +29,6 @@ struct Mode {
   std::string name;
   RenderSettings settings;
 };
-
-template <PictureReal R>
-void renderBench(benchmark::State& state, const Preset& preset, RenderSettings settings) {
-  ScreenCanvas canvas;
-  canvas.setMode(1024);
-  BasicPictureParams<R> start = defaultPictureParams<R>();
-  storePreset(start, preset);
-  start.scheme = 22;
-  uint64_t points = 0, iterations = 0;
-  for (auto _ : state) {
-    BasicPictureParams<R> p = start;
-    RenderOutcome outcome = renderPicture(p, canvas, RenderHooks{}, settings);
-    iterations += outcome.iterations;
-    points += uint64_t{1024} * static_cast<uint64_t>(isSymmetric(start) ? 384 : 768);
-    benchmark::DoNotOptimize(canvas.pixels());
-  }
-  state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
-  state.counters["iter/s"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
-}
 
 template <PictureReal R>
 void registerReal(const char* realName, bool withVector) {

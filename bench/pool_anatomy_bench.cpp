@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_pictures.h"
 #include "engine/renderer.h"
 #include "engine/row_pool.h"
 #include "engine/vector_rows.h"
@@ -151,7 +152,7 @@ void printRun(const std::vector<RowStamp>& stamps, const std::vector<double>& al
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Preset deep{"", 'Z', "0.7436438820", "0.7436438920", "-0.1318259080", "-0.1318259005", 500, 65535, 1};
+  const Preset deep = spw::bench::kDeepZoom;
   const bool presetS = argc > 1 && std::strcmp(argv[1], "S") == 0;
   const int threads = argc > 2 ? std::max(1, std::atoi(argv[2])) : defaultThreadCount();
   const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 6;

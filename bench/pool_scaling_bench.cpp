@@ -12,20 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_pictures.h"
 #include "engine/renderer.h"
 #include "engine/vector_rows.h"
 
 namespace {
 
 using namespace spw;
-
-struct BenchPicture {
-  const char* name;
-  Preset values;
-};
+using spw::bench::BenchPicture;
+using spw::bench::kDeepZoom;
 
 const BenchPicture pictures[] = {
-    {"deep", {"", 'Z', "0.7436438820", "0.7436438920", "-0.1318259080", "-0.1318259005", 500, 65535, 1}},
+    {"deep", kDeepZoom},
     {"S", presets[1]},
 };
 

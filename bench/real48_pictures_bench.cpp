@@ -9,55 +9,25 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_pictures.h"
 #include "engine/renderer.h"
 #include "engine/vector_rows.h"
 
 namespace {
 
 using namespace spw;
-
-struct BenchPicture {
-  const char* name;
-  Preset values;
-};
+using namespace spw::bench;
 
 const BenchPicture pictures[] = {
     {"S", presets[1]},
     {"O", presets[2]},
-    {"deep", {"", 'Z', "0.7436438820", "0.7436438920", "-0.1318259080", "-0.1318259005", 500, 65535, 1}},
+    {"deep", kDeepZoom},
 };
-
-template <PictureReal R>
-void renderBench(benchmark::State& state, const Preset& preset, RenderSettings settings) {
-  ScreenCanvas canvas;
-  canvas.setMode(1024);
-  BasicPictureParams<R> start = defaultPictureParams<R>();
-  storePreset(start, preset);
-  start.scheme = 22;
-  uint64_t iterations = 0;
-  for (auto _ : state) {
-    BasicPictureParams<R> p = start;
-    RenderOutcome outcome = renderPicture(p, canvas, RenderHooks{}, settings);
-    iterations += outcome.iterations;
-    benchmark::DoNotOptimize(canvas.pixels());
-  }
-  state.counters["iter/s"] = benchmark::Counter(static_cast<double>(iterations), benchmark::Counter::kIsRate);
-}
 
 // Prints the runs, then each picture's 48-bit time over its double time
 // (medians where there are repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public TimesReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      const std::string& name = run.run_name.function_name;
-      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name)))
-        times_[name] = run.GetAdjustedRealTime();
-      if (median) medians_[name] = true;
-    }
-  }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (const auto& [name, time] : times_) {
@@ -69,8 +39,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, double> times_;
-  std::map<std::string, bool> medians_;
 };
 
 template <PictureReal R>
