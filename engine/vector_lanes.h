@@ -10,11 +10,13 @@
 //
 // Cycle detection: every kCheckSteps steps the kernels compare each lane's z
 // bit for bit with the z saved for its point (savedR, savedI). A lane saves
-// its z at the checks whose number n has (n & saveMask) == 0 and then
-// doubles saveMask, so the gaps between saves grow as powers of two and
-// every exact cycle is found once a gap reaches its period (Brent). A lane
-// first saves at the next check whose number is a multiple of 4, so most
-// points that leave early never save. Until then, and while idle, the saved
+// its z at its first check and then at checks further and further apart
+// (nextSave, saveGap: each gap a quarter and one check longer than the
+// last), so once a gap spans a cycle's period the cycle is found, however
+// long it is. Gaps growing by a quarter instead of doubling find a point
+// that settles late sooner after it settled. Sixty steps between checks
+// make the common short periods (1 to 6, 10, 12, 15, 20, 30) show at the
+// first check after a save. Until a lane saves, and while idle, the saved
 // value is a signalling NaN, which no arithmetic result ever is.
 #pragma once
 
@@ -61,32 +63,20 @@ class LaneTable {
   // Whether the lane started at the step whose deadline is given.
   bool startedFor(size_t lane, uint64_t deadline) const { return start_[lane] + depth_ + 1 == deadline; }
 
-  static constexpr uint64_t kCheckSteps = 64;
+  static constexpr uint64_t kCheckSteps = 60;
   static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }
-  // Whether some running lane saves its z at this check step.
-  bool saveDue(uint64_t step) const { return step / kCheckSteps >= nextSave_; }
-  // After the kernel has saved z where (n & saveMask) == 0 at this check
-  // step and doubled those masks: the next check at which a lane saves.
-  void savesDone(uint64_t step) {
-    const uint64_t n = step / kCheckSteps;
-    nextSave_ = kNever;
-    for (size_t lane = 0; lane < L; ++lane) nextSave_ = std::min(nextSave_, (n | saveMask[lane]) + 1);
-  }
 
   alignas(64) double cx[L];
   alignas(64) double cy[L];
   alignas(64) double end[L];  // the step at which the lane reaches the depth; -1 when idle
   alignas(64) uint64_t savedR[L];
   alignas(64) uint64_t savedI[L];
-  alignas(64) uint64_t saveMask[L];
+  alignas(64) uint64_t nextSave[L];  // the number of the check (step / kCheckSteps) that saves next
+  alignas(64) uint64_t saveGap[L];   // the checks between the last two saves
 
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
   static constexpr uint64_t kNoValue = 0x7FF0000000000001;  // a signalling NaN
-  // The first save comes at the next check whose number is a multiple of 4.
-  static constexpr uint64_t kFirstSaveMask = 3;
-  // An idle lane's: no check number in reach has (n & mask) == 0.
-  static constexpr uint64_t kIdleSaveMask = (uint64_t{1} << 62) - 1;
 
   static R fromLane(double v) {
     if constexpr (std::is_same_v<R, double>)
@@ -107,8 +97,8 @@ class LaneTable {
       }
       start_[lane] = step;
       end[lane] = static_cast<double>(step + depth_ + 1);
-      saveMask[lane] = kFirstSaveMask;
-      nextSave_ = std::min(nextSave_, (step / kCheckSteps | kFirstSaveMask) + 1);
+      nextSave[lane] = step / kCheckSteps + 1;
+      saveGap[lane] = 1;
       ++running_;
     } else {
       row_[lane] = column_[lane] = -1;
@@ -116,7 +106,8 @@ class LaneTable {
       cy[lane] = idleCy_;
       start_[lane] = kNever;
       end[lane] = -1.0;
-      saveMask[lane] = kIdleSaveMask;
+      nextSave[lane] = kNever;
+      saveGap[lane] = 1;
     }
     savedR[lane] = savedI[lane] = kNoValue;
   }
@@ -128,7 +119,6 @@ class LaneTable {
   int row_[L] = {};
   int column_[L] = {};
   uint64_t start_[L] = {};
-  uint64_t nextSave_ = kNever;  // the first check at which a lane saves
   int nextRow_ = 0, nextColumn_ = 0;
   double nextCy_ = 0.0;
   int running_ = 0;

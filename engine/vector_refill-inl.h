@@ -19,7 +19,8 @@ namespace spw::HWY_NAMESPACE {
 
 // At a check step (LaneTable::isCheck): the lanes whose z equals, bit for
 // bit, the z saved for their point; such a point is on a cycle and never
-// escapes. Then saves z where a lane's schedule asks for it. Only lanes in
+// escapes. Then saves z where a lane's schedule asks for it and sets its
+// next save. Only lanes in
 // runOn are compared or saved (every lane where it is null): a kernel whose
 // z may be inexact in the step where a point escapes leaves those lanes out.
 // Tells whether any lane is on a cycle.
@@ -38,20 +39,18 @@ HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], c
     cycled[u] = hn::RebindMask(d, same);
     any = hn::Or(any, same);
   }
-  if (lanes.saveDue(step)) {
-    const auto n = hn::Set(du, step / Lanes::kCheckSteps);
-    const auto one = hn::Set(du, 1);
-    for (size_t u = 0; u < U; ++u) {
-      const auto mask = hn::Load(du, lanes.saveMask + u * N);
-      auto due = hn::Eq(hn::And(n, mask), hn::Zero(du));
-      if (runOn) due = hn::And(due, hn::RebindMask(du, runOn[u]));
-      hn::Store(hn::IfThenElse(due, hn::BitCast(du, zr[u]), hn::Load(du, lanes.savedR + u * N)), du,
-                lanes.savedR + u * N);
-      hn::Store(hn::IfThenElse(due, hn::BitCast(du, zi[u]), hn::Load(du, lanes.savedI + u * N)), du,
-                lanes.savedI + u * N);
-      hn::Store(hn::IfThenElse(due, hn::Add(hn::Add(mask, mask), one), mask), du, lanes.saveMask + u * N);
-    }
-    lanes.savesDone(step);
+  const auto n = hn::Set(du, step / Lanes::kCheckSteps);
+  const auto one = hn::Set(du, 1);
+  for (size_t u = 0; u < U; ++u) {
+    auto due = hn::Eq(hn::Load(du, lanes.nextSave + u * N), n);
+    if (runOn) due = hn::And(due, hn::RebindMask(du, runOn[u]));
+    if (hn::AllFalse(du, due)) continue;
+    hn::BlendedStore(hn::BitCast(du, zr[u]), due, du, lanes.savedR + u * N);
+    hn::BlendedStore(hn::BitCast(du, zi[u]), due, du, lanes.savedI + u * N);
+    const auto gap = hn::Load(du, lanes.saveGap + u * N);
+    const auto longer = hn::Add(hn::Add(gap, hn::ShiftRight<2>(gap)), one);
+    hn::BlendedStore(longer, due, du, lanes.saveGap + u * N);
+    hn::BlendedStore(hn::Add(n, longer), due, du, lanes.nextSave + u * N);
   }
   return !hn::AllFalse(du, any);
 }
@@ -67,6 +66,8 @@ HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint
                             const hwy::HWY_NAMESPACE::Mask<D>* cycled, uint64_t& iterations) {
   namespace hn = hwy::HWY_NAMESPACE;
   constexpr size_t N = hn::MaxLanes(d);
+  const hn::RebindToUnsigned<D> du;
+  const auto laneIndex = hn::Iota(du, 0);
   bool earliestLeft = false;  // the deadline moves only when its lane leaves
   for (size_t u = 0; u < U; ++u) {
     auto fresh = hn::Gt(m[u], vThreshold);

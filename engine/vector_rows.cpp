@@ -19,6 +19,47 @@ namespace spw::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Steps every lane until one escapes or the step reaches `until`; returns
+// the step reached. z and m live in local copies here: the kernel hands its
+// arrays to the refill by reference, and the compiler would otherwise keep
+// them in memory and store them at every step.
+template <int Formula, size_t U, class D, class V = hwy::HWY_NAMESPACE::Vec<D>>
+HWY_INLINE uint64_t stepLanes(D d, uint64_t step, uint64_t until, V (&zrState)[U], V (&ziState)[U],
+                              V (&mState)[U], const V (&cx)[U], const V (&cy)[U], V threshold, V two,
+                              V three) {
+  V zr[U], zi[U], m[U];
+  for (size_t u = 0; u < U; ++u) {
+    zr[u] = zrState[u];
+    zi[u] = ziState[u];
+  }
+  for (;;) {
+    ++step;
+    for (size_t u = 0; u < U; ++u) {
+      const V t1 = hn::Mul(zi[u], zi[u]);
+      const V t2 = hn::Mul(zr[u], zr[u]);
+      if constexpr (Formula == 1) {
+        zi[u] = hn::Sub(hn::Mul(hn::Mul(two, zi[u]), zr[u]), cy[u]);
+        zr[u] = hn::Sub(hn::Sub(t2, t1), cx[u]);
+      } else {
+        const V threeZr = hn::Mul(three, zr[u]);
+        const V newZi = hn::Sub(hn::Sub(hn::Mul(hn::Mul(threeZr, zr[u]), zi[u]), hn::Mul(zi[u], t1)), cy[u]);
+        zr[u] = hn::Sub(hn::Sub(hn::Mul(zr[u], t2), hn::Mul(threeZr, t1)), cx[u]);
+        zi[u] = newZi;
+      }
+      m[u] = hn::Add(t2, t1);
+    }
+    auto escaped = hn::Gt(m[0], threshold);
+    for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], threshold));
+    if (HWY_UNLIKELY(!hn::AllFalse(d, escaped) || step == until)) break;
+  }
+  for (size_t u = 0; u < U; ++u) {
+    zrState[u] = zr[u];
+    ziState[u] = zi[u];
+    mState[u] = m[u];
+  }
+  return step;
+}
+
 // Lanes are kept by LaneTable. U independent vectors are interleaved
 // because one iteration is a chain of dependent multiplies and
 // subtractions: a single vector would wait for it. A lane tests m > T where
@@ -63,24 +104,9 @@ uint64_t escapeRows(const RowKernel<double>& kernel, const RowBand<double>& band
   uint64_t nextStop = nextStopAfter(0);
 
   for (;;) {
-    ++step;
-    for (size_t u = 0; u < U; ++u) {
-      const V t1 = hn::Mul(zi[u], zi[u]);
-      const V t2 = hn::Mul(zr[u], zr[u]);
-      if constexpr (Formula == 1) {
-        zi[u] = hn::Sub(hn::Mul(hn::Mul(two, zi[u]), zr[u]), cy[u]);
-        zr[u] = hn::Sub(hn::Sub(t2, t1), cx[u]);
-      } else {
-        const V threeZr = hn::Mul(three, zr[u]);
-        const V newZi = hn::Sub(hn::Sub(hn::Mul(hn::Mul(threeZr, zr[u]), zi[u]), hn::Mul(zi[u], t1)), cy[u]);
-        zr[u] = hn::Sub(hn::Sub(hn::Mul(zr[u], t2), hn::Mul(threeZr, t1)), cx[u]);
-        zi[u] = newZi;
-      }
-      m[u] = hn::Add(t2, t1);
-    }
+    step = stepLanes<Formula, U>(d, step, nextStop, zr, zi, m, cx, cy, vThreshold, two, three);
     auto escaped = hn::Gt(m[0], vThreshold);
     for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], vThreshold));
-    if (HWY_LIKELY(hn::AllFalse(d, escaped) && step != nextStop)) continue;
 
     hn::Mask<decltype(d)> cycled[U];
     const bool onCycle =
