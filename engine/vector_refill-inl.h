@@ -39,10 +39,13 @@ HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], c
     cycled[u] = hn::RebindMask(d, same);
     any = hn::Or(any, same);
   }
+  const hn::RebindToSigned<D> di;
   const auto n = hn::Set(du, step / Lanes::kCheckSteps);
   const auto one = hn::Set(du, 1);
   for (size_t u = 0; u < U; ++u) {
-    auto due = hn::Eq(hn::Load(du, lanes.nextSave + u * N), n);
+    // Check numbers stay far below 2^63: compared as signed.
+    auto due = hn::RebindMask(
+        du, hn::Not(hn::Gt(hn::BitCast(di, hn::Load(du, lanes.nextSave + u * N)), hn::BitCast(di, n))));
     if (runOn) due = hn::And(due, hn::RebindMask(du, runOn[u]));
     if (hn::AllFalse(du, due)) continue;
     hn::BlendedStore(hn::BitCast(du, zr[u]), due, du, lanes.savedR + u * N);
@@ -52,7 +55,9 @@ HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], c
     hn::BlendedStore(longer, due, du, lanes.saveGap + u * N);
     hn::BlendedStore(hn::Add(n, longer), due, du, lanes.nextSave + u * N);
   }
-  return !hn::AllFalse(du, any);
+  if (hn::AllFalse(du, any)) return false;
+  lanes.cycleFound(step);
+  return true;
 }
 
 // The lanes of the U vectors whose point escaped, reached the depth at the
@@ -66,8 +71,6 @@ HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint
                             const hwy::HWY_NAMESPACE::Mask<D>* cycled, uint64_t& iterations) {
   namespace hn = hwy::HWY_NAMESPACE;
   constexpr size_t N = hn::MaxLanes(d);
-  const hn::RebindToUnsigned<D> du;
-  const auto laneIndex = hn::Iota(du, 0);
   bool earliestLeft = false;  // the deadline moves only when its lane leaves
   for (size_t u = 0; u < U; ++u) {
     auto fresh = hn::Gt(m[u], vThreshold);

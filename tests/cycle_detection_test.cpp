@@ -99,6 +99,9 @@ const CycleRow cycleRows[] = {
     // its path for constants that dominate, whose z can be inexact in the
     // step where a point escapes.
     {"0.1", "0.006", "0.2"},
+    // 1.74 to 1.78: the bulb of period 3 and its period-6 neighbour, periods
+    // that no check interval of a power of two divides.
+    {"1.74", "0.0002", "0.0001"},
 };
 
 template <PictureReal R>
@@ -110,6 +113,9 @@ void expectVectorKernelsToStopCycles(const CycleRow& row) {
   const R cy = realConstant<R>(row.cy);
   std::vector<uint8_t> expected(columns), actual(columns);
   const uint64_t exactIterations = computeRow(exact, cy, columnX.data(), columns, expected.data());
+  // The plain loop checks at every step.
+  std::vector<uint8_t> plainColours(columns);
+  const uint64_t plainIterations = computeRow(detecting, cy, columnX.data(), columns, plainColours.data());
   const uint64_t inside = static_cast<uint64_t>(std::count(expected.begin(), expected.end(), 0));
   ASSERT_GT(inside, 50u);
   ASSERT_LT(inside, 190u);
@@ -120,8 +126,11 @@ void expectVectorKernelsToStopCycles(const CycleRow& row) {
     std::fill(actual.begin(), actual.end(), 0xFF);
     const uint64_t iterations = computeRowVector(detecting, cy, columnX.data(), columns, actual.data());
     EXPECT_TRUE(actual == expected);
-    // Each point inside costs a few thousand steps at most, not 65536.
+    // Each point inside costs a few thousand steps at most, not 65536, and
+    // checking only every few steps finds a cycle about as soon as the
+    // plain loop does.
     EXPECT_LT(iterations, exactIterations / 10);
+    EXPECT_LT(iterations, plainIterations * 5 / 4);
   }
 }
 
