@@ -17,9 +17,7 @@
 // that settles late sooner after it settled. Sixty steps between checks
 // make the common short periods (1 to 6, 10, 12, 15, 20, 30) show at the
 // first check after a save. Until a lane saves, and while idle, the saved
-// value is a signalling NaN, which no arithmetic result ever is. A lane
-// saves at the first check made once its save is due, so a check left out
-// (nextCheckAfter) only postpones it.
+// value is a signalling NaN, which no arithmetic result ever is.
 #pragma once
 
 #include <algorithm>
@@ -67,14 +65,6 @@ class LaneTable {
 
   static constexpr uint64_t kCheckSteps = 60;
   static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }
-  // The step of the next check after `step`. Where no cycle has turned up
-  // for a while (the points near the boundary of a deep zoom), only every
-  // fourth check is made: a check costs about as much as a few steps.
-  uint64_t nextCheckAfter(uint64_t step) const {
-    const uint64_t every = step - lastCycle_ < kQuietSteps ? kCheckSteps : kSparseFactor * kCheckSteps;
-    return (step / every + 1) * every;
-  }
-  void cycleFound(uint64_t step) { lastCycle_ = step; }
 
   alignas(64) double cx[L];
   alignas(64) double cy[L];
@@ -87,8 +77,6 @@ class LaneTable {
  private:
   static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max() / 2;
   static constexpr uint64_t kNoValue = 0x7FF0000000000001;  // a signalling NaN
-  static constexpr uint64_t kQuietSteps = 64 * kCheckSteps;
-  static constexpr uint64_t kSparseFactor = 4;
 
   static R fromLane(double v) {
     if constexpr (std::is_same_v<R, double>)
@@ -134,7 +122,6 @@ class LaneTable {
   int nextRow_ = 0, nextColumn_ = 0;
   double nextCy_ = 0.0;
   int running_ = 0;
-  uint64_t lastCycle_ = 0;  // the last step at which a cycle was found
 };
 
 }  // namespace spw

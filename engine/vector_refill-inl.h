@@ -55,9 +55,7 @@ HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], c
     hn::BlendedStore(longer, due, du, lanes.saveGap + u * N);
     hn::BlendedStore(hn::Add(n, longer), due, du, lanes.nextSave + u * N);
   }
-  if (hn::AllFalse(du, any)) return false;
-  lanes.cycleFound(step);
-  return true;
+  return !hn::AllFalse(du, any);
 }
 
 // The lanes of the U vectors whose point escaped, reached the depth at the

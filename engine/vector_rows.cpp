@@ -99,7 +99,7 @@ uint64_t escapeRows(const RowKernel<double>& kernel, const RowBand<double>& band
   // test a step for both.
   using Lanes = LaneTable<double, U * N>;
   const auto nextStopAfter = [&](uint64_t s) {
-    return Cycles ? std::min(deadline, lanes.nextCheckAfter(s)) : deadline;
+    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
   };
   uint64_t nextStop = nextStopAfter(0);
 

@@ -105,7 +105,7 @@ uint64_t escapeRows48(const RowKernel<Real48>& kernel, const RowBand<Real48>& ba
   // The deadline or, with Cycles, the next check if that comes first.
   using Lanes = LaneTable<Real48, U * N>;
   const auto nextStopAfter = [&](uint64_t s) {
-    return Cycles ? std::min(deadline, lanes.nextCheckAfter(s)) : deadline;
+    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
   };
   uint64_t nextStop = nextStopAfter(0);
 
