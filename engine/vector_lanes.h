@@ -13,11 +13,12 @@
 // its z at its first check and then at checks further and further apart
 // (nextSave, saveGap: each gap a quarter and one check longer than the
 // last), so once a gap spans a cycle's period the cycle is found, however
-// long it is. Gaps growing by a quarter instead of doubling find a point
-// that settles late sooner after it settled. Sixty steps between checks
-// make the common short periods (1 to 6, 10, 12, 15, 20, 30) show at the
-// first check after a save. Until a lane saves, and while idle, the saved
-// value is a signalling NaN, which no arithmetic result ever is.
+// long it is. Each check also compares z with the z of the lane's previous
+// check (lastR, lastI), so a cycle whose period divides kCheckSteps is
+// found one check after the point settled on it, however late that is;
+// sixty steps between checks make those the common short periods (1 to 6,
+// 10, 12, 15, 20, 30). Until a lane saves, and while idle, the saved values
+// are a signalling NaN, which no arithmetic result ever is.
 #pragma once
 
 #include <algorithm>
@@ -71,6 +72,8 @@ class LaneTable {
   alignas(64) double end[L];  // the step at which the lane reaches the depth; -1 when idle
   alignas(64) uint64_t savedR[L];
   alignas(64) uint64_t savedI[L];
+  alignas(64) uint64_t lastR[L];
+  alignas(64) uint64_t lastI[L];
   alignas(64) uint64_t nextSave[L];  // the number of the check (step / kCheckSteps) that saves next
   alignas(64) uint64_t saveGap[L];   // the checks between the last two saves
 
@@ -109,7 +112,7 @@ class LaneTable {
       nextSave[lane] = kNever;
       saveGap[lane] = 1;
     }
-    savedR[lane] = savedI[lane] = kNoValue;
+    savedR[lane] = savedI[lane] = lastR[lane] = lastI[lane] = kNoValue;
   }
 
   const RowKernel<R>& kernel_;

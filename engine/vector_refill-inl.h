@@ -18,12 +18,12 @@ HWY_BEFORE_NAMESPACE();
 namespace spw::HWY_NAMESPACE {
 
 // At a check step (LaneTable::isCheck): the lanes whose z equals, bit for
-// bit, the z saved for their point; such a point is on a cycle and never
-// escapes. Then saves z where a lane's schedule asks for it and sets its
-// next save. Only lanes in
-// runOn are compared or saved (every lane where it is null): a kernel whose
-// z may be inexact in the step where a point escapes leaves those lanes out.
-// Tells whether any lane is on a cycle.
+// bit, the z saved for their point or the z of their previous check; such
+// a point is on a cycle and never escapes. Then keeps z as the check's z of
+// the running lanes, saves it where a lane's schedule asks for it and sets
+// its next save. Only lanes in runOn are compared or kept (every lane where
+// it is null): a kernel whose z may be inexact in the step where a point
+// escapes leaves those lanes out. Tells whether any lane is on a cycle.
 template <class D, class V, class Lanes, size_t U>
 HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], const V (&zi)[U],
                            const hwy::HWY_NAMESPACE::Mask<D>* runOn,
@@ -32,10 +32,18 @@ HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], c
   constexpr size_t N = hn::MaxLanes(d);
   const hn::RebindToUnsigned<D> du;
   auto any = hn::FirstN(du, 0);
+  const auto idle = hn::Set(d, -1.0);
   for (size_t u = 0; u < U; ++u) {
-    auto same = hn::And(hn::Eq(hn::BitCast(du, zr[u]), hn::Load(du, lanes.savedR + u * N)),
-                        hn::Eq(hn::BitCast(du, zi[u]), hn::Load(du, lanes.savedI + u * N)));
-    if (runOn) same = hn::And(same, hn::RebindMask(du, runOn[u]));
+    const auto r = hn::BitCast(du, zr[u]), i = hn::BitCast(du, zi[u]);
+    auto same = hn::Or(
+        hn::And(hn::Eq(r, hn::Load(du, lanes.savedR + u * N)), hn::Eq(i, hn::Load(du, lanes.savedI + u * N))),
+        hn::And(hn::Eq(r, hn::Load(du, lanes.lastR + u * N)), hn::Eq(i, hn::Load(du, lanes.lastI + u * N))));
+    // An idle lane's z repeats too; it is never kept.
+    auto keep = hn::RebindMask(du, hn::Ne(hn::Load(d, lanes.end + u * N), idle));
+    if (runOn) keep = hn::And(keep, hn::RebindMask(du, runOn[u]));
+    same = hn::And(same, keep);
+    hn::BlendedStore(r, keep, du, lanes.lastR + u * N);
+    hn::BlendedStore(i, keep, du, lanes.lastI + u * N);
     cycled[u] = hn::RebindMask(d, same);
     any = hn::Or(any, same);
   }

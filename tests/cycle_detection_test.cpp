@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -139,6 +140,51 @@ TEST(CycleDetection, VectorKernelsStopPointsOnCyclesOnEveryInstructionSet) {
     expectVectorKernelsToStopCycles<double>(row);
     expectVectorKernelsToStopCycles<Real48>(row);
   }
+}
+
+// The step at which the orbit of c (on the real axis) first returns to a z
+// it had, and the period of that return: from a record of every z.
+template <PictureReal R>
+std::pair<uint64_t, uint64_t> firstReturn(R cx, uint64_t depth) {
+  std::map<std::pair<uint64_t, uint64_t>, uint64_t> seen;
+  R zr{}, zi{};
+  const R two = realFromInt<R>(2), three = realFromInt<R>(3);
+  for (uint64_t n = 0; n <= depth; ++n) {
+    const auto [it, fresh] = seen.emplace(std::make_pair(realBits(zr), realBits(zi)), n);
+    if (!fresh) return {n, n - it->second};
+    escapeStep<1>(zr, zi, cx, R{}, two, three);
+  }
+  return {0, 0};
+}
+
+// Points just inside the main body, whose orbits take thousands of steps
+// to land exactly on their fixed point or on a cycle of two values: a
+// period that divides the check interval is seen at the second check after
+// the point settled, however late that is (saves further and further apart
+// alone would see it up to a quarter of its settling time later).
+template <PictureReal R>
+void expectLateSettlersStoppedSoon() {
+  const RowKernel<R> detecting = kernelFor<R>(4, 65535, true);
+  for (const char* cx : {"0.74", "0.745", "0.7485", "-0.24999"}) {
+    const R column = realConstant<R>(cx);
+    const auto [settled, period] = firstReturn(column, 65535);
+    SCOPED_TRACE(std::string("c = ") + cx + ", " + realKindName<R>() + ", returns at " +
+                 std::to_string(settled) + " with period " + std::to_string(period));
+    ASSERT_GT(settled, 1500u);
+    ASSERT_EQ(60 % period, 0u);
+    for (int64_t target : vectorRowsTargets()) {
+      TargetRestriction restriction(target);
+      uint8_t colour = 0xFF;
+      const uint64_t iterations = computeRowVector(detecting, R{}, &column, 1, &colour);
+      EXPECT_EQ(colour, 0) << vectorTargetName(target);
+      EXPECT_LE(iterations, settled + 2 * 60) << vectorTargetName(target);
+    }
+  }
+}
+
+TEST(CycleDetection, VectorKernelsStopPointsSoonAfterTheySettle) {
+  expectLateSettlersStoppedSoon<double>();
+  expectLateSettlersStoppedSoon<Real48>();
 }
 
 }  // namespace
