@@ -78,6 +78,8 @@ HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint
   namespace hn = hwy::HWY_NAMESPACE;
   constexpr size_t N = hn::MaxLanes(d);
   bool earliestLeft = false;  // the deadline moves only when its lane leaves
+  const hn::RebindToSigned<D> di;
+  const auto laneNumbers = hn::Iota(di, 0);
   for (size_t u = 0; u < U; ++u) {
     auto fresh = hn::Gt(m[u], vThreshold);
     if (cycled) fresh = hn::Or(fresh, cycled[u]);
@@ -88,15 +90,21 @@ HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint
     hn::StoreMaskBits(d, fresh, bits);
     HWY_ALIGN double laneM[N];
     hn::Store(m[u], d, laneM);
+    // The new c goes into the registers lane by lane: a vector load right
+    // after the table's scalar stores of it would wait for them.
+    V newCx = cx[u], newCy = cy ? cy[u] : cx[u];
     for (unsigned done = bits[0]; done != 0; done &= done - 1) {
       const auto l = static_cast<size_t>(std::countr_zero(done));
       earliestLeft |= lanes.startedFor(u * N + l, deadline);
       iterations += lanes.finish(u * N + l, step, laneM[l]);
+      const auto lane = hn::RebindMask(d, hn::Eq(laneNumbers, hn::Set(di, static_cast<int64_t>(l))));
+      newCx = hn::IfThenElse(lane, hn::Set(d, lanes.cx[u * N + l]), newCx);
+      if (cy) newCy = hn::IfThenElse(lane, hn::Set(d, lanes.cy[u * N + l]), newCy);
     }
     zr[u] = hn::IfThenZeroElse(fresh, zr[u]);
     zi[u] = hn::IfThenZeroElse(fresh, zi[u]);
-    cx[u] = hn::Load(d, lanes.cx + u * N);
-    if (cy) cy[u] = hn::Load(d, lanes.cy + u * N);
+    cx[u] = newCx;
+    if (cy) cy[u] = newCy;
   }
   return earliestLeft;
 }
