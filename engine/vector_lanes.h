@@ -44,7 +44,10 @@ class LaneTable {
   }
 
   bool anyRunning() const { return running_ > 0; }
-  // The step at which the first running lane reaches the depth.
+  // The step at which the first running lane reaches the depth. The kernels
+  // ask for it again only when they reach it: a lane that leaves earlier
+  // makes it too early, which costs one stop where no lane is due, while
+  // asking each time the first lane leaves cost more.
   uint64_t deadline() const { return *std::min_element(start_, start_ + L) + depth_ + 1; }
 
   // The lane's point is done after `step` steps with the squared modulus m:
@@ -60,9 +63,6 @@ class LaneTable {
     take(lane, step);
     return k;
   }
-
-  // Whether the lane started at the step whose deadline is given.
-  bool startedFor(size_t lane, uint64_t deadline) const { return start_[lane] + depth_ + 1 == deadline; }
 
   static constexpr uint64_t kCheckSteps = 60;
   static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }

@@ -69,15 +69,13 @@ HWY_INLINE bool findCycles(D d, Lanes& lanes, uint64_t step, const V (&zr)[U], c
 // The lanes of the U vectors whose point escaped, reached the depth at the
 // deadline or is on a cycle (cycled, where not null) are coloured and take
 // their next point (z back to 0, a new c; cy too when the kernel keeps one
-// per lane). Adds their iterations and tells whether the lane that set the
-// deadline left.
+// per lane). Adds their iterations.
 template <class D, class V, class Lanes, size_t U>
-HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint64_t deadline, V (&zr)[U],
+HWY_INLINE void refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint64_t deadline, V (&zr)[U],
                             V (&zi)[U], V (&cx)[U], const V (&m)[U], V* cy,
                             const hwy::HWY_NAMESPACE::Mask<D>* cycled, uint64_t& iterations) {
   namespace hn = hwy::HWY_NAMESPACE;
   constexpr size_t N = hn::MaxLanes(d);
-  bool earliestLeft = false;  // the deadline moves only when its lane leaves
   const hn::RebindToSigned<D> di;
   const auto laneNumbers = hn::Iota(di, 0);
   for (size_t u = 0; u < U; ++u) {
@@ -95,7 +93,6 @@ HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint
     V newCx = cx[u], newCy = cy ? cy[u] : cx[u];
     for (unsigned done = bits[0]; done != 0; done &= done - 1) {
       const auto l = static_cast<size_t>(std::countr_zero(done));
-      earliestLeft |= lanes.startedFor(u * N + l, deadline);
       iterations += lanes.finish(u * N + l, step, laneM[l]);
       const auto lane = hn::RebindMask(d, hn::Eq(laneNumbers, hn::Set(di, static_cast<int64_t>(l))));
       newCx = hn::IfThenElse(lane, hn::Set(d, lanes.cx[u * N + l]), newCx);
@@ -106,7 +103,6 @@ HWY_INLINE bool refillLanes(D d, Lanes& lanes, V vThreshold, uint64_t step, uint
     cx[u] = newCx;
     if (cy) cy[u] = newCy;
   }
-  return earliestLeft;
 }
 
 }  // namespace spw::HWY_NAMESPACE

@@ -119,11 +119,10 @@ uint64_t escapeRows(const RowKernel<double>& kernel, const RowBand<double>& band
 
     // Some lanes are done: colour their points and give them new ones.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    const bool earliestLeft =
-        refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, Band ? cy : static_cast<V*>(nullptr),
-                    onCycle ? cycled : nullptr, iterations);
+    refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, Band ? cy : static_cast<V*>(nullptr),
+                onCycle ? cycled : nullptr, iterations);
     if (!lanes.anyRunning()) return iterations;
-    if (earliestLeft) deadline = lanes.deadline();
+    if (step == deadline) deadline = lanes.deadline();
     nextStop = nextStopAfter(step);
   }
 }

@@ -193,10 +193,10 @@ uint64_t escapeRows48(const RowKernel<Real48>& kernel, const RowBand<Real48>& ba
 
     // Lanes that are done: colour their points and give them new columns.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
-    const bool earliestLeft = refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv,
-                                          onCycle ? cycled : nullptr, iterations);
+    refillLanes(d, lanes, vThreshold, step, deadline, zr, zi, cx, m, cyv, onCycle ? cycled : nullptr,
+                iterations);
     if (!lanes.anyRunning()) return iterations;
-    if (earliestLeft) deadline = lanes.deadline();
+    if (step == deadline) deadline = lanes.deadline();
     nextStop = nextStopAfter(step);
     for (size_t u = 0; u < U; ++u) {
       lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
