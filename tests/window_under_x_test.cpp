@@ -18,9 +18,13 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/sdl/x11_errors.h"
 #include "png/png_image.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+
+// Last: Xlib's macros (None, Bool, Status) must not meet the headers above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -380,6 +384,44 @@ TEST_F(WindowUnderX, AQuickClickOnAMenuTitleOpensTheMenu) {
   EXPECT_TRUE(eventually([&] { return shot().part(menu) != before; }, 5s)) << "the click was lost";
   keys({"Escape", "Escape"});
   endProgram();
+}
+
+// In a child process on a connection of its own: an event sent to a window
+// that is gone, or (with mapToo) then a request for that window that is
+// not an event. Returns the child's exit code: 0 where it went on.
+int sendToAGoneWindow(const std::string& display, bool mapToo) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    ignoreEventsSentToGoneWindows();
+    Display* x = XOpenDisplay(nullptr);
+    if (!x) _exit(3);
+    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(x, window);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.format = 32;
+    XSendEvent(x, window, False, NoEventMask, &event);
+    XSync(x, False);
+    if (mapToo) {
+      XMapWindow(x, window);
+      XSync(x, False);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(WindowUnderX, AnEventForAWindowThatIsGoneIsDroppedAndOtherErrorsStillEndTheProgram) {
+  startX("640x480", false);
+  // SDL wakes its event wait by an event sent to the window, from whichever
+  // thread adds an event, so one can come when the window has just gone at
+  // the end; Xlib's own handler would end the program with 1 for it.
+  EXPECT_EQ(sendToAGoneWindow(display_, false), 0);
+  EXPECT_NE(sendToAGoneWindow(display_, true), 0);
 }
 
 TEST_F(WindowUnderX, TheWindowKeepsItsSizeAcrossTheResolutions) {

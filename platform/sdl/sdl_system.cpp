@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/x11_errors.h"
 
 namespace spw {
 
@@ -124,6 +125,7 @@ bool SdlSystem::openWindow(int width, int height, std::string& errorText) {
 
 bool SdlSystem::installDriver(std::string& errorText) {
   if (videoUp_) return true;
+  ignoreEventsSentToGoneWindows();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     errorText = SDL_GetError();
     return false;
