@@ -84,8 +84,14 @@ BandFunction<R> bandFunction(const RenderSettings& settings) {
   return computeRows<R>;
 }
 
-int nextBandRows(uint64_t iterations, int rows) {
+int nextBandRows(uint64_t iterations, int rows, uint32_t depth) {
   const uint64_t perRow = std::max<uint64_t>(1, iterations / static_cast<uint64_t>(std::max(rows, 1)));
+  // A band pays where a row's last points could keep the other lanes idle
+  // for long: for depth + 1 steps at most, against the row's own steps (its
+  // iterations over the 16 or so lanes). Where that is under a tenth, a row
+  // at a time costs less: the kernel for bands is a little slower.
+  constexpr uint64_t kLanes = 16, kShare = 10;
+  if ((uint64_t{depth} + 1) * kLanes * kShare <= perRow) return 1;
   return static_cast<int>(std::clamp<uint64_t>(kBandIterations / perRow, 1, kBandRows));
 }
 
@@ -226,7 +232,7 @@ RenderOutcome renderPicture(BasicPictureParams<R>& params, ScreenCanvas& screen,
         if (showRow(i, colours.data() + static_cast<size_t>(r) * static_cast<size_t>(columns),
                     rowIterations[r]))
           return outcome;
-      if (banded) bandRows = nextBandRows(iterations, rows);
+      if (banded) bandRows = nextBandRows(iterations, rows, kernel.depth);
     }
     return finish();
   }

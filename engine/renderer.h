@@ -122,10 +122,11 @@ uint64_t computeRows(const RowKernel<R>& kernel, const RowBand<R>& band,
 // that a row whose longest point runs to the depth does not keep the other
 // lanes idle. The next band has as many rows as the last band's iterations
 // say would take about kBandIterations, so slow rows come one at a time and
-// a stop after a row is still seen soon.
+// a stop after a row is still seen soon; and a single row where the depth
+// is too small against a row's work for its end to cost much.
 inline constexpr int kBandRows = 32;
 inline constexpr uint64_t kBandIterations = uint64_t{1} << 25;
-int nextBandRows(uint64_t iterations, int rows);
+int nextBandRows(uint64_t iterations, int rows, uint32_t depth);
 
 struct RenderOutcome {
   bool finished = false;  // the picture is complete

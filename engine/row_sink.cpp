@@ -64,7 +64,7 @@ RenderOutcome renderRows(const BasicPictureParams<R>& params, int width, int hei
         if (!sink.takeRow(i, colours.data() + static_cast<size_t>(r) * static_cast<size_t>(width)))
           return outcome;
       }
-      if (banded) bandRows = nextBandRows(iterations, count);
+      if (banded) bandRows = nextBandRows(iterations, count, kernel.depth);
     }
     outcome.finished = true;
     return outcome;

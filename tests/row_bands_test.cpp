@@ -87,5 +87,27 @@ TEST(RowBands, EveryRowOfABandIsThePlainLoopsRowOnEveryInstructionSet) {
   }
 }
 
+// The size of the next band from the last one's iterations: rows whose
+// depth is small against their work come one at a time, rows that may end
+// with a point running long come together, as many as take about
+// kBandIterations, and a slow row comes alone.
+TEST(RowBands, BandsWhereARowsEndCanCostMuch) {
+  const struct {
+    uint64_t iterations;
+    int rows;
+    uint32_t depth;
+    int expected;
+  } cases[] = {
+      {32 * 150'000, 32, 300, 1},              // a quick preset: 150 steps a point, depth 300
+      {32 * 20'000, 32, 50, 1},                // the start picture at its depth of 50
+      {32 * 190'000, 32, 20000, kBandRows},    // the start picture at depth 20000
+      {2 * (uint64_t{1} << 22), 2, 65535, 8},  // a deep zoom: 2^25 iterations in 8 rows
+      {2 * (uint64_t{1} << 26), 2, 65535, 1},  // rows that take 2^26 iterations each
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(nextBandRows(c.iterations, c.rows, c.depth), c.expected)
+        << c.iterations << " iterations in " << c.rows << " rows at depth " << c.depth;
+}
+
 }  // namespace
 }  // namespace spw
