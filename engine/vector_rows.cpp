@@ -19,19 +19,26 @@ namespace spw::HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Steps every lane until one escapes or the step reaches `until`; returns
-// the step reached. z and m live in local copies here: the kernel hands its
-// arrays to the refill by reference, and the compiler would otherwise keep
-// them in memory and store them at every step.
-template <int Formula, size_t U, class D, class V = hwy::HWY_NAMESPACE::Vec<D>>
-HWY_INLINE uint64_t stepLanes(D d, uint64_t step, uint64_t until, V (&zrState)[U], V (&ziState)[U],
-                              V (&mState)[U], const V (&cx)[U], const V (&cy)[U], V threshold, V two,
-                              V three) {
+// Steps every lane until one escapes, the step reaches the deadline or,
+// with Cycles, a check finds a lane on a cycle (`cycled`, and `checked`
+// set); returns the step reached. Checks that find none are made here
+// without leaving the loop, which would cost more than they do. z and m
+// live in local copies here: the kernel hands its arrays to the refill by
+// reference, and the compiler would otherwise keep them in memory and
+// store them at every step.
+template <int Formula, size_t U, bool Cycles, class D, class Lanes, class V = hwy::HWY_NAMESPACE::Vec<D>>
+HWY_INLINE uint64_t stepLanes(D d, Lanes& lanes, uint64_t step, uint64_t deadline, V (&zrState)[U],
+                              V (&ziState)[U], V (&mState)[U], const V (&cx)[U], const V (&cy)[U],
+                              V threshold, V two, V three, hwy::HWY_NAMESPACE::Mask<D> (&cycled)[U],
+                              bool& checked) {
   V zr[U], zi[U], m[U];
   for (size_t u = 0; u < U; ++u) {
     zr[u] = zrState[u];
     zi[u] = ziState[u];
   }
+  uint64_t nextCheck = (step / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps;
+  uint64_t until = Cycles ? std::min(deadline, nextCheck) : deadline;
+  checked = false;
   for (;;) {
     ++step;
     for (size_t u = 0; u < U; ++u) {
@@ -50,7 +57,17 @@ HWY_INLINE uint64_t stepLanes(D d, uint64_t step, uint64_t until, V (&zrState)[U
     }
     auto escaped = hn::Gt(m[0], threshold);
     for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], threshold));
-    if (HWY_UNLIKELY(!hn::AllFalse(d, escaped) || step == until)) break;
+    if (HWY_UNLIKELY(!hn::AllFalse(d, escaped) || step == until)) {
+      // An escape, and the deadline, leave the check to the kernel.
+      if (!Cycles || !hn::AllFalse(d, escaped) || step == deadline) break;
+      checked = true;
+      if (findCycles(d, lanes, step, zr, zi, static_cast<const hwy::HWY_NAMESPACE::Mask<D>*>(nullptr),
+                     cycled))
+        break;
+      checked = false;
+      nextCheck += Lanes::kCheckSteps;
+      until = std::min(deadline, nextCheck);
+    }
   }
   for (size_t u = 0; u < U; ++u) {
     zrState[u] = zr[u];
@@ -95,27 +112,18 @@ uint64_t escapeRows(const RowKernel<double>& kernel, const RowBand<double>& band
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
-  // The deadline or, with Cycles, the next check if that comes first: one
-  // test a step for both.
   using Lanes = LaneTable<double, U * N>;
-  const auto nextStopAfter = [&](uint64_t s) {
-    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
-  };
-  uint64_t nextStop = nextStopAfter(0);
+  using Mask = hn::Mask<decltype(d)>;
 
   for (;;) {
-    step = stepLanes<Formula, U>(d, step, nextStop, zr, zi, m, cx, cy, vThreshold, two, three);
-    auto escaped = hn::Gt(m[0], vThreshold);
-    for (size_t u = 1; u < U; ++u) escaped = hn::Or(escaped, hn::Gt(m[u], vThreshold));
-
-    hn::Mask<decltype(d)> cycled[U];
+    Mask cycled[U];
+    bool checked = false;
+    step = stepLanes<Formula, U, Cycles>(d, lanes, step, deadline, zr, zi, m, cx, cy, vThreshold, two, three,
+                                         cycled, checked);
+    // Only a check that found a cycle leaves the loop by itself.
     const bool onCycle =
-        Cycles && Lanes::isCheck(step) &&
-        findCycles(d, lanes, step, zr, zi, static_cast<const hn::Mask<decltype(d)>*>(nullptr), cycled);
-    if (!onCycle && hn::AllFalse(d, escaped) && step != deadline) {
-      nextStop = nextStopAfter(step);
-      continue;
-    }
+        checked || (Cycles && Lanes::isCheck(step) &&
+                    findCycles(d, lanes, step, zr, zi, static_cast<const Mask*>(nullptr), cycled));
 
     // Some lanes are done: colour their points and give them new ones.
     if (stop && stop->load(std::memory_order_relaxed)) return iterations;
@@ -123,7 +131,6 @@ uint64_t escapeRows(const RowKernel<double>& kernel, const RowBand<double>& band
                 onCycle ? cycled : nullptr, iterations);
     if (!lanes.anyRunning()) return iterations;
     if (step == deadline) deadline = lanes.deadline();
-    nextStop = nextStopAfter(step);
   }
 }
 
