@@ -53,6 +53,94 @@ bool constantsDominate(const RowKernel<Real48>& kernel, const RowBand<Real48>& b
          std::all_of(band.columnX, band.columnX + band.columns, dominates);
 }
 
+// One step of a vector's lanes from z to the new z, with m the double sum
+// of the squares; `slow` gets the lanes whose results the lanes may not
+// have settled.
+template <int Formula, bool Dominant>
+HWY_INLINE void step48(const Lanes48& ops, Lanes48::V& zr, Lanes48::V& zi, Lanes48::V& m, Lanes48::M& s,
+                       Lanes48::V cx, Lanes48::V cy, Lanes48::V lowX, Lanes48::V lowY, Lanes48::V tiny,
+                       Lanes48::V three) {
+  using V = Lanes48::V;
+  s = hn::FirstN(Lanes48::D(), 0);
+  const V t1 = ops.mul(zi, zi, s);
+  const V t2 = ops.mul(zr, zr, s);
+  s = hn::Or(s, ops.eitherBetweenZeroAnd(t1, t2, tiny));
+  m = hn::Add(t2, t1);
+  if constexpr (Formula == 1) {
+    // 2 * zi is exact.
+    const V p = ops.mul(hn::Add(zi, zi), zr, s);
+    const V squares = ops.subSquares(t2, t1, m, s);
+    if constexpr (Dominant) {
+      zi = ops.subConstant(p, cy, lowY, s);
+      zr = ops.subConstant(squares, cx, lowX, s);
+    } else {
+      zi = ops.sub(p, cy, s);
+      zr = ops.sub(squares, cx, s);
+    }
+  } else {
+    const V threeZr = ops.mulExact(three, zr);
+    const V nzi = ops.sub(ops.sub(ops.mul(ops.mul(threeZr, zr, s), zi, s), ops.mul(zi, t1, s), s), cy, s);
+    zr = ops.sub(ops.sub(ops.mul(zr, t2, s), ops.mul(threeZr, t1, s), s), cx, s);
+    zi = nzi;
+  }
+}
+
+// The kernel's steps (see escapeRows48) until a lane is slow or reaches
+// T+, the step reaches the deadline or, with Cycles, a check finds a lane
+// on a cycle (`cycled`, and `checked` set); returns the step reached, with
+// the z before it in oldR, oldI. A check where no lane is slow or near T,
+// and none on a cycle, is made here without leaving the loop. z lives in
+// local copies here, which the compiler keeps in registers.
+template <int Formula, size_t U, bool Dominant, bool Cycles, class Lanes>
+HWY_INLINE uint64_t steps48(const Lanes48& ops, Lanes& lanes, uint64_t step, uint64_t deadline,
+                            Lanes48::V (&zrState)[U], Lanes48::V (&ziState)[U], Lanes48::V (&oldR)[U],
+                            Lanes48::V (&oldI)[U], Lanes48::V (&mState)[U], Lanes48::M (&slow)[U],
+                            const Lanes48::V (&cx)[U], const Lanes48::V (&cy)[U], const Lanes48::V (&lowX)[U],
+                            const Lanes48::V (&lowY)[U], Lanes48::V thresholdUp, Lanes48::V tiny,
+                            Lanes48::V three, Lanes48::M (&cycled)[U], bool& checked) {
+  using V = Lanes48::V;
+  using M = Lanes48::M;
+  const Lanes48::D d;
+  V zr[U], zi[U], m[U], lastR[U], lastI[U];
+  M flagged[U];
+  for (size_t u = 0; u < U; ++u) {
+    zr[u] = zrState[u];
+    zi[u] = ziState[u];
+  }
+  uint64_t nextCheck = (step / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps;
+  uint64_t until = Cycles ? std::min(deadline, nextCheck) : deadline;
+  checked = false;
+  for (;;) {
+    ++step;
+    for (size_t u = 0; u < U; ++u) {
+      lastR[u] = zr[u];
+      lastI[u] = zi[u];
+      step48<Formula, Dominant>(ops, zr[u], zi[u], m[u], flagged[u], cx[u], cy[u], lowX[u], lowY[u], tiny,
+                                three);
+    }
+    M event = hn::Or(flagged[0], hn::Ge(m[0], thresholdUp));
+    for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(flagged[u], hn::Ge(m[u], thresholdUp)));
+    const bool quiet = hn::AllFalse(d, event);
+    if (HWY_LIKELY(quiet && step != until)) continue;
+    // A slow lane, one near T, and the deadline leave the check to the kernel.
+    if (!Cycles || !quiet || step == deadline) break;
+    checked = true;
+    if (findCycles(d, lanes, step, zr, zi, static_cast<const M*>(nullptr), cycled)) break;
+    checked = false;
+    nextCheck += Lanes::kCheckSteps;
+    until = std::min(deadline, nextCheck);
+  }
+  for (size_t u = 0; u < U; ++u) {
+    zrState[u] = zr[u];
+    ziState[u] = zi[u];
+    oldR[u] = lastR[u];
+    oldI[u] = lastI[u];
+    mState[u] = m[u];
+    slow[u] = flagged[u];
+  }
+  return step;
+}
+
 // Lanes are kept by LaneTable as in the double kernel; an idle lane
 // computes c = 0, which stays at z = 0 and never escapes. Steps with slow
 // lanes are rare, so they are redone one lane at a time.
@@ -102,59 +190,24 @@ uint64_t escapeRows48(const RowKernel<Real48>& kernel, const RowBand<Real48>& ba
   }
   uint64_t step = 0, iterations = 0;
   uint64_t deadline = lanes.deadline();
-  // The deadline or, with Cycles, the next check if that comes first.
   using Lanes = LaneTable<Real48, U * N>;
-  const auto nextStopAfter = [&](uint64_t s) {
-    return Cycles ? std::min(deadline, (s / Lanes::kCheckSteps + 1) * Lanes::kCheckSteps) : deadline;
-  };
-  uint64_t nextStop = nextStopAfter(0);
 
   for (;;) {
-    ++step;
     V oldR[U], oldI[U];
-    for (size_t u = 0; u < U; ++u) {
-      oldR[u] = zr[u];
-      oldI[u] = zi[u];
-      M& s = slow[u];
-      s = hn::FirstN(d, 0);
-      const V t1 = ops.mul(zi[u], zi[u], s);
-      const V t2 = ops.mul(zr[u], zr[u], s);
-      s = hn::Or(s, ops.eitherBetweenZeroAnd(t1, t2, vTiny));
-      m[u] = hn::Add(t2, t1);
-      if constexpr (Formula == 1) {
-        // 2 * zi is exact.
-        const V p = ops.mul(hn::Add(zi[u], zi[u]), zr[u], s);
-        const V squares = ops.subSquares(t2, t1, m[u], s);
-        if constexpr (Dominant) {
-          zi[u] = ops.subConstant(p, cyv[u], lowY[u], s);
-          zr[u] = ops.subConstant(squares, cx[u], lowX[u], s);
-        } else {
-          zi[u] = ops.sub(p, cyv[u], s);
-          zr[u] = ops.sub(squares, cx[u], s);
-        }
-      } else {
-        const V threeZr = ops.mulExact(vThree, zr[u]);
-        const V nzi = ops.sub(
-            ops.sub(ops.mul(ops.mul(threeZr, zr[u], s), zi[u], s), ops.mul(zi[u], t1, s), s), cyv[u], s);
-        zr[u] = ops.sub(ops.sub(ops.mul(zr[u], t2, s), ops.mul(threeZr, t1, s), s), cx[u], s);
-        zi[u] = nzi;
-      }
-    }
-    M event = hn::Or(slow[0], hn::Ge(m[0], vThresholdUp));
-    for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Ge(m[u], vThresholdUp)));
-    if (HWY_LIKELY(hn::AllFalse(d, event) && step != nextStop)) continue;
-
-    const bool check = Cycles && Lanes::isCheck(step);
-    const bool quiet = hn::AllFalse(d, event);
     M cycled[U];
     bool onCycle = false;
+    step =
+        steps48<Formula, U, Dominant, Cycles>(ops, lanes, step, deadline, zr, zi, oldR, oldI, m, slow, cx,
+                                              cyv, lowX, lowY, vThresholdUp, vTiny, vThree, cycled, onCycle);
+    M event = hn::Or(slow[0], hn::Ge(m[0], vThresholdUp));
+    for (size_t u = 1; u < U; ++u) event = hn::Or(event, hn::Or(slow[u], hn::Ge(m[u], vThresholdUp)));
+    // A check already made found a cycle; one at a step with slow lanes or
+    // lanes near T, or at the deadline, is made here.
+    const bool check = Cycles && !onCycle && Lanes::isCheck(step);
+    const bool quiet = hn::AllFalse(d, event);
     if (check && quiet) {
       // No lane is slow or near T: every z is exact and every point runs on.
       onCycle = findCycles(d, lanes, step, zr, zi, static_cast<const M*>(nullptr), cycled);
-      if (!onCycle && step != deadline) {
-        nextStop = nextStopAfter(step);
-        continue;
-      }
     }
 
     for (size_t u = 0; u < U; ++u) {
@@ -197,7 +250,6 @@ uint64_t escapeRows48(const RowKernel<Real48>& kernel, const RowBand<Real48>& ba
                 iterations);
     if (!lanes.anyRunning()) return iterations;
     if (step == deadline) deadline = lanes.deadline();
-    nextStop = nextStopAfter(step);
     for (size_t u = 0; u < U; ++u) {
       lowX[u] = hn::Mul(hn::Abs(cx[u]), vLow);
       lowY[u] = hn::Mul(hn::Abs(cyv[u]), vLow);
