@@ -66,6 +66,12 @@ class LaneTable {
 
   static constexpr uint64_t kCheckSteps = 60;
   static bool isCheck(uint64_t step) { return step % kCheckSteps == 0; }
+  // Whether the checks can find anything: a point is compared with itself
+  // only at its second check, which a point of at most kCheckSteps steps
+  // never reaches.
+  static bool checksCanFind(const RowKernel<R>& kernel) {
+    return kernel.cycles && uint64_t{kernel.depth} + 1 > kCheckSteps;
+  }
 
   alignas(64) double cx[L];
   alignas(64) double cy[L];

@@ -137,7 +137,7 @@ uint64_t escapeRows(const RowKernel<double>& kernel, const RowBand<double>& band
 template <size_t U, bool Band>
 uint64_t escapeRowsFor(const RowKernel<double>& kernel, const RowBand<double>& band,
                        const std::atomic<bool>* stop) {
-  if (kernel.cycles) {
+  if (LaneTable<double, U * hn::MaxLanes(hn::ScalableTag<double>())>::checksCanFind(kernel)) {
     if (kernel.formula == 2) return escapeRows<2, U, true, Band>(kernel, band, stop);
     return escapeRows<1, U, true, Band>(kernel, band, stop);
   }

@@ -264,14 +264,15 @@ uint64_t EscapeRows48(const RowKernel<Real48>& kernel, const RowBand<Real48>& ba
   // (three of eight lanes, more of fewer).
   constexpr size_t kLanes = hn::MaxLanes(hn::ScalableTag<double>());
   constexpr size_t kVectors = kLanes >= 8 ? 3 : std::clamp<size_t>(16 / kLanes, 1, 4);
+  const bool cycles = LaneTable<Real48, kVectors * kLanes>::checksCanFind(kernel);
   if (kernel.formula == 2)
-    return kernel.cycles ? escapeRows48<2, kVectors, false, true>(kernel, band, stop)
-                         : escapeRows48<2, kVectors, false, false>(kernel, band, stop);
+    return cycles ? escapeRows48<2, kVectors, false, true>(kernel, band, stop)
+                  : escapeRows48<2, kVectors, false, false>(kernel, band, stop);
   if (constantsDominate(kernel, band))
-    return kernel.cycles ? escapeRows48<1, kVectors, true, true>(kernel, band, stop)
-                         : escapeRows48<1, kVectors, true, false>(kernel, band, stop);
-  return kernel.cycles ? escapeRows48<1, kVectors, false, true>(kernel, band, stop)
-                       : escapeRows48<1, kVectors, false, false>(kernel, band, stop);
+    return cycles ? escapeRows48<1, kVectors, true, true>(kernel, band, stop)
+                  : escapeRows48<1, kVectors, true, false>(kernel, band, stop);
+  return cycles ? escapeRows48<1, kVectors, false, true>(kernel, band, stop)
+                : escapeRows48<1, kVectors, false, false>(kernel, band, stop);
 }
 
 void LaneArithmetic48(int op, const double* x, const double* y, double* result, uint8_t* slow, size_t count) {
