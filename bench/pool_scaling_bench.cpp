@@ -27,19 +27,6 @@ const BenchPicture pictures[] = {
     {"S", presets[1]},
 };
 
-void renderBench(benchmark::State& state, const Preset& preset, int threads) {
-  ScreenCanvas canvas;
-  canvas.setMode(1024);
-  BasicPictureParams<double> start = defaultPictureParams<double>();
-  storePreset(start, preset);
-  start.scheme = 22;
-  for (auto _ : state) {
-    BasicPictureParams<double> p = start;
-    renderPicture(p, canvas, RenderHooks{}, RenderSettings{threads, true});
-    benchmark::DoNotOptimize(canvas.pixels());
-  }
-}
-
 struct CaseKey {
   std::string picture;
   int threads;
@@ -105,7 +92,8 @@ int main(int argc, char** argv) {
     for (int threads : counts) {
       const std::string name = std::string(picture.name) + "/threads:" + std::to_string(threads);
       caseOfName()[name] = {picture.name, threads};
-      benchmark::RegisterBenchmark(name.c_str(), renderBench, picture.values, threads)
+      benchmark::RegisterBenchmark(name.c_str(), spw::bench::renderBench<double>, picture.values,
+                                   RenderSettings{threads, true})
           ->Unit(benchmark::kMillisecond)
           ->MinTime(0.2)
           ->UseRealTime();
